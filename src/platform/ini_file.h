@@ -1,0 +1,37 @@
+#pragma once
+
+// Settings files in the Windows profile format: "[section]" lines and "key=value" lines; sections
+// and keys compare case-insensitively, blanks around names and values are trimmed. Every call
+// opens the file, does its work and closes it again. A write rewrites the one key (or appends it,
+// creating the section or file when missing) and keeps every other line as it was.
+
+#include <cstdint>
+#include <string>
+
+namespace vmk {
+
+class IniFile {
+public:
+    explicit IniFile(std::string path);
+
+    const std::string &FileName() const { return path_; }
+
+    std::string ReadString(const std::string &section, const std::string &key,
+                           const std::string &def) const;
+    // The value must be a whole integer (see dstr::StrToIntStrict); anything else gives def.
+    int32_t ReadInteger(const std::string &section, const std::string &key, int32_t def) const;
+    // An integer value other than 0 is true; a missing or non-integer value gives def.
+    bool ReadBool(const std::string &section, const std::string &key, bool def) const;
+    bool SectionExists(const std::string &section) const;
+    bool ValueExists(const std::string &section, const std::string &key) const;
+
+    // False when the file cannot be written; the file is then unchanged.
+    bool WriteString(const std::string &section, const std::string &key, const std::string &value);
+    bool WriteInteger(const std::string &section, const std::string &key, int32_t value);
+    bool WriteBool(const std::string &section, const std::string &key, bool value);
+
+private:
+    std::string path_;
+};
+
+} // namespace vmk

@@ -1,0 +1,72 @@
+#pragma once
+
+// Posted window messages between processes (and within one). A window handle H is a non-zero
+// 32-bit number; its endpoint is a Unix datagram socket bound in the abstract namespace to
+// "VorlenDMS.<uid>.wnd.<H>", and a window found by class name also binds
+// "VorlenDMS.<uid>.cls.<class name>". A message is one 24-byte little-endian datagram:
+// uint32 message, uint32 zero, int64 wParam, int64 lParam. Receivers take only datagrams of
+// exactly that size sent by their own uid.
+
+#include "platform/window_messages.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vmk {
+
+constexpr size_t kMessageDatagramSize = 24;
+
+std::array<uint8_t, kMessageDatagramSize> EncodeMessage(const WinMessage &m);
+std::optional<WinMessage> DecodeMessage(const void *data, size_t size);
+
+// A handle no other live window of this user has: the process ID for the first window of a
+// process, further windows of it get the process ID with a counter in the high bits.
+uint32_t AllocateWindowHandle();
+std::string WindowEndpointName(uint32_t handle);
+std::string ClassEndpointName(const std::string &className);
+
+// The receiving side of one window. Not copyable; closing unbinds the names.
+class MessageEndpoint {
+public:
+    explicit MessageEndpoint(uint32_t handle);
+    ~MessageEndpoint();
+    MessageEndpoint(const MessageEndpoint &) = delete;
+    MessageEndpoint &operator=(const MessageEndpoint &) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    uint32_t Handle() const { return handle_; }
+    // Binds the class-name alias too. False when another live window holds it.
+    bool BindClassName(const std::string &className);
+    // Socket to watch for readability (poll, QSocketNotifier).
+    int Fd() const { return fd_; }
+    // Next acceptable message without waiting; datagrams of another size or uid are dropped.
+    std::optional<WinMessage> Receive();
+    // Waits up to timeoutMs (-1 forever) for the next acceptable message.
+    std::optional<WinMessage> Wait(int timeoutMs);
+
+private:
+    uint32_t handle_;
+    int fd_ = -1;
+    int classFd_ = -1;
+};
+
+// Windows of this process that receive through their own event queue instead of a socket read.
+// A post to such a handle calls its dispatcher on the posting thread; the dispatcher queues it.
+using LocalDispatcher = std::function<void(const WinMessage &)>;
+void RegisterLocalWindow(uint32_t handle, LocalDispatcher dispatcher);
+void UnregisterLocalWindow(uint32_t handle);
+
+// Never blocks and never fails loudly: a local window gets the message through its dispatcher;
+// any other handle gets it in order through a background sender (at most 10,000 waiting); a
+// missing receiver drops it. Handle 0 drops it.
+void PostMessageTo(uint32_t handle, uint32_t msg, int64_t wParam, int64_t lParam);
+void PostMessageToClass(const std::string &className, uint32_t msg, int64_t wParam, int64_t lParam);
+// Waits until every queued post has been handed to the kernel or dropped (up to timeoutMs).
+bool FlushPostedMessages(int timeoutMs);
+// True when some process has the endpoint of this handle bound.
+bool WindowEndpointAlive(uint32_t handle);
+
+} // namespace vmk

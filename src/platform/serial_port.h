@@ -1,0 +1,40 @@
+#pragma once
+
+// A serial port COM<n> (see paths::ComPortPath): raw 9600 baud 8N1, held exclusively with flock,
+// both buffers flushed after opening. Also works on a pseudo-terminal.
+
+#include <string>
+
+namespace vmk {
+
+class SerialPort {
+public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort &) = delete;
+    SerialPort &operator=(const SerialPort &) = delete;
+
+    // False (and closed) for port <= 0, a missing device, a port another process holds, or a
+    // device that refuses the line settings.
+    bool Open(int portNumber);
+    // Opens a device path directly (tests and tools).
+    bool OpenPath(const std::string &devicePath);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    int PortNumber() const { return port_; }
+    int Fd() const { return fd_; }
+    // Writes all bytes; false on an error.
+    bool Write(const std::string &bytes);
+    // Bytes waiting to be read now.
+    int BytesAvailable() const;
+    // Reads whatever is waiting without blocking (may be empty).
+    std::string ReadAvailable();
+    // Waits up to timeoutMs for input; true when bytes are waiting.
+    bool WaitReadable(int timeoutMs) const;
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+} // namespace vmk
