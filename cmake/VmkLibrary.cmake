@@ -15,10 +15,13 @@ function(vmk_folder_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# One test program per tests/ folder, every *.cpp of it linked in.
+# One test program per tests/ folder, every *.cpp of it linked in; test_<folder> is built from
+# tests/<folder>.
 function(vmk_folder_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  string(REGEX REPLACE "^test_" "" _folder ${name})
+  set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${_folder})
+  file(GLOB _sources CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
   if(NOT _sources)
     return()
   endif()
