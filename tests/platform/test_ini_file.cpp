@@ -1,0 +1,116 @@
+#include "platform/ini_file.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace vmk {
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string path = dir.file("APP.INI");
+};
+
+TEST_F(IniFileTest, MissingFileGivesDefaults)
+{
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("APPEARANCE", "Title", "dflt"), "dflt");
+    EXPECT_EQ(ini.ReadInteger("METERS", "MaxHi", 600), 600);
+    EXPECT_TRUE(ini.ReadBool("STARTUP", "First", true));
+    EXPECT_FALSE(ini.SectionExists("METERS"));
+    EXPECT_FALSE(ini.ValueExists("METERS", "MaxHi"));
+}
+
+TEST_F(IniFileTest, NamesCompareWithoutCaseAndBlanksAreTrimmed)
+{
+    test::WriteTextFile(path, "\xEF\xBB\xBF[ Appearance ]\r\n"
+                              "  title =  My Title  \r\n"
+                              "Quoted=\"  spaced  \"\r\n"
+                              "[meters]\r\n"
+                              "maxhi=250\r\n"
+                              "MinHi = 0x1E\r\n"
+                              "Bad=12abc\r\n"
+                              "First=0\r\n"
+                              "Yes=-1\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("APPEARANCE", "TITLE", "x"), "My Title");
+    EXPECT_EQ(ini.ReadString("appearance", "Quoted", "x"), "  spaced  ");
+    EXPECT_EQ(ini.ReadInteger("METERS", "MaxHi", 600), 250);
+    EXPECT_EQ(ini.ReadInteger("METERS", "MinHi", 20), 30);
+    EXPECT_EQ(ini.ReadInteger("METERS", "Bad", 7), 7);
+    EXPECT_FALSE(ini.ReadBool("METERS", "First", true));
+    EXPECT_TRUE(ini.ReadBool("METERS", "Yes", false));
+    EXPECT_TRUE(ini.ReadBool("METERS", "Bad", true));
+    EXPECT_FALSE(ini.ReadBool("METERS", "Bad", false));
+    EXPECT_EQ(ini.ReadString("METERS", "Title", "none"), "none");
+    EXPECT_TRUE(ini.SectionExists("Meters"));
+    EXPECT_TRUE(ini.ValueExists("meters", "FIRST"));
+}
+
+TEST_F(IniFileTest, WriteRewritesOneKeyAndKeepsEveryOtherLine)
+{
+    const std::string before = "; settings\r\n"
+                               "[APPEARANCE]\r\n"
+                               "Title = Keep me \r\n"
+                               "\r\n"
+                               "[LANGUAGE]\r\n"
+                               "  languageid = 1033 \r\n"
+                               "Other=x\r\n";
+    test::WriteTextFile(path, before);
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteInteger("Language", "LanguageID", 2052));
+    std::string expected = before;
+    expected.replace(expected.find("  languageid = 1033 "), 20, "LanguageID=2052");
+    EXPECT_EQ(test::ReadTextFile(path), expected);
+    EXPECT_EQ(ini.ReadInteger("LANGUAGE", "LanguageID", 0), 2052);
+}
+
+TEST_F(IniFileTest, WriteAddsAMissingKeyAtTheEndOfItsSection)
+{
+    test::WriteTextFile(path, "[A]\nx=1\n\n[B]\ny=2");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("a", "z", "3"));
+    ASSERT_TRUE(ini.WriteString("B", "w", "4"));
+    EXPECT_EQ(test::ReadTextFile(path), "[A]\nx=1\nz=3\n\n[B]\ny=2\nw=4\n");
+}
+
+TEST_F(IniFileTest, WriteCreatesTheFileAndTheSection)
+{
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteBool("STARTUP", "First", false));
+    ASSERT_TRUE(ini.WriteInteger("LANGUAGE", "LanguageID", 1031));
+    EXPECT_EQ(test::ReadTextFile(path), "[STARTUP]\nFirst=0\n[LANGUAGE]\nLanguageID=1031\n");
+    EXPECT_FALSE(ini.ReadBool("STARTUP", "First", true));
+}
+
+TEST_F(IniFileTest, FailedWriteLeavesTheFileUnchanged)
+{
+    IniFile ini(dir.file("missing-folder/APP.INI"));
+    EXPECT_FALSE(ini.WriteString("A", "k", "v"));
+
+    test::WriteTextFile(path, "[A]\nk=1\n");
+    ::chmod(dir.path().c_str(), 0500); // no new file can appear beside it
+    const bool written = IniFile(path).WriteString("A", "k", "2");
+    ::chmod(dir.path().c_str(), 0700);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(written);
+        EXPECT_EQ(test::ReadTextFile(path), "[A]\nk=1\n");
+    }
+}
+
+TEST_F(IniFileTest, WriteKeepsTheFileMode)
+{
+    test::WriteTextFile(path, "[A]\nk=1\n");
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(IniFile(path).WriteString("A", "k", "2"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+} // namespace
+} // namespace vmk
