@@ -1,0 +1,89 @@
+#pragma once
+
+// Small controls of the main window whose behaviour the stock Qt widgets lack: panels and tab
+// sheets that the percent layout recognises as containers, labels that size themselves to their
+// text, page buttons whose pressed state only code sets, the slot up/down button, and the page
+// control whose hidden pages keep the size of the shown one.
+
+#include <QFrame>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QWidget>
+
+namespace vmk {
+
+class Panel : public QFrame {
+    Q_OBJECT
+public:
+    explicit Panel(QWidget *parent = nullptr);
+};
+
+class TabSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit TabSheet(QWidget *parent = nullptr);
+};
+
+// A label that follows its text in size unless AutoSize is switched off (word-wrapped notes).
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(const QString &text = QString(), QWidget *parent = nullptr);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool on);
+    // Sets the text and, when AutoSize is on, the size that shows it.
+    void SetCaption(const QString &text);
+    // Sizes every auto-size label below root to its current text (texts can change behind our
+    // back, for example when the language manager re-translates the window).
+    static void AdjustAll(QWidget *root);
+
+private:
+    bool autoSize_ = true;
+};
+
+// A tool button that shows a pressed state set by code only; a click leaves it as it was.
+class PageButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit PageButton(QWidget *parent = nullptr);
+
+protected:
+    void nextCheckState() override;
+};
+
+// Two arrows, one above the other; Tag identifies the slot it moves.
+class UpDownButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpDownButton(int tag, QWidget *parent = nullptr);
+    int Tag() const { return tag_; }
+    QToolButton *UpArrow() const { return up_; }
+    QToolButton *DownArrow() const { return down_; }
+
+signals:
+    // down is true for the lower arrow.
+    void Clicked(bool down);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int tag_;
+    QToolButton *up_;
+    QToolButton *down_;
+};
+
+// Pages of equal size, one shown; the tab row is hidden.
+class PageControl : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit PageControl(QWidget *parent = nullptr);
+    // Gives every page the control's inner size, shown or not.
+    void SizeAllPages();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+} // namespace vmk

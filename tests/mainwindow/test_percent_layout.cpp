@@ -1,0 +1,137 @@
+#include "mainwindow/form_controls.h"
+#include "mainwindow/percent_layout.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace vmk;
+
+TEST(PercentLayout, RoundsHalvesToTheEvenNeighbour)
+{
+    const struct {
+        double in;
+        int out;
+    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {49.5, 50}, {50.5, 50}, {0.4999, 0},
+                 {7.51, 8}, {119.04, 119}, {0.0, 0}, {-0.5, 0}, {-1.5, -2}};
+    for (const auto &c : cases)
+        EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(PercentLayout, KeywordIsExactlyEightDigitsAfterTrimming)
+{
+    const auto k = ParseLayoutKeyword(QStringLiteral(" 11078164 "));
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->Left, 11);
+    EXPECT_EQ(k->Top, 7);
+    EXPECT_EQ(k->Width, 81);
+    EXPECT_EQ(k->Height, 64);
+    for (const char *notAKeyword : {"02", "", "1107816", "110781640", "1107816a", "11 78164", "-1078164"})
+        EXPECT_FALSE(ParseLayoutKeyword(QString::fromLatin1(notAKeyword))) << notAKeyword;
+}
+
+TEST(PercentLayout, PixelsAreRoundedProductsOfPercentAndSize)
+{
+    // 50 * 101 / 100 = 50.5 -> 50; 30 * 105 / 100 = 31.5 -> 32; 9 * 250 / 100 = 22.5 -> 22.
+    const PixelRect r = KeywordToPixels(LayoutKeyword{50, 9, 30, 0}, 101, 250);
+    EXPECT_EQ(r.Left, 50);
+    EXPECT_EQ(r.Top, 22);
+    EXPECT_EQ(r.Width, 30);
+    EXPECT_EQ(r.Height, 0);
+    const PixelRect s = KeywordToPixels(LayoutKeyword{30, 0, 0, 0}, 105, 0);
+    EXPECT_EQ(s.Left, 32);
+}
+
+class KeywordEngine : public ::testing::Test {
+protected:
+    KeywordEngine()
+    {
+        container.resize(400, 300);
+        label = new Label(QStringLiteral("Caption"), &container);
+        label->setGeometry(5, 5, 60, 14);
+        edit = new QLineEdit(&container);
+        edit->setGeometry(7, 8, 90, 21);
+    }
+    Panel container;
+    Label *label;
+    QLineEdit *edit;
+};
+
+TEST_F(KeywordEngine, PlacesControlsAndKeepsPropertiesWhoseValueIsZero)
+{
+    SetHelpKeyword(edit, QStringLiteral("11078164"));
+    LayoutByHelpKeyword(&container);
+    EXPECT_EQ(edit->geometry(), QRect(44, 21, 324, 192));
+
+    // "00007800": only a width of 78 percent.
+    edit->setGeometry(7, 8, 90, 21);
+    SetHelpKeyword(edit, QStringLiteral("00007800"));
+    LayoutByHelpKeyword(&container);
+    EXPECT_EQ(edit->geometry(), QRect(7, 8, 312, 21));
+}
+
+TEST_F(KeywordEngine, ZeroKeywordCentresALabelAtTopZeroAndLeavesOtherControls)
+{
+    SetHelpKeyword(label, QStringLiteral("00000000"));
+    SetHelpKeyword(edit, QStringLiteral("00000000"));
+    LayoutByHelpKeyword(&container);
+    EXPECT_EQ(label->geometry(), QRect((400 - 60) / 2, 0, 60, 14));
+    EXPECT_EQ(edit->geometry(), QRect(7, 8, 90, 21));
+}
+
+TEST_F(KeywordEngine, LabelWhoseLeftRoundsToZeroIsCentred)
+{
+    container.resize(40, 300);
+    label->resize(25, 14);
+    SetHelpKeyword(label, QStringLiteral("01100000")); // 1 * 40 / 100 = 0.4 -> 0
+    LayoutByHelpKeyword(&container);
+    EXPECT_EQ(label->pos(), QPoint((40 - 25) / 2, 30));
+}
+
+TEST_F(KeywordEngine, OtherHelpKeywordsAndOtherContainersLayNothingOut)
+{
+    SetHelpKeyword(edit, QStringLiteral("02"));
+    SetHelpKeyword(label, QStringLiteral("46091800"));
+    QWidget plain;
+    plain.resize(400, 300);
+    label->setParent(&plain);
+    LayoutByHelpKeyword(&container);
+    LayoutByHelpKeyword(&plain);
+    EXPECT_EQ(edit->geometry(), QRect(7, 8, 90, 21));
+    EXPECT_EQ(label->geometry(), QRect(5, 5, 60, 14));
+    label->setParent(&container);
+}
+
+TEST(PercentLayout, GroupBoxesAndTabSheetsAreContainersToo)
+{
+    QGroupBox box;
+    TabSheet sheet;
+    QWidget plain;
+    QLabel labelIsAFrame;
+    EXPECT_TRUE(IsLayoutContainer(&box));
+    EXPECT_TRUE(IsLayoutContainer(&sheet));
+    EXPECT_FALSE(IsLayoutContainer(&plain));
+    EXPECT_FALSE(IsLayoutContainer(&labelIsAFrame));
+
+    box.resize(200, 100);
+    auto *button = new QPushButton(&box);
+    SetHelpKeyword(button, QStringLiteral("04639231"));
+    LayoutByHelpKeyword(&box);
+    EXPECT_EQ(button->geometry(), QRect(8, 63, 184, 31));
+}
+
+TEST(PercentLayout, GridAndWindowPartSizes)
+{
+    EXPECT_EQ(LogBookColumnWidth(992, 0), 143);
+    for (int column = 1; column <= 8; ++column)
+        EXPECT_EQ(LogBookColumnWidth(992, column), 118);
+    EXPECT_EQ(DataListColumnWidth(992, 12), 119);
+    EXPECT_EQ(DataListColumnWidth(1000, 9), 90);
+    EXPECT_EQ(DataListColumnWidth(50, 9), 4); // 4.5 -> 4
+    EXPECT_EQ(ReportTabWidth(992), 238);
+    EXPECT_EQ(StatusPanelWidths(1010), (std::array<int, 3>{504, 252, 150}));
+    EXPECT_EQ(PatientButtonUnit(1008), 159);
+    EXPECT_EQ(PatientButtonUnit(800), 125);
+}
