@@ -57,6 +57,28 @@ struct TDateSettingStructure {
     QString ShortDateFormat;
 };
 
+// The number and date formats in force for the whole program (what Delphi-style code calls the
+// class library's current format settings). Date and time formats use the Delphi format letters
+// (see date_format.h); the defaults are the program's own fixed formats.
+struct TFormatSettings {
+    QChar DecimalSeparator = QLatin1Char('.');
+    QChar ThousandSeparator = QLatin1Char(',');
+    QChar DateSeparator = QLatin1Char('-');
+    QChar TimeSeparator = QLatin1Char(':');
+    QString ShortDateFormat = QStringLiteral("YY-MM-DD");
+    QString LongDateFormat = QStringLiteral("YYYY-MM-DD");
+    QString ShortTimeFormat = QStringLiteral("hh:mm");
+    QString LongTimeFormat = QStringLiteral("hh:mm:ss");
+    QString TimeAMString = QStringLiteral("AM");
+    QString TimePMString = QStringLiteral("PM");
+    QString ShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    QString LongMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
+    QString ShortDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    QString LongDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+};
+
 struct TEditCont {
     const char *EditName;
     int32_t MaxLength;
@@ -69,6 +91,7 @@ extern QString DataRoot;  // data folder, no trailing "/"
 extern TGlobalOption GlobalOption;
 extern TOperator CurrentOperator;
 extern TDateSettingStructure SystemDateSettings;
+extern TFormatSettings FormatSettings;
 
 extern bool QuitRequested;
 extern bool PrintersAvailable;

@@ -12,7 +12,8 @@ class QWidget;
 
 namespace vmk {
 
-enum class MsgIcon { Question, Information, Warning, Error };
+// None is the plain box without a picture.
+enum class MsgIcon { None, Question, Information, Warning, Error };
 enum class MsgButtons { Ok, YesNo, YesNoCancel };
 enum class MsgResult { Ok, Yes, No, Cancel };
 

@@ -1,0 +1,119 @@
+#include "core/app_settings.h"
+
+#include "core/debug_log.h"
+#include "core/globals.h"
+#include "core/number_routines.h"
+#include "core/ui_services.h"
+#include "platform/app_paths.h"
+#include "platform/ini_file.h"
+
+#include <QFile>
+#include <filesystem>
+#include <system_error>
+
+namespace vmk {
+
+namespace {
+
+const TGlobalOption kDefaults;
+
+std::string Local(const QString &text) { return QFile::encodeName(text).toStdString(); }
+
+QString FromLocal(const std::string &text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
+
+QString WithSlash(QString path)
+{
+    if (!path.endsWith('/'))
+        path += '/';
+    return path;
+}
+
+// Picture names written for the other platform's separator still name the same files here.
+QString PictureName(const IniFile &ini, const char *key, const char *def)
+{
+    QString name = QString::fromUtf8(ini.ReadString("APPEARANCE", key, def));
+    name.replace('\\', '/');
+    return name;
+}
+
+float Tenths(const IniFile &ini, const char *key, int def)
+{
+    return static_cast<float>(ini.ReadInteger("METERS", key, def)) / 10.0f;
+}
+
+} // namespace
+
+QString AppIniFileName() { return DataRoot + QStringLiteral("/APP.INI"); }
+
+void InitAppPaths()
+{
+    AppPath = WithSlash(FromLocal(paths::ProgramFolder()));
+
+    QString base = FromLocal(paths::PerUserDataFolder());
+    if (base.trimmed().isEmpty())
+        base = AppPath;
+    DebugPath = WithSlash(WithSlash(base) + QStringLiteral("VorlenDMS"));
+    DataRoot = FromLocal(paths::DataRootFor(Local(AppPath)));
+
+    std::error_code ec;
+    const std::filesystem::path debugFolder(Local(DebugPath));
+    if (!std::filesystem::is_directory(debugFolder, ec)) {
+        // A fresh account may lack the parents of the per-user folder too.
+        std::filesystem::create_directories(debugFolder, ec);
+        if (ec)
+            Ui().MessageBox(QStringLiteral("Error in create folder ") + DebugPath + QStringLiteral("\r\n") +
+                                QString::fromLocal8Bit(ec.message()),
+                            QStringLiteral("Warning"), MsgIcon::None, MsgButtons::Ok);
+    }
+    ReadAppIni();
+}
+
+void ReadAppIni()
+{
+    const IniFile ini(Local(AppIniFileName()));
+    TGlobalOption &o = GlobalOption;
+    o.Title = QString::fromUtf8(ini.ReadString("APPEARANCE", "Title", "Vorlen Diabetes Management Software"));
+    o.IconFile = PictureName(ini, "Icon", "Image/OrmetLogo.ico");
+    o.LogoFile = PictureName(ini, "Logo", "Image/OrmetLogo.bmp");
+    o.BackgroundFile = PictureName(ini, "Background", "Image/MainbkGround.jpg");
+
+    const QString colour = QString::fromUtf8(ini.ReadString("APPEARANCE", "DisableColor", "F0F0F0"));
+    if (const auto bgr = HexStrToColor(colour)) {
+        o.DisableColor = *bgr;
+    } else {
+        o.DisableColor = kDefaults.DisableColor;
+        WriteDebugLog(QStringLiteral("APP.INI: DisableColor \"") + colour +
+                      QStringLiteral("\" is not six hexadecimal digits; the default colour is used"));
+    }
+
+    o.MaxHi = static_cast<float>(ini.ReadInteger("METERS", "MaxHi", 600));
+    o.MinHi = static_cast<float>(ini.ReadInteger("METERS", "MinHi", 20));
+    o.MaxLow = static_cast<float>(ini.ReadInteger("METERS", "MaxLow", 600));
+    o.MinLow = static_cast<float>(ini.ReadInteger("METERS", "MinLow", 20));
+    o.MaxHi1 = Tenths(ini, "MaxHi1", 333);
+    o.MinHi1 = Tenths(ini, "MinHi1", 11);
+    o.MaxLow1 = Tenths(ini, "MaxLow1", 333);
+    o.MinLow1 = Tenths(ini, "MinLow1", 11);
+    o.LanguageID = ini.ReadInteger("LANGUAGE", "LanguageID", 1033);
+    o.FirstStart = ini.ReadBool("STARTUP", "First", true);
+}
+
+bool SaveLanguageId()
+{
+    IniFile ini(Local(AppIniFileName()));
+    if (ini.WriteInteger("LANGUAGE", "LanguageID", GlobalOption.LanguageID))
+        return true;
+    WriteDebugLog(QStringLiteral("Cannot write LanguageID to ") + AppIniFileName());
+    return false;
+}
+
+bool SaveFirstStart()
+{
+    IniFile ini(Local(AppIniFileName()));
+    if (ini.WriteBool("STARTUP", "First", GlobalOption.FirstStart))
+        return true;
+    WriteDebugLog(QStringLiteral("Cannot write First to ") + AppIniFileName());
+    return false;
+}
+
+} // namespace vmk

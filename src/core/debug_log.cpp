@@ -1,0 +1,99 @@
+#include "core/debug_log.h"
+
+#include "core/date_format.h"
+#include "core/globals.h"
+#include "core/ui_services.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace vmk {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    FILE *file = nullptr;
+    bool failureReported = false;
+};
+
+LogState &State()
+{
+    static LogState state;
+    return state;
+}
+
+void ReportFailureOnce(LogState &state, const char *what, int error)
+{
+    if (state.failureReported)
+        return;
+    state.failureReported = true;
+    std::fprintf(stderr, "VMK: cannot %s the debug log %s: %s\n", what,
+                 QFile::encodeName(DebugLogFileName()).constData(), std::strerror(error));
+}
+
+FILE *OpenForAppend() { return std::fopen(QFile::encodeName(DebugLogFileName()).constData(), "ab"); }
+
+bool WriteLine(FILE *file, const QByteArray &line)
+{
+    return std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), file) ==
+               static_cast<size_t>(line.size()) &&
+           std::fflush(file) == 0;
+}
+
+} // namespace
+
+QString DebugLogFileName() { return DebugPath + QStringLiteral("Vmk.dbg"); }
+
+bool OpenDebugLog()
+{
+    LogState &state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.file)
+        std::fclose(state.file);
+    state.file = OpenForAppend();
+    if (!state.file)
+        ReportFailureOnce(state, "open", errno);
+    return state.file != nullptr;
+}
+
+void WriteDebugLog(const QString &text)
+{
+    try {
+        const QString stamp =
+            FormatDateTime(FormatSettings.ShortDateFormat + ' ' + FormatSettings.LongTimeFormat, Ui().Now());
+        const QByteArray line = (stamp + ':' + text + '\n').toUtf8();
+        LogState &state = State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.file && DebugPath.isEmpty()) {
+            // Before the folders are known there is no log file yet.
+            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+            return;
+        }
+        FILE *file = state.file ? state.file : OpenForAppend();
+        if (!file) {
+            ReportFailureOnce(state, "open", errno);
+            return;
+        }
+        if (!WriteLine(file, line))
+            ReportFailureOnce(state, "write", errno);
+        if (file != state.file)
+            std::fclose(file);
+    } catch (...) {
+        // Logging must never take its caller down.
+    }
+}
+
+void CloseDebugLog()
+{
+    LogState &state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.file && std::fclose(state.file) != 0)
+        ReportFailureOnce(state, "close", errno);
+    state.file = nullptr;
+}
+
+} // namespace vmk

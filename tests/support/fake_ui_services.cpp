@@ -1,0 +1,32 @@
+#include "support/fake_ui_services.h"
+
+namespace vmk::test {
+
+MsgResult FakeUiServices::MessageBox(const QString &text, const QString &caption, MsgIcon icon,
+                                     MsgButtons buttons)
+{
+    boxes.append(Box{text, caption, icon, buttons});
+    if (!answers.empty()) {
+        const MsgResult answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : DefaultAnswer;
+}
+
+bool FakeUiServices::OpenUrl(const QUrl &url)
+{
+    openedUrls.append(url);
+    return OpenUrlResult;
+}
+
+ScopedFakeUi::ScopedFakeUi()
+{
+    auto fake = std::make_unique<FakeUiServices>();
+    fake_ = fake.get();
+    previous_ = SetUiServices(std::move(fake));
+}
+
+ScopedFakeUi::~ScopedFakeUi() { SetUiServices(std::move(previous_)); }
+
+} // namespace vmk::test
