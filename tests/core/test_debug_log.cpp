@@ -1,0 +1,70 @@
+#include "core/debug_log.h"
+
+#include "core/globals.h"
+#include "format_settings_guard.h"
+#include "support/fake_ui_services.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace vmk {
+namespace {
+
+class DebugLogTest : public ::testing::Test {
+protected:
+    void SetUp() override { DebugPath = QString::fromStdString(dir.path()) + "/"; }
+    void TearDown() override
+    {
+        CloseDebugLog();
+        DebugPath.clear();
+    }
+    std::string LogText() const { return test::ReadTextFile(dir.file("Vmk.dbg")); }
+
+    test::TempDir dir;
+    test::ScopedFakeUi ui; // now is 2012-06-13 09:05:07
+    test::FormatSettingsGuard guard;
+};
+
+TEST_F(DebugLogTest, EachLineIsDateTimeColonTextAndReachesTheDiskAtOnce)
+{
+    ASSERT_TRUE(OpenDebugLog());
+    WriteDebugLog("Connect to Database /data/data1.dat");
+    EXPECT_EQ(LogText(), "12-06-13 09:05:07:Connect to Database /data/data1.dat\n");
+    ui->now = ui->now.addSecs(3600);
+    WriteDebugLog(QString::fromUtf8("Current Language Index : 2 \u00e4"));
+    EXPECT_EQ(LogText(), "12-06-13 09:05:07:Connect to Database /data/data1.dat\n"
+                         "12-06-13 10:05:07:Current Language Index : 2 \xC3\xA4\n");
+}
+
+TEST_F(DebugLogTest, TheStampFollowsTheCurrentFormats)
+{
+    FormatSettings.ShortDateFormat = "dd/mm/yyyy";
+    FormatSettings.DateSeparator = '.';
+    WriteDebugLog("x");
+    EXPECT_EQ(LogText(), "13.06.2012 09:05:07:x\n");
+}
+
+TEST_F(DebugLogTest, AnExistingLogIsAppendedToAndLinesBeforeOpeningAreKept)
+{
+    test::WriteTextFile(dir.file("Vmk.dbg"), "old line\n");
+    WriteDebugLog("before open");
+    ASSERT_TRUE(OpenDebugLog());
+    WriteDebugLog("after open");
+    CloseDebugLog();
+    WriteDebugLog("after close");
+    EXPECT_EQ(LogText(), "old line\n12-06-13 09:05:07:before open\n12-06-13 09:05:07:after open\n"
+                         "12-06-13 09:05:07:after close\n");
+}
+
+TEST_F(DebugLogTest, AnUnwritableLogNeverThrows)
+{
+    DebugPath = QString::fromStdString(dir.file("missing/"));
+    EXPECT_FALSE(OpenDebugLog());
+    EXPECT_NO_THROW(WriteDebugLog("lost"));
+    EXPECT_NO_THROW(CloseDebugLog());
+    DebugPath.clear();
+    EXPECT_NO_THROW(WriteDebugLog("to standard error"));
+}
+
+} // namespace
+} // namespace vmk

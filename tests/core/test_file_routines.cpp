@@ -1,0 +1,76 @@
+#include "core/file_routines.h"
+
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace vmk {
+namespace {
+
+TEST(FileRoutines, WideExtractFileExtStopsAtTheFolderSeparator)
+{
+    struct Case {
+        QString path, ext;
+    };
+    const std::vector<Case> cases = {
+        {"C:\\dir.x\\file", ""},
+        {"C:\\dir\\file.tar.xls", ".xls"},
+        {"/home/u/dir.x/file", ""},
+        {"/home/u/report.xls", ".xls"},
+        {"file.", "."},
+        {".hidden", ".hidden"},
+        {"noext", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WideExtractFileExt(c.path), c.ext) << c.path.toStdString();
+}
+
+TEST(FileRoutines, FindFirstFileAndFileExists)
+{
+    test::TempDir dir;
+    const QString base = QString::fromStdString(dir.path());
+    test::WriteTextFile(dir.file("b.xls"), "12345");
+    test::WriteTextFile(dir.file("a.xls"), "1");
+    QDir(base).mkdir("sub.xls");
+
+    WideFindData data;
+    ASSERT_TRUE(WideFindFirstFile(base + "/b.xls", data));
+    EXPECT_EQ(data.FileName, "b.xls");
+    EXPECT_FALSE(data.IsDirectory);
+    EXPECT_EQ(data.Size, 5);
+    ASSERT_TRUE(WideFindFirstFile(base + "/*.xls", data));
+    EXPECT_EQ(data.FileName, "a.xls");
+    EXPECT_FALSE(WideFindFirstFile(base + "/*.pdf", data));
+
+    EXPECT_TRUE(WideFileExists(base + "/a.xls"));
+    EXPECT_FALSE(WideFileExists(base + "/sub.xls"));
+    EXPECT_FALSE(WideFileExists(base + "/none.xls"));
+    EXPECT_FALSE(WideFileExists(""));
+}
+
+TEST(FileRoutines, IsFileInUseWhenAnotherOpenHoldsALock)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("export.xls");
+    EXPECT_FALSE(IsFileInUse(QString::fromStdString(path)));
+    test::WriteTextFile(path, "x");
+    EXPECT_FALSE(IsFileInUse(QString::fromStdString(path)));
+
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    EXPECT_TRUE(IsFileInUse(QString::fromStdString(path)));
+    ::close(fd);
+    EXPECT_FALSE(IsFileInUse(QString::fromStdString(path)));
+    EXPECT_TRUE(IsFileInUse(QString::fromStdString(dir.path())));
+}
+
+} // namespace
+} // namespace vmk
