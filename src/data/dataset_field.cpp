@@ -1,0 +1,347 @@
+#include "data/dataset_field.h"
+
+#include "data/dataset.h"
+#include "data/sqlite_db.h"
+
+#include <QDate>
+#include <QTime>
+#include <cmath>
+
+namespace vmk {
+
+namespace {
+
+// Day zero of the class library's date-time numbers; a time alone lies on it.
+const QDate kDayZero(1899, 12, 30);
+
+bool IsNumber(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFloat(const QVariant &v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+bool IsNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+QString FloatText(double v) { return QString::number(v, 'g', 15); }
+
+std::optional<QDateTime> ParseDateTimeText(const QString &text) {
+    const QString t = text.trimmed();
+    static const char *const withDate[] = {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss",
+                                           "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss.zzz",
+                                           "yyyy-MM-dd hh:mm"};
+    for (const char *format : withDate) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(format));
+        if (dt.isValid())
+            return dt;
+    }
+    const QDate date = QDate::fromString(t, QLatin1String(kSqlDateFormat));
+    if (date.isValid())
+        return QDateTime(date, QTime(0, 0));
+    for (const char *format : {"hh:mm:ss", "hh:mm:ss.zzz", "hh:mm"}) {
+        const QTime time = QTime::fromString(t, QLatin1String(format));
+        if (time.isValid())
+            return QDateTime(kDayZero, time);
+    }
+    return std::nullopt;
+}
+
+QDateTime FromDayNumber(double days) {
+    return QDateTime(kDayZero, QTime(0, 0)).addMSecs(std::llround(days * 86400000.0));
+}
+
+QDateTime Normalise(FieldType type, const QDateTime &dt) {
+    if (type == FieldType::Date)
+        return QDateTime(dt.date(), QTime(0, 0));
+    if (type == FieldType::Time)
+        return QDateTime(kDayZero, dt.time());
+    return dt;
+}
+
+std::optional<double> ParseFloat(const QString &text) {
+    QString t = text.trimmed();
+    bool ok = false;
+    double v = t.toDouble(&ok);
+    if (!ok && t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.'))) {
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        v = t.toDouble(&ok);
+    }
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<bool> ParseBool(const QString &text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("1"))
+        return true;
+    if (t == QLatin1String("false") || t == QLatin1String("no") || t == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
+
+[[noreturn]] void ConversionError(const QVariant &value, const char *what) {
+    throw DatabaseError(QStringLiteral("'%1' is not a valid %2").arg(value.toString(), QLatin1String(what)));
+}
+
+} // namespace
+
+FieldType FieldTypeFromDeclared(const QString &declaredType) {
+    const QString t = declaredType.trimmed().toUpper();
+    if (t.isEmpty())
+        return FieldType::Unknown;
+    if (t.contains(QLatin1String("BOOL")) || t == QLatin1String("YESNO") || t == QLatin1String("BIT"))
+        return FieldType::Boolean;
+    if (t.contains(QLatin1String("DATETIME")) || t.contains(QLatin1String("TIMESTAMP")))
+        return FieldType::DateTime;
+    if (t.contains(QLatin1String("DATE")))
+        return FieldType::Date;
+    if (t.contains(QLatin1String("TIME")))
+        return FieldType::Time;
+    if (t.contains(QLatin1String("INT")) || t.contains(QLatin1String("COUNTER")))
+        return FieldType::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+        t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("MEMO")))
+        return FieldType::String;
+    if (t.contains(QLatin1String("BLOB")))
+        return FieldType::Blob;
+    for (const char *f : {"REAL", "FLOA", "DOUB", "NUMERIC", "DECIMAL", "MONEY", "CURRENCY"}) {
+        if (t.contains(QLatin1String(f)))
+            return FieldType::Float;
+    }
+    return FieldType::String;
+}
+
+QVariant FieldValueFromStorage(FieldType type, const QVariant &stored) {
+    if (IsNull(stored))
+        return QVariant();
+    const bool isText = stored.typeId() == QMetaType::QString;
+    switch (type) {
+    case FieldType::Integer:
+        if (IsFloat(stored)) {
+            const double d = stored.toDouble();
+            return d == std::floor(d) ? QVariant(static_cast<qlonglong>(d)) : stored;
+        }
+        if (isText) {
+            bool ok = false;
+            const qlonglong v = stored.toString().trimmed().toLongLong(&ok);
+            return ok ? QVariant(v) : stored;
+        }
+        return QVariant(stored.toLongLong());
+    case FieldType::Float:
+        if (isText) {
+            const auto v = ParseFloat(stored.toString());
+            return v ? QVariant(*v) : stored;
+        }
+        return IsNumber(stored) ? QVariant(stored.toDouble()) : stored;
+    case FieldType::Boolean:
+        if (isText) {
+            const auto v = ParseBool(stored.toString());
+            return v ? QVariant(*v) : stored;
+        }
+        return IsNumber(stored) ? QVariant(stored.toDouble() != 0) : stored;
+    case FieldType::DateTime:
+    case FieldType::Date:
+    case FieldType::Time:
+        if (isText) {
+            const auto dt = ParseDateTimeText(stored.toString());
+            return dt ? QVariant(Normalise(type, *dt)) : stored;
+        }
+        return IsNumber(stored) ? QVariant(Normalise(type, FromDayNumber(stored.toDouble()))) : stored;
+    case FieldType::String:
+        if (IsFloat(stored))
+            return FloatText(stored.toDouble());
+        return stored.toString();
+    case FieldType::Blob:
+    case FieldType::Unknown:
+        return stored;
+    }
+    return stored;
+}
+
+QVariant FieldValueToStorage(FieldType type, const QVariant &value) {
+    if (IsNull(value))
+        return QVariant();
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        if (type == FieldType::Date)
+            return dt.toString(QLatin1String(kSqlDateFormat));
+        if (type == FieldType::Time)
+            return dt.toString(QLatin1String(kSqlTimeFormat));
+        return dt.toString(QLatin1String(kSqlDateTimeFormat));
+    }
+    if (value.typeId() == QMetaType::Bool)
+        return QVariant(value.toBool() ? 1 : 0);
+    return value;
+}
+
+QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVariant &value) {
+    Q_UNUSED(fieldName);
+    if (IsNull(value))
+        return QVariant();
+    const bool isText = value.typeId() == QMetaType::QString;
+    if (isText && type != FieldType::String && type != FieldType::Unknown &&
+        value.toString().trimmed().isEmpty())
+        return QVariant();
+    switch (type) {
+    case FieldType::String:
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().toString(QLatin1String(kSqlDateTimeFormat));
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        if (IsFloat(value))
+            return FloatText(value.toDouble());
+        return value.toString();
+    case FieldType::Integer:
+        if (value.typeId() == QMetaType::Bool)
+            return QVariant(value.toBool() ? 1LL : 0LL);
+        if (IsFloat(value))
+            return QVariant(static_cast<qlonglong>(std::llround(value.toDouble())));
+        if (IsNumber(value))
+            return QVariant(value.toLongLong());
+        {
+            bool ok = false;
+            const qlonglong v = value.toString().trimmed().toLongLong(&ok);
+            if (!ok)
+                ConversionError(value, "integer value");
+            return QVariant(v);
+        }
+    case FieldType::Float:
+        if (IsNumber(value) || value.typeId() == QMetaType::Bool)
+            return QVariant(value.toDouble());
+        if (const auto v = ParseFloat(value.toString()))
+            return QVariant(*v);
+        ConversionError(value, "floating point value");
+    case FieldType::Boolean:
+        if (value.typeId() == QMetaType::Bool)
+            return value;
+        if (IsNumber(value))
+            return QVariant(value.toDouble() != 0);
+        if (const auto v = ParseBool(value.toString()))
+            return QVariant(*v);
+        ConversionError(value, "boolean value");
+    case FieldType::DateTime:
+    case FieldType::Date:
+    case FieldType::Time:
+        switch (value.typeId()) {
+        case QMetaType::QDateTime:
+            return Normalise(type, value.toDateTime());
+        case QMetaType::QDate:
+            return QDateTime(value.toDate(), QTime(0, 0));
+        case QMetaType::QTime:
+            return Normalise(type, QDateTime(kDayZero, value.toTime()));
+        default:
+            break;
+        }
+        if (IsNumber(value))
+            return Normalise(type, FromDayNumber(value.toDouble()));
+        if (const auto dt = ParseDateTimeText(value.toString()))
+            return Normalise(type, *dt);
+        ConversionError(value, "date and time");
+    case FieldType::Blob:
+        return value.toByteArray();
+    case FieldType::Unknown:
+        return value;
+    }
+    return value;
+}
+
+QString FieldValueText(FieldType type, const QVariant &value) {
+    if (IsNull(value))
+        return QString();
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        if (type == FieldType::Date)
+            return dt.toString(QLatin1String(kSqlDateFormat));
+        if (type == FieldType::Time)
+            return dt.toString(QLatin1String(kSqlTimeFormat));
+        return dt.toString(QLatin1String(kSqlDateTimeFormat));
+    }
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (IsFloat(value))
+        return FloatText(value.toDouble());
+    return value.toString();
+}
+
+// --- Field
+
+Field::Field(Dataset *dataset, QString name, FieldKind kind, FieldType type)
+    : dataset_(dataset), name_(std::move(name)), kind_(kind), type_(type) {}
+
+QVariant Field::Value() const {
+    dataset_->CheckActive();
+    const Dataset::Row *row = dataset_->ActiveRow();
+    if (!row)
+        return QVariant();
+    return dataset_->RowValue(*row, *this);
+}
+
+bool Field::IsNull() const { return vmk::IsNull(Value()); }
+
+QString Field::AsString() const { return FieldValueText(type_, Value()); }
+
+qlonglong Field::AsLargeInt() const {
+    const QVariant v = Value();
+    if (vmk::IsNull(v))
+        return 0;
+    return ConvertToFieldType(FieldType::Integer, name_, v).toLongLong();
+}
+
+int Field::AsInteger() const { return static_cast<int>(AsLargeInt()); }
+
+double Field::AsFloat() const {
+    const QVariant v = Value();
+    if (vmk::IsNull(v))
+        return 0.0;
+    if (v.typeId() == QMetaType::QDateTime)
+        return static_cast<double>(QDateTime(kDayZero, QTime(0, 0)).msecsTo(v.toDateTime())) / 86400000.0;
+    return ConvertToFieldType(FieldType::Float, name_, v).toDouble();
+}
+
+bool Field::AsBoolean() const {
+    const QVariant v = Value();
+    if (vmk::IsNull(v))
+        return false;
+    return ConvertToFieldType(FieldType::Boolean, name_, v).toBool();
+}
+
+QDateTime Field::AsDateTime() const {
+    const QVariant v = Value();
+    if (vmk::IsNull(v))
+        return QDateTime();
+    return ConvertToFieldType(FieldType::DateTime, name_, v).toDateTime();
+}
+
+void Field::SetValue(const QVariant &value) {
+    dataset_->CheckActive();
+    const DataSetState state = dataset_->State();
+    const bool editing = state == DataSetState::Edit || state == DataSetState::Insert;
+    if (kind_ == FieldKind::Lookup)
+        throw DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(name_));
+    if (!editing && !(state == DataSetState::CalcFields && kind_ == FieldKind::Calculated))
+        throw DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    Dataset::Row *row = dataset_->ActiveRowForWrite();
+    if (!row)
+        throw DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    row->values[static_cast<size_t>(slot_)] = ConvertToFieldType(type_, name_, value);
+    if (editing)
+        dataset_->FieldChanged(*this);
+}
+
+} // namespace vmk

@@ -1,0 +1,95 @@
+#pragma once
+
+// A field of a dataset: a column of its result (data field), a value the OnCalcFields handler
+// fills (calculated field), or a value taken from another dataset by key (lookup field). A
+// field reads and writes the dataset's active record: the current row while browsing, the edit
+// buffer while editing or inserting, the row being calculated inside OnCalcFields.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace vmk {
+
+class Dataset;
+
+enum class FieldKind { Data, Calculated, Lookup };
+
+// Typed from the declared column type: INT -> Integer; REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL,
+// MONEY -> Float; BOOL, YESNO, BIT -> Boolean; DATETIME, TIMESTAMP -> DateTime; DATE -> Date;
+// TIME -> Time; CHAR, TEXT, CLOB, MEMO -> String; BLOB -> Blob. A column without a declared type
+// (an expression) is Unknown and keeps each value's storage class.
+enum class FieldType { Unknown, Integer, Float, Boolean, String, DateTime, Date, Time, Blob };
+
+FieldType FieldTypeFromDeclared(const QString &declaredType);
+
+// Value of a stored item for a field type: integers as qlonglong, floats as double, booleans
+// as bool, date-time, date and time texts as QDateTime (a time on 1899-12-30, a date at
+// midnight), text as QString. A NULL gives a null QVariant; a stored text that does not convert
+// is kept as it is.
+QVariant FieldValueFromStorage(FieldType type, const QVariant &stored);
+// Value to store for a field type: date-time values as their text forms, booleans as 0/1.
+QVariant FieldValueToStorage(FieldType type, const QVariant &value);
+// Converts a value given by a caller to the field's type; throws DatabaseError when it does
+// not convert ("'abc' is not a valid integer value"). An empty text gives NULL for non-text
+// types.
+QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVariant &value);
+// Text of a value of a field type, as Field::AsString gives it.
+QString FieldValueText(FieldType type, const QVariant &value);
+
+class Field {
+public:
+    const QString &FieldName() const { return name_; }
+    FieldKind Kind() const { return kind_; }
+    FieldType DataType() const { return type_; }
+    // Position in the dataset's field list.
+    int Index() const { return index_; }
+    Dataset &DataSet() const { return *dataset_; }
+    bool IsCalculated() const { return kind_ != FieldKind::Data; }
+
+    // Value in the active record; null when the dataset is empty. Throws when it is closed.
+    QVariant Value() const;
+    bool IsNull() const;
+    // Null gives "", a date-time "yyyy-MM-dd hh:mm:ss" (a date field "yyyy-MM-dd", a time field
+    // "hh:mm:ss"), a boolean "True"/"False", a float the shortest round-trip form with ".".
+    QString AsString() const;
+    // Null gives 0 / 0.0 / false / an invalid date-time; a text that does not convert throws.
+    int AsInteger() const;
+    qlonglong AsLargeInt() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    QDateTime AsDateTime() const;
+
+    // Writes the active record. Allowed while editing or inserting, and for calculated and lookup
+    // fields inside OnCalcFields; otherwise throws "Dataset not in edit or insert mode". The value
+    // is converted to the field's type (throws when it does not convert).
+    void SetValue(const QVariant &value);
+    void Clear() { SetValue(QVariant()); }
+
+    // Lookup definition (lookup fields only): the value of LookupResultField in the first row of
+    // LookupDataSet whose LookupKeyFields equal this dataset's KeyFields (names separated by ';').
+    const QString &KeyFields() const { return keyFields_; }
+    Dataset *LookupDataSet() const { return lookupDataSet_; }
+    const QString &LookupKeyFields() const { return lookupKeyFields_; }
+    const QString &LookupResultField() const { return lookupResultField_; }
+
+private:
+    friend class Dataset;
+    Field(Dataset *dataset, QString name, FieldKind kind, FieldType type);
+
+    Dataset *dataset_;
+    QString name_;
+    FieldKind kind_;
+    FieldType type_;
+    int index_ = -1;       // position among the present fields
+    int slot_ = -1;        // position of the value in a row
+    bool present_ = true;  // false for a data field the current result does not have
+    QString originTable_;  // table and column the value comes from; empty for an expression
+    QString originColumn_;
+    QString keyFields_;
+    Dataset *lookupDataSet_ = nullptr;
+    QString lookupKeyFields_;
+    QString lookupResultField_;
+};
+
+} // namespace vmk

@@ -1,0 +1,206 @@
+#include "data/dataset.h"
+
+#include "data/sqlite_db.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+// Searching and ordering: Locate, Lookup, lookup fields and the client-side sort.
+
+namespace vmk {
+
+namespace {
+
+bool IsNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+QStringList SplitNames(const QString &names) {
+    QStringList list;
+    for (const QString &part : names.split(QLatin1Char(';'))) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            list << name;
+    }
+    return list;
+}
+
+bool MatchValue(const Field &field, const QVariant &have, const QVariant &want, LocateOptions options) {
+    if (IsNullValue(want))
+        return IsNullValue(have);
+    if (IsNullValue(have))
+        return false;
+    const bool textCompare = field.DataType() == FieldType::String ||
+                             have.typeId() == QMetaType::QString || options.partialKey;
+    if (textCompare) {
+        const QString h = have.toString();
+        const QString w = want.toString();
+        const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        return options.partialKey ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+    }
+    QVariant converted;
+    try {
+        converted = ConvertToFieldType(field.DataType(), field.FieldName(), want);
+    } catch (const DatabaseError &) {
+        return false;
+    }
+    if (have.typeId() == QMetaType::QDateTime || converted.typeId() == QMetaType::QDateTime)
+        return have.toDateTime() == converted.toDateTime();
+    if (have.typeId() == QMetaType::Bool || converted.typeId() == QMetaType::Bool)
+        return have.toBool() == converted.toBool();
+    return have.toDouble() == converted.toDouble();
+}
+
+// Order of two values of one field: nulls first, then numbers, date-times and texts (texts
+// without regard to case).
+int CompareValues(const QVariant &a, const QVariant &b) {
+    const bool nullA = IsNullValue(a);
+    const bool nullB = IsNullValue(b);
+    if (nullA || nullB)
+        return nullA == nullB ? 0 : (nullA ? -1 : 1);
+    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime();
+        const QDateTime y = b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const bool textA = a.typeId() == QMetaType::QString || a.typeId() == QMetaType::QByteArray;
+    const bool textB = b.typeId() == QMetaType::QString || b.typeId() == QMetaType::QByteArray;
+    if (!textA && !textB && a.typeId() != QMetaType::QDateTime && b.typeId() != QMetaType::QDateTime) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (textA != textB)
+        return textA ? 1 : -1;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+int Dataset::FindRow(const QString &keyFields, const QVariant &keyValues, LocateOptions options) const {
+    const QStringList names = SplitNames(keyFields);
+    if (names.isEmpty())
+        throw DatabaseError(ErrorPrefix() + QStringLiteral("No key fields to search"));
+    std::vector<const Field *> keys;
+    for (const QString &name : names)
+        keys.push_back(&FieldByName(name));
+    QVariantList values;
+    if (keys.size() == 1 && keyValues.typeId() != QMetaType::QVariantList)
+        values << keyValues;
+    else
+        values = keyValues.toList();
+    if (values.size() != static_cast<qsizetype>(keys.size()))
+        throw DatabaseError(ErrorPrefix() + QStringLiteral("Wrong number of key values"));
+    for (int row = 0; row < RecordCount(); ++row) {
+        const bool editing = (state_ == DataSetState::Edit || state_ == DataSetState::Insert) && row == cur_;
+        const Row &r = editing ? buffer_ : rows_[static_cast<size_t>(row)];
+        bool all = true;
+        for (size_t k = 0; k < keys.size() && all; ++k)
+            all = MatchValue(*keys[k], RowValue(r, *keys[k]), values[static_cast<qsizetype>(k)], options);
+        if (all)
+            return row;
+    }
+    return -1;
+}
+
+bool Dataset::Locate(const QString &keyFields, const QVariant &keyValues, LocateOptions options) {
+    CheckActive();
+    Fire(BeforeScroll);
+    CheckBrowseMode();
+    const int row = FindRow(keyFields, keyValues, options);
+    if (row < 0)
+        return false;
+    bof_ = eof_ = false;
+    MoveCursor(row);
+    Fire(AfterScroll);
+    return true;
+}
+
+QVariant Dataset::Lookup(const QString &keyFields, const QVariant &keyValues,
+                         const QString &resultFields) const {
+    CheckActive();
+    const int row = FindRow(keyFields, keyValues, {});
+    if (row < 0)
+        return QVariant();
+    const QStringList names = SplitNames(resultFields);
+    if (names.size() == 1)
+        return ValueAt(row, FieldByName(names.first()).Index());
+    QVariantList list;
+    for (const QString &name : names)
+        list << ValueAt(row, FieldByName(name).Index());
+    return list;
+}
+
+QVariant Dataset::LookupValue(const Field &field, const Row &row) const {
+    const Dataset *source = field.LookupDataSet();
+    if (!source || !source->Active())
+        return QVariant();
+    const QStringList keys = SplitNames(field.KeyFields());
+    QVariantList values;
+    for (const QString &name : keys) {
+        const Field *key = FindField(name);
+        if (!key || key->Kind() == FieldKind::Lookup)
+            return QVariant();
+        values << RowValue(row, *key);
+    }
+    if (values.isEmpty())
+        return QVariant();
+    try {
+        const int found = source->FindRow(field.LookupKeyFields(),
+                                          values.size() == 1 ? values.first() : QVariant(values), {});
+        const Field *result = source->FindField(field.LookupResultField());
+        if (found < 0 || !result)
+            return QVariant();
+        return source->ValueAt(found, result->Index());
+    } catch (const DatabaseError &) {
+        return QVariant();
+    }
+}
+
+void Dataset::SetSort(const QString &sortText) {
+    if (Active())
+        CheckBrowseMode();
+    const QString previous = sortText_;
+    sortText_ = sortText.trimmed();
+    if (!Active())
+        return;
+    const qint64 current = cur_ >= 0 ? rows_[static_cast<size_t>(cur_)].id : -1;
+    try {
+        ApplySort();
+    } catch (...) {
+        sortText_ = previous;
+        throw;
+    }
+    cur_ = current >= 0 ? RowOfId(current) : cur_;
+    NotifyData();
+    NotifyCurrent();
+}
+
+// Sorts the rows by the sort text ("a, b DESC"); an empty text restores the query's order
+// (rows added since Open stay at the end). Ties keep the query's order.
+void Dataset::ApplySort() {
+    struct Key {
+        const Field *field;
+        bool descending;
+    };
+    std::vector<Key> keys;
+    for (const QString &part : sortText_.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '));
+        if (words.isEmpty() || words.first().isEmpty())
+            continue;
+        bool descending = false;
+        if (words.size() == 2 && words.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
+            descending = true;
+        else if (words.size() > 2 || (words.size() == 2 && words.at(1).compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0))
+            throw DatabaseError(ErrorPrefix() + QStringLiteral("Invalid sort order '%1'").arg(part.trimmed()));
+        keys.push_back({&FieldByName(words.first()), descending});
+    }
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row &a, const Row &b) {
+        for (const Key &key : keys) {
+            int c = CompareValues(RowValue(a, *key.field), RowValue(b, *key.field));
+            if (c != 0)
+                return key.descending ? c > 0 : c < 0;
+        }
+        return a.id < b.id;
+    });
+}
+
+} // namespace vmk

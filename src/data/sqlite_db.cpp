@@ -1,0 +1,379 @@
+#include "data/sqlite_db.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTime>
+
+namespace vmk {
+
+DatabaseError::DatabaseError(const QString &message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+bool IsValidSqlIdentifier(const QString &name) {
+    if (name.isEmpty() || name.size() > 128 || name.at(0).isDigit())
+        return false;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                        u == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void CheckSqlIdentifier(const QString &name, const char *what) {
+    if (!IsValidSqlIdentifier(name))
+        throw DatabaseError(QStringLiteral("Invalid %1 name '%2'").arg(QLatin1String(what), name));
+}
+
+// --- SqliteDb
+
+SqliteDb::SqliteDb() = default;
+
+SqliteDb::~SqliteDb() { Close(); }
+
+bool SqliteDb::Open(const QString &path, const QByteArray &key, OpenMode mode) {
+    Close();
+    lastError_.clear();
+    if (mode == OpenMode::Existing && !QFileInfo(path).isFile()) {
+        lastError_ = QStringLiteral("file does not exist");
+        return false;
+    }
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (mode == OpenMode::CreateIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3 *db = nullptr;
+    const QByteArray file = path.toUtf8();
+    int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    if (rc == SQLITE_OK && !key.isEmpty())
+        rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+    if (rc == SQLITE_OK) {
+        // The key is only checked when the first page is read.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        lastError_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_extended_result_codes(db, 1);
+    db_ = db;
+    path_ = path;
+    return true;
+}
+
+void SqliteDb::Close() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    path_.clear();
+}
+
+QString SqliteDb::ErrorMessage() const {
+    return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database not open");
+}
+
+int SqliteDb::Exec(const QString &sql) {
+    SqlStatement stmt(*this, sql);
+    return stmt.Execute();
+}
+
+int SqliteDb::Exec(const QString &sql, const QVariantList &positional) {
+    SqlStatement stmt(*this, sql);
+    stmt.BindAll(positional);
+    return stmt.Execute();
+}
+
+int SqliteDb::Exec(const QString &sql, const QVariantMap &named) {
+    SqlStatement stmt(*this, sql);
+    stmt.BindAll(named);
+    return stmt.Execute();
+}
+
+void SqliteDb::ExecScript(const QString &sql) {
+    if (!db_)
+        throw DatabaseError(QStringLiteral("database not open"));
+    char *err = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_exec(db_, text.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString message = err ? QString::fromUtf8(err) : ErrorMessage();
+        sqlite3_free(err);
+        throw DatabaseError(message);
+    }
+}
+
+std::optional<QVariant> SqliteDb::QueryValue(const QString &sql, const QVariantList &positional) {
+    SqlStatement stmt(*this, sql);
+    stmt.BindAll(positional);
+    if (!stmt.Step())
+        return std::nullopt;
+    return stmt.ColumnValue(0);
+}
+
+std::optional<QVariant> SqliteDb::QueryValue(const QString &sql, const QVariantMap &named) {
+    SqlStatement stmt(*this, sql);
+    stmt.BindAll(named);
+    if (!stmt.Step())
+        return std::nullopt;
+    return stmt.ColumnValue(0);
+}
+
+int64_t SqliteDb::LastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+int SqliteDb::Changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+void SqliteDb::BeginTransaction() { Exec(QStringLiteral("BEGIN")); }
+void SqliteDb::Commit() { Exec(QStringLiteral("COMMIT")); }
+void SqliteDb::Rollback() { Exec(QStringLiteral("ROLLBACK")); }
+bool SqliteDb::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+QStringList SqliteDb::TableColumns(const QString &table) {
+    CheckSqlIdentifier(table, "table");
+    SqlStatement stmt(*this, QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    QStringList names;
+    while (stmt.Step())
+        names << stmt.ColumnValue(1).toString();
+    return names;
+}
+
+QString SqliteDb::ColumnDeclaredType(const QString &table, const QString &column) {
+    CheckSqlIdentifier(table, "table");
+    SqlStatement stmt(*this, QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (stmt.Step()) {
+        if (stmt.ColumnValue(1).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return stmt.ColumnValue(2).toString().toUpper();
+    }
+    return QString();
+}
+
+bool SqliteDb::TableHasRowId(const QString &table) {
+    CheckSqlIdentifier(table, "table");
+    if (!db_)
+        return false;
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(table).toUtf8();
+    const bool ok = sqlite3_prepare_v2(db_, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK;
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+// --- SqlStatement
+
+SqlStatement::SqlStatement(SqliteDb &db, const QString &sql) : db_(db), sql_(sql) {
+    if (!db.Handle())
+        throw DatabaseError(QStringLiteral("database not open"));
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(db.Handle(), text.constData(), static_cast<int>(text.size()), &stmt_,
+                           &tail) != SQLITE_OK) {
+        Fail();
+    }
+    if (!stmt_)
+        throw DatabaseError(QStringLiteral("empty statement"));
+    if (tail) {
+        for (const char *p = tail; *p; ++p) {
+            if (static_cast<unsigned char>(*p) > ' ' && *p != ';') {
+                sqlite3_finalize(stmt_);
+                stmt_ = nullptr;
+                throw DatabaseError(QStringLiteral("only one statement may be run at a time"));
+            }
+        }
+    }
+}
+
+SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
+
+void SqlStatement::Fail() const {
+    throw DatabaseError(db_.ErrorMessage());
+}
+
+int SqlStatement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+
+QString SqlStatement::ParameterName(int position) const {
+    const char *name = sqlite3_bind_parameter_name(stmt_, position);
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+int SqlStatement::ParameterIndex(const QString &name) const {
+    QString wanted = name;
+    if (wanted.startsWith(QLatin1Char(':')) || wanted.startsWith(QLatin1Char('@')) ||
+        wanted.startsWith(QLatin1Char('$')))
+        wanted.remove(0, 1);
+    const int count = ParameterCount();
+    for (int i = 1; i <= count; ++i) {
+        QString have = ParameterName(i);
+        if (have.isEmpty())
+            continue;
+        have.remove(0, 1);
+        if (have.compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return 0;
+}
+
+void SqlStatement::Bind(int position, const QVariant &value) {
+    if (position < 1 || position > ParameterCount())
+        throw DatabaseError(QStringLiteral("parameter %1 out of range").arg(position));
+    int rc = SQLITE_OK;
+    auto bindText = [&](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        return sqlite3_bind_text(stmt_, position, bytes.constData(), static_cast<int>(bytes.size()),
+                                 SQLITE_TRANSIENT);
+    };
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt_, position, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(stmt_, position, static_cast<sqlite3_int64>(value.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, position, value.toDouble());
+            break;
+        case QMetaType::QDateTime:
+            rc = bindText(value.toDateTime().toString(QLatin1String(kSqlDateTimeFormat)));
+            break;
+        case QMetaType::QDate:
+            rc = bindText(value.toDate().toString(QLatin1String(kSqlDateFormat)));
+            break;
+        case QMetaType::QTime:
+            rc = bindText(value.toTime().toString(QLatin1String(kSqlTimeFormat)));
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, position, bytes.constData(), static_cast<int>(bytes.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            rc = bindText(value.toString());
+            break;
+        }
+    }
+    if (rc != SQLITE_OK)
+        Fail();
+}
+
+void SqlStatement::Bind(const QString &name, const QVariant &value) {
+    const int position = ParameterIndex(name);
+    if (position == 0)
+        throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    Bind(position, value);
+}
+
+void SqlStatement::BindAll(const QVariantList &positional) {
+    if (positional.size() > ParameterCount())
+        throw DatabaseError(QStringLiteral("too many parameter values"));
+    for (int i = 0; i < positional.size(); ++i)
+        Bind(i + 1, positional.at(i));
+}
+
+void SqlStatement::BindAll(const QVariantMap &named) {
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        Bind(it.key(), it.value());
+}
+
+void SqlStatement::ClearBindings() { sqlite3_clear_bindings(stmt_); }
+
+bool SqlStatement::Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString message = db_.ErrorMessage();
+    sqlite3_reset(stmt_);
+    throw DatabaseError(message);
+}
+
+int SqlStatement::Execute() {
+    while (Step()) {
+    }
+    return sqlite3_changes(db_.Handle());
+}
+
+void SqlStatement::Reset() { sqlite3_reset(stmt_); }
+
+int SqlStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+
+QString SqlStatement::ColumnName(int column) const {
+    const char *name = sqlite3_column_name(stmt_, column);
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+QString SqlStatement::ColumnDeclaredType(int column) const {
+    const char *type = sqlite3_column_decltype(stmt_, column);
+    return type ? QString::fromUtf8(type).toUpper() : QString();
+}
+
+QString SqlStatement::ColumnTableName(int column) const {
+    const char *name = sqlite3_column_table_name(stmt_, column);
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+QString SqlStatement::ColumnOriginName(int column) const {
+    const char *name = sqlite3_column_origin_name(stmt_, column);
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+QVariant SqlStatement::ColumnValue(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, column));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column)));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt_, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt_, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+// --- SqlTransaction
+
+SqlTransaction::SqlTransaction(SqliteDb &db) : db_(db) { db_.BeginTransaction(); }
+
+SqlTransaction::~SqlTransaction() {
+    if (!done_) {
+        try {
+            db_.Rollback();
+        } catch (const DatabaseError &) {
+        }
+    }
+}
+
+void SqlTransaction::Commit() {
+    db_.Commit();
+    done_ = true;
+}
+
+} // namespace vmk
