@@ -270,6 +270,12 @@ void Dataset::Open() {
     if (Active())
         return;
     Fire(BeforeOpen);
+    // As with the class library, binding a lookup field opens its source.
+    for (const auto &f : allFields_) {
+        Dataset *source = f->LookupDataSet();
+        if (f->Kind() == FieldKind::Lookup && source && source != this)
+            source->Open();
+    }
     rows_ = ReadRows();
     cur_ = rows_.empty() ? -1 : 0;
     bof_ = true;

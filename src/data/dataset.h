@@ -6,7 +6,8 @@
 // calculated and lookup fields, and the dataset events with the firing rules of the class
 // library's datasets:
 //
-//   Open      BeforeOpen, (OnCalcFields per row), AfterOpen, AfterScroll unless empty
+//   Open      BeforeOpen, (lookup sources opened), (OnCalcFields per row), AfterOpen,
+//             AfterScroll unless empty
 //   Close     BeforeClose, AfterClose (pending edits are dropped)
 //   First/Last, RecNo change, GotoBookmark
 //             [implicit Post/Cancel], BeforeScroll, AfterScroll (always, even on the same row)
@@ -19,7 +20,8 @@
 //             [implicit Post/Cancel], BeforeInsert, BeforeScroll, OnNewRecord, AfterInsert,
 //             AfterScroll (Edit on an empty dataset inserts)
 //   Edit      [implicit Post/Cancel], BeforeEdit, OnCalcFields, AfterEdit
-//   Post      BeforePost, (write), OnCalcFields, AfterPost; no scroll events
+//   Post      BeforePost, (write), OnCalcFields, AfterPost; no scroll events; Post while
+//             browsing throws
 //   Cancel    BeforeCancel, [BeforeScroll when inserting], AfterCancel, [AfterScroll when
 //             inserting]
 //   Delete    BeforeDelete, BeforeScroll, (write), AfterDelete, AfterScroll (also when the

@@ -99,7 +99,7 @@ void Dataset::BeginInsertAppend(bool append) {
 void Dataset::Post() {
     CheckActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-        return;
+        throw DatabaseError(ErrorPrefix() + QStringLiteral("Dataset not in edit or insert mode"));
     Fire(BeforePost);
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         return;

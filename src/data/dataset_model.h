@@ -22,33 +22,33 @@ class QTableView;
 namespace vmk {
 
 struct DatasetColumn {
-    QString fieldName; // empty: an unbound column that shows nothing
-    QString title;
+    QString fieldName{}; // empty: an unbound column that shows nothing
+    QString title{};
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // Date-time values: a QDateTime format ("yyyy-MM-dd"); numbers: a printf form ("%.1f").
     // Empty: the field's own text (AsString).
-    QString displayFormat;
+    QString displayFormat{};
     bool checkBox = false;  // the value shown as a check box (CheckStateRole)
     bool readOnly = true;   // false: the cell edits the field (Edit, set, Post)
     bool hidden = false;    // kept in the model; the attached view hides it
     bool titleButton = false; // a title click sorts (see TitleClick)
     // When both are set: a value equal to keyList[i] (compared as text) shows pickList[i].
-    QStringList keyList;
-    QStringList pickList;
+    QStringList keyList{};
+    QStringList pickList{};
     // Overrides everything above for the shown text.
-    std::function<QString(const QVariant &value)> formatter;
+    std::function<QString(const QVariant &value)> formatter{};
 };
 
 struct CellStyle {
-    std::optional<QColor> foreground;
-    std::optional<QColor> background;
-    std::optional<QFont> font;
+    std::optional<QColor> foreground{};
+    std::optional<QColor> background{};
+    std::optional<QFont> font{};
 };
 
 struct FooterCell {
-    QString text;
-    std::optional<QColor> foreground;
-    std::optional<QColor> background;
+    QString text{};
+    std::optional<QColor> foreground{};
+    std::optional<QColor> background{};
     Qt::Alignment alignment = Qt::AlignCenter;
 };
 
