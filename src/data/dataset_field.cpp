@@ -4,7 +4,9 @@
 #include "data/sqlite_db.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace vmk {
@@ -41,35 +43,48 @@ bool IsNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 QString FloatText(double v) { return QString::number(v, 'g', 15); }
 
 std::optional<QDateTime> ParseDateTimeText(const QString &text) {
+    static const QRegularExpression dateTime(QStringLiteral(
+        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
+    static const QRegularExpression timeOnly(
+        QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?$"));
     const QString t = text.trimmed();
-    static const char *const withDate[] = {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss",
-                                           "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss.zzz",
-                                           "yyyy-MM-dd hh:mm"};
-    for (const char *format : withDate) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(format));
-        if (dt.isValid())
-            return dt;
+    auto number = [](const QRegularExpressionMatch &m, int n) { return m.captured(n).toInt(); };
+    auto msecs = [](const QRegularExpressionMatch &m, int n) {
+        return m.captured(n).leftJustified(3, QLatin1Char('0')).toInt();
+    };
+    QDate date = kDayZero;
+    QTime time(0, 0);
+    if (const QRegularExpressionMatch m = dateTime.match(t); m.hasMatch()) {
+        date = QDate(number(m, 1), number(m, 2), number(m, 3));
+        if (m.hasCaptured(4))
+            time = QTime(number(m, 4), number(m, 5), number(m, 6), msecs(m, 7));
+    } else if (const QRegularExpressionMatch m = timeOnly.match(t); m.hasMatch()) {
+        time = QTime(number(m, 1), number(m, 2), number(m, 3), msecs(m, 4));
+    } else {
+        return std::nullopt;
     }
-    const QDate date = QDate::fromString(t, QLatin1String(kSqlDateFormat));
-    if (date.isValid())
-        return QDateTime(date, QTime(0, 0));
-    for (const char *format : {"hh:mm:ss", "hh:mm:ss.zzz", "hh:mm"}) {
-        const QTime time = QTime::fromString(t, QLatin1String(format));
-        if (time.isValid())
-            return QDateTime(kDayZero, time);
-    }
-    return std::nullopt;
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return WallClockDateTime(date, time);
 }
 
 QDateTime FromDayNumber(double days) {
-    return QDateTime(kDayZero, QTime(0, 0)).addMSecs(std::llround(days * 86400000.0));
+    const double whole = std::floor(days);
+    const auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
+    return WallClockDateTime(kDayZero.addDays(static_cast<qint64>(whole)),
+                             QTime::fromMSecsSinceStartOfDay(std::min(msecs, 86399999)));
+}
+
+double ToDayNumber(const QDateTime &dt) {
+    return static_cast<double>(kDayZero.daysTo(dt.date())) +
+           dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 QDateTime Normalise(FieldType type, const QDateTime &dt) {
     if (type == FieldType::Date)
-        return QDateTime(dt.date(), QTime(0, 0));
+        return WallClockDateTime(dt.date(), QTime(0, 0));
     if (type == FieldType::Time)
-        return QDateTime(kDayZero, dt.time());
+        return WallClockDateTime(kDayZero, dt.time());
     return dt;
 }
 
@@ -100,6 +115,15 @@ std::optional<bool> ParseBool(const QString &text) {
 }
 
 } // namespace
+
+QDateTime WallClockDateTime(const QDate &date, const QTime &time) {
+    QDateTime dt(date, time);
+    if (dt.isValid() || !date.isValid() || !time.isValid())
+        return dt;
+    // The wall-clock time does not exist locally (the hour skipped when summer time starts):
+    // keep it, at the offset the zone had the day before.
+    return QDateTime(date, time, Qt::OffsetFromUTC, QDateTime(date.addDays(-1), time).offsetFromUtc());
+}
 
 FieldType FieldTypeFromDeclared(const QString &declaredType) {
     const QString t = declaredType.trimmed().toUpper();
@@ -242,9 +266,9 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
         case QMetaType::QDateTime:
             return Normalise(type, value.toDateTime());
         case QMetaType::QDate:
-            return QDateTime(value.toDate(), QTime(0, 0));
+            return WallClockDateTime(value.toDate(), QTime(0, 0));
         case QMetaType::QTime:
-            return Normalise(type, QDateTime(kDayZero, value.toTime()));
+            return WallClockDateTime(kDayZero, value.toTime());
         default:
             break;
         }
@@ -310,7 +334,7 @@ double Field::AsFloat() const {
     if (vmk::IsNull(v))
         return 0.0;
     if (v.typeId() == QMetaType::QDateTime)
-        return static_cast<double>(QDateTime(kDayZero, QTime(0, 0)).msecsTo(v.toDateTime())) / 86400000.0;
+        return ToDayNumber(v.toDateTime());
     return ConvertToFieldType(FieldType::Float, name_, v).toDouble();
 }
 

@@ -23,6 +23,11 @@ enum class FieldType { Unknown, Integer, Float, Boolean, String, DateTime, Date,
 
 FieldType FieldTypeFromDeclared(const QString &declaredType);
 
+// The local date-time showing this date and wall-clock time. A time that the local zone skips
+// (the hour lost when summer time starts) is still a valid value: it keeps its wall-clock text
+// at the zone's offset of the day before, so stored readings never turn invalid.
+QDateTime WallClockDateTime(const QDate &date, const QTime &time);
+
 // Value of a stored item for a field type: integers as qlonglong, floats as double, booleans
 // as bool, date-time, date and time texts as QDateTime (a time on 1899-12-30, a date at
 // midnight), text as QString. A NULL gives a null QVariant; a stored text that does not convert

@@ -322,3 +322,69 @@ TEST_F(DatasetTest, RequeryUsesNewParametersAndRefreshStaysOnTheRecord) {
 
 } // namespace
 } // namespace vmk::test
+
+namespace vmk::test {
+namespace {
+
+// Stored texts and the values a field gives for them.
+TEST(DatasetFieldValues, StoredTextsConvertByFieldType) {
+    struct Case {
+        FieldType type;
+        QVariant stored;
+        QVariant value;
+    };
+    const QDateTime noon(QDate(2012, 6, 13), QTime(12, 0));
+    const std::vector<Case> cases = {
+        {FieldType::DateTime, "2012-06-13 12:00:00", noon},
+        {FieldType::DateTime, "2012-06-13T12:00", noon},
+        {FieldType::DateTime, "2012-6-3", QDateTime(QDate(2012, 6, 3), QTime(0, 0))},
+        {FieldType::DateTime, "2012-06-13 12:00:00.5", noon.addMSecs(500)},
+        {FieldType::DateTime, 41073.5, noon}, // a day number of the class library
+        {FieldType::Date, "2012-06-13 12:00:00", QDateTime(QDate(2012, 6, 13), QTime(0, 0))},
+        {FieldType::Time, "07:05", QDateTime(QDate(1899, 12, 30), QTime(7, 5))},
+        {FieldType::DateTime, "13.06.2012", "13.06.2012"}, // kept as it is
+        {FieldType::DateTime, "2012-02-30", "2012-02-30"},
+        {FieldType::Integer, "42", 42LL},
+        {FieldType::Integer, 3.0, 3LL},
+        {FieldType::Integer, "4x", "4x"},
+        {FieldType::Float, "2,5", 2.5},
+        {FieldType::Boolean, 0LL, false},
+        {FieldType::Boolean, "true", true},
+        {FieldType::String, 7.25, "7.25"},
+        {FieldType::String, QVariant(), QVariant()},
+    };
+    for (const Case &c : cases) {
+        const QVariant v = FieldValueFromStorage(c.type, c.stored);
+        EXPECT_EQ(v, c.value) << c.stored.toString().toStdString();
+        EXPECT_EQ(v.typeId(), c.value.typeId()) << c.stored.toString().toStdString();
+    }
+    EXPECT_EQ(FieldTypeFromDeclared("SMALLINT"), FieldType::Integer);
+    EXPECT_EQ(FieldTypeFromDeclared("datetime"), FieldType::DateTime);
+    EXPECT_EQ(FieldTypeFromDeclared("YESNO"), FieldType::Boolean);
+    EXPECT_EQ(FieldTypeFromDeclared("VARCHAR(30)"), FieldType::String);
+    EXPECT_EQ(FieldTypeFromDeclared("DOUBLE"), FieldType::Float);
+    EXPECT_EQ(FieldTypeFromDeclared(""), FieldType::Unknown);
+}
+
+TEST(DatasetFieldValues, SkippedLocalHourStaysAValidValue) {
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const bool gapIsInvalid = !QDateTime(QDate(2013, 3, 31), QTime(2, 30)).isValid();
+    const QVariant v = FieldValueFromStorage(FieldType::DateTime, "2013-03-31 02:30:00");
+    const QVariant day = FieldValueFromStorage(FieldType::Date, "2013-03-31");
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
+    if (!gapIsInvalid)
+        GTEST_SKIP() << "no time zone data for Europe/Berlin";
+    ASSERT_EQ(v.typeId(), QMetaType::QDateTime);
+    EXPECT_TRUE(v.toDateTime().isValid());
+    EXPECT_EQ(FieldValueToStorage(FieldType::DateTime, v), QVariant("2013-03-31 02:30:00"));
+    EXPECT_EQ(FieldValueToStorage(FieldType::Date, day), QVariant("2013-03-31"));
+}
+
+} // namespace
+} // namespace vmk::test
