@@ -231,6 +231,7 @@ void Dataset::BindFields(SqlStatement &stmt) {
         }
         field->name_ = name;
         field->type_ = FieldTypeFromDeclared(stmt.ColumnDeclaredType(i));
+        field->size_ = field->type_ == FieldType::String ? FieldSizeFromDeclared(stmt.ColumnDeclaredType(i)) : 0;
         field->originTable_ = stmt.ColumnTableName(i);
         field->originColumn_ = stmt.ColumnOriginName(i);
         field->present_ = true;

@@ -151,6 +151,12 @@ FieldType FieldTypeFromDeclared(const QString &declaredType) {
     return FieldType::String;
 }
 
+int FieldSizeFromDeclared(const QString &declaredType) {
+    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+    const QRegularExpressionMatch m = size.match(declaredType);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
 QVariant FieldValueFromStorage(FieldType type, const QVariant &stored) {
     if (IsNull(stored))
         return QVariant();
@@ -363,7 +369,10 @@ void Field::SetValue(const QVariant &value) {
     Dataset::Row *row = dataset_->ActiveRowForWrite();
     if (!row)
         throw DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
-    row->values[static_cast<size_t>(slot_)] = ConvertToFieldType(type_, name_, value);
+    QVariant converted = ConvertToFieldType(type_, name_, value);
+    if (type_ == FieldType::String && size_ > 0 && converted.toString().size() > size_)
+        converted = converted.toString().left(size_);
+    row->values[static_cast<size_t>(slot_)] = converted;
     if (editing)
         dataset_->FieldChanged(*this);
 }

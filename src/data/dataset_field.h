@@ -6,6 +6,7 @@
 // buffer while editing or inserting, the row being calculated inside OnCalcFields.
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -22,6 +23,8 @@ enum class FieldKind { Data, Calculated, Lookup };
 enum class FieldType { Unknown, Integer, Float, Boolean, String, DateTime, Date, Time, Blob };
 
 FieldType FieldTypeFromDeclared(const QString &declaredType);
+// The size in a declared type such as "TEXT(30)" or "VARCHAR(15)"; 0 when none is given.
+int FieldSizeFromDeclared(const QString &declaredType);
 
 // The local date-time showing this date and wall-clock time. A time that the local zone skips
 // (the hour lost when summer time starts) is still a valid value: it keeps its wall-clock text
@@ -51,6 +54,9 @@ public:
     int Index() const { return index_; }
     Dataset &DataSet() const { return *dataset_; }
     bool IsCalculated() const { return kind_ != FieldKind::Data; }
+    // Most characters a text field holds (from the declared type); 0 for no limit. Longer texts
+    // are cut to this size when set, as the class library's string fields do.
+    int Size() const { return size_; }
 
     // Value in the active record; null when the dataset is empty. Throws when it is closed.
     QVariant Value() const;
@@ -74,7 +80,7 @@ public:
     // Lookup definition (lookup fields only): the value of LookupResultField in the first row of
     // LookupDataSet whose LookupKeyFields equal this dataset's KeyFields (names separated by ';').
     const QString &KeyFields() const { return keyFields_; }
-    Dataset *LookupDataSet() const { return lookupDataSet_; }
+    Dataset *LookupDataSet() const { return lookupDataSet_.data(); }
     const QString &LookupKeyFields() const { return lookupKeyFields_; }
     const QString &LookupResultField() const { return lookupResultField_; }
 
@@ -86,13 +92,14 @@ private:
     QString name_;
     FieldKind kind_;
     FieldType type_;
+    int size_ = 0;
     int index_ = -1;       // position among the present fields
     int slot_ = -1;        // position of the value in a row
     bool present_ = true;  // false for a data field the current result does not have
     QString originTable_;  // table and column the value comes from; empty for an expression
     QString originColumn_;
     QString keyFields_;
-    Dataset *lookupDataSet_ = nullptr;
+    QPointer<Dataset> lookupDataSet_;
     QString lookupKeyFields_;
     QString lookupResultField_;
 };

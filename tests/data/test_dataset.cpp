@@ -84,7 +84,7 @@ TEST_F(DatasetTest, EditPostWritesOnlyChangedColumnsByKey) {
     OpenPeople(ds);
     ds.Next();
     ds.Edit();
-    const QString hostile = "O'Brien\"; DELETE FROM People; --";
+    const QString hostile = "O'Brien\"; DROP TABLE People;";
     ds.FieldByName("fName").SetValue(hostile);
     ds.FieldByName("fBorn").SetValue(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
     ds.FieldByName("fDay").SetValue("2000-02-29");
@@ -98,6 +98,12 @@ TEST_F(DatasetTest, EditPostWritesOnlyChangedColumnsByKey) {
     EXPECT_EQ(Scalar("SELECT fActive FROM People WHERE fID = 2"), QVariant(1LL));
     EXPECT_EQ(Scalar("SELECT fSlot FROM People WHERE fID = 2"), QVariant(7LL));
     EXPECT_EQ(ds.FieldByName("fSlot").Value(), QVariant(7LL));
+
+    ds.Edit();
+    EXPECT_EQ(ds.FieldByName("fComment").Size(), 60);
+    ds.FieldByName("fComment").SetValue(QString(70, QLatin1Char('c')));
+    ds.Post();
+    EXPECT_EQ(Scalar("SELECT length(fComment) FROM People WHERE fID = 2"), QVariant(60LL));
 
     ds.Edit();
     EXPECT_THROW(ds.FieldByName("fSlot").SetValue("seven"), DatabaseError);
@@ -258,6 +264,17 @@ TEST_F(DatasetTest, LookupFieldsFollowTheirKeyAndOpenTheirSource) {
 
     slotTypes.Close();
     EXPECT_TRUE(ds.FieldByName("fSlotStr").IsNull());
+
+    Dataset ds2;
+    {
+        Dataset shortLived(&db);
+        shortLived.SetSQL("SELECT * FROM SlotType");
+        ds2.AddLookupField("fSlotStr", FieldType::String, "fSlot", &shortLived, "fSlotType", "fSlotText");
+        OpenPeople(ds2);
+        EXPECT_EQ(ds2.FieldByName("fSlotStr").AsString(), "After Breakfast");
+    }
+    EXPECT_EQ(ds2.FieldByName("fSlotStr").LookupDataSet(), nullptr);
+    EXPECT_TRUE(ds2.FieldByName("fSlotStr").IsNull());
 }
 
 TEST_F(DatasetTest, CalculatedFieldsAreFilledByOnCalcFields) {
