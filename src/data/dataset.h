@@ -9,8 +9,8 @@
 //   Open      BeforeOpen, (lookup sources opened), (OnCalcFields per row), AfterOpen,
 //             AfterScroll unless empty
 //   Close     BeforeClose, AfterClose (pending edits are dropped)
-//   First/Last, RecNo change, GotoBookmark
-//             [implicit Post/Cancel], BeforeScroll, AfterScroll (always, even on the same row)
+//   First/Last (also on the row already current), SetRecNo to another row, GotoBookmark
+//             [implicit Post/Cancel], BeforeScroll, AfterScroll
 //   Next/Prior/MoveBy(n)
 //             [implicit Post/Cancel], BeforeScroll, then AfterScroll only when not already at
 //             the end in that direction (Next on the last row sets Eof and fires AfterScroll;
@@ -27,6 +27,8 @@
 //   Delete    BeforeDelete, BeforeScroll, (write), AfterDelete, AfterScroll (also when the
 //             dataset is now empty); Delete while inserting cancels the insert
 //   Requery   [implicit Post/Cancel], re-read with the current parameters, then as First
+//   Refresh, SetSort
+//             [implicit Post/Cancel], no events
 //   SetValue of a data field while editing: Modified, then OnCalcFields
 //
 // The implicit step before a move is the class library's CheckBrowseMode: Post when a field

@@ -345,17 +345,18 @@ void AttachDatasetView(QTableView &view, DatasetModel &model) {
     QObject::connect(&model, &QAbstractItemModel::headerDataChanged, &view, hideColumns);
     QHeaderView *header = view.horizontalHeader();
     header->setSectionsClickable(true);
-    QObject::connect(header, &QHeaderView::sectionClicked, &view, [&view, &model](int column) {
-        if (column < 0 || column >= model.ColumnCount() || !model.Column(column).titleButton)
+    const QPointer<DatasetModel> guarded(&model);
+    QObject::connect(header, &QHeaderView::sectionClicked, &view, [&view, guarded](int column) {
+        if (!guarded || column < 0 || column >= guarded->ColumnCount() || !guarded->Column(column).titleButton)
             return;
         try {
-            if (!model.TitleClick(column))
+            if (!guarded->TitleClick(column))
                 return;
         } catch (const DatabaseError &e) {
-            emit model.EditFailed(e.Message());
+            emit guarded->EditFailed(e.Message());
             return;
         }
-        const SortMarker marker = model.Marker(column);
+        const SortMarker marker = guarded->Marker(column);
         view.horizontalHeader()->setSortIndicatorShown(marker != SortMarker::None);
         if (marker != SortMarker::None)
             view.horizontalHeader()->setSortIndicator(
@@ -372,8 +373,8 @@ void AttachDatasetView(QTableView &view, DatasetModel &model) {
         *following = false;
     });
     QObject::connect(view.selectionModel(), &QItemSelectionModel::currentRowChanged, &view,
-                     [&model, following](const QModelIndex &current) {
-                         Dataset *dataset = model.DataSet();
+                     [guarded, following](const QModelIndex &current) {
+                         Dataset *dataset = guarded ? guarded->DataSet() : nullptr;
                          if (*following || !dataset || !current.isValid() || current.row() >= dataset->RecordCount())
                              return;
                          if (current.row() == dataset->CurrentRow())
@@ -382,7 +383,7 @@ void AttachDatasetView(QTableView &view, DatasetModel &model) {
                          try {
                              dataset->SetRecNo(current.row() + 1);
                          } catch (const DatabaseError &e) {
-                             emit model.EditFailed(e.Message());
+                             emit guarded->EditFailed(e.Message());
                          }
                          *following = false;
                      });
