@@ -1,16 +1,13 @@
-#define SQLITE_HAS_CODEC 1
 #include "data/delivered_database.h"
 
 #include "data/schema.h"
+#include "data/sqlite_db.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
-#include <sqlite3.h>
-#include <initializer_list>
 #include <iterator>
-#include <stdexcept>
 
 namespace vmk {
 namespace {
@@ -38,64 +35,9 @@ constexpr int kDefaultHigh = 180, kDefaultLow = 80, kDefaultHypo = 70;
 constexpr int kGenderMale = 1;
 constexpr int kGuestProviderId = -1, kGuestDefaultPatientId = -2, kHomePatientId = 3;
 
-class Database {
-public:
-    explicit Database(const QString &path)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        if (sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK)
-            Fail("cannot create the file");
-    }
-    ~Database() { sqlite3_close(db_); }
-
-    void Key(const QString &password)
-    {
-        const QByteArray key = password.toUtf8();
-        if (sqlite3_key(db_, key.constData(), int(key.size())) != SQLITE_OK)
-            Fail("cannot set the key");
-    }
-
-    void Exec(const char *sql, std::initializer_list<QVariant> values = {})
-    {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            Fail(sql);
-        int i = 1;
-        for (const QVariant &v : values)
-            Bind(stmt, i++, v);
-        const int rc = sqlite3_step(stmt);
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            Fail(sql);
-    }
-
-private:
-    void Bind(sqlite3_stmt *stmt, int i, const QVariant &v)
-    {
-        if (v.isNull()) {
-            sqlite3_bind_null(stmt, i);
-        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
-            sqlite3_bind_int64(stmt, i, v.toLongLong());
-        } else if (v.typeId() == QMetaType::Double) {
-            sqlite3_bind_double(stmt, i, v.toDouble());
-        } else {
-            const QByteArray text = v.toString().toUtf8();
-            sqlite3_bind_text(stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        }
-    }
-
-    [[noreturn]] void Fail(const char *what)
-    {
-        throw std::runtime_error(std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "no database"));
-    }
-
-    sqlite3 *db_ = nullptr;
-};
-
 QString DateTimeText(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 
-void InsertPatient(Database &db, int id, const char *first, const char *last, const QDateTime &now)
+void InsertPatient(SqliteDb &db, int id, const char *first, const char *last, const QDateTime &now)
 {
     const QString full = QString::fromUtf8(first) + u',' + QString::fromUtf8(last);
     const QString stamp = DateTimeText(now);
@@ -105,13 +47,13 @@ void InsertPatient(Database &db, int id, const char *first, const char *last, co
             "fAf_dinner, fNight, fCreateDate, fUpdateDate, fLast_transfer_date, fFirst_transfer_date, "
             "fLast_record_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 6, 9, 11, 13, 16, "
             "19, 22, ?, ?, ?, ?, ?)",
-            {id, kGuestProviderId, first, last, full, DateTimeText(now.addDays(-7300)), kGenderMale,
+            {id, kGuestProviderId, first, last, full, DateTimeText(QDateTime(now.date().addDays(-7300), QTime(0, 0))), kGenderMale,
              kDefaultPatientAddress, kDefaultPatientCity, kDefaultPatientState, kDefaultPatientPhone,
              kDefaultHigh, kDefaultLow, kDefaultHypo, kDefaultHigh / 18.0, kDefaultLow / 18.0,
              kDefaultHypo / 18.0, stamp, stamp, stamp, stamp, stamp});
 }
 
-void InsertRows(Database &db)
+void InsertRows(SqliteDb &db)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString stamp = DateTimeText(now);
@@ -183,22 +125,23 @@ bool BuildDeliveredDatabase(const QString &path, const QString &password, QStrin
     QFile::remove(temp);
     try {
         {
-            Database db(temp);
-            db.Key(password);
-            db.Exec("BEGIN");
+            SqliteDb db;
+            if (!db.Open(temp, password.toUtf8(), SqliteDb::OpenMode::CreateIfMissing))
+                throw DatabaseError(db.LastError());
+            SqlTransaction transaction(db);
             for (const char *statement : SchemaStatements())
-                db.Exec(statement);
+                db.Exec(QString::fromLatin1(statement));
             InsertRows(db);
-            db.Exec("COMMIT");
+            transaction.Commit();
         }
         if (!QFile::rename(temp, path)) {
             QFile::remove(temp);
             return fail(QStringLiteral("cannot rename %1 to %2").arg(temp, path));
         }
         return true;
-    } catch (const std::exception &e) {
+    } catch (const DatabaseError &e) {
         QFile::remove(temp);
-        return fail(QString::fromUtf8(e.what()));
+        return fail(e.Message());
     }
 }
 

@@ -1,0 +1,200 @@
+#include "data/data_module.h"
+
+#include "core/debug_log.h"
+#include "core/globals.h"
+#include "core/number_routines.h"
+#include "core/translation.h"
+#include "core/ui_services.h"
+#include "core/variant_conv.h"
+#include "data/database_messages.h"
+#include "data/database_password.h"
+#include "data/password_hash.h"
+#include "data/schema.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace vmk {
+
+TDM *DM = nullptr;
+
+namespace {
+
+// Blanks and control characters off both ends, as the program's trimming has always done.
+QString TrimBlanks(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+void ShowDatabaseMessage(const DatabaseMessage &m)
+{
+    Ui().MessageBox(m.Text, m.Caption, MsgIcon::Error, MsgButtons::Ok);
+}
+
+} // namespace
+
+TDM::TDM(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DM"));
+    if (!DM)
+        DM = this;
+    SetUpQueries();
+    DataModuleCreate();
+}
+
+TDM::~TDM()
+{
+    DataModuleDestroy();
+    if (DM == this)
+        DM = nullptr;
+}
+
+void TDM::DataModuleCreate()
+{
+    ReadLocaleNumberSeparators(QLocale::system());
+    ReadLocaleFormats();
+    const QString decimal = QLocale::system().decimalPoint();
+    UserDecimalSeparator = decimal.size() == 1 && decimal[0].unicode() < 0x80 ? decimal[0].toLatin1() : '.';
+    OpenDebugLog();
+    SetTranslator([this](const QString &text) { return LanMan.Translate(text); });
+    if (OpenDatabase(DataRoot + QStringLiteral("/data/data1.dat"))) {
+        LanMan.SetLanguagePath(AppPath);
+    } else {
+        WriteDebugLog(QStringLiteral("Error in Open Database!"));
+        QuitRequested = true;
+        QCoreApplication::quit();
+    }
+}
+
+void TDM::DataModuleDestroy()
+{
+    RollBackProviderInsert();
+    Dataset *queries[] = {&qryCheckData, &qryCheckDataEntry, &qryProviderData, &qryPatientData,
+                          &qryMeters,    &qryMetersRec,      &QryLogBook,      &qrySlotType,
+                          &qryValueStatus, &qryValueType};
+    for (Dataset *q : queries)
+        q->Close();
+    adoConn.Close();
+    SetTranslator({});
+    CloseDebugLog();
+}
+
+bool TDM::OpenDatabase(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        ShowDatabaseMessage(MissingDatabaseMessage(GlobalOption.LanguageID, path));
+        return false;
+    }
+    adoConn.Close();
+    try {
+        if (!adoConn.Open(path, DatabasePassword().toUtf8()))
+            throw DatabaseError(adoConn.LastError());
+        OpenQueries();
+        WriteDebugLog(QStringLiteral("Connect to Database ") + path);
+        ReadSystemSettings();
+    } catch (const DatabaseError &e) {
+        ShowDatabaseMessage(ConnectFailureMessage(GlobalOption.LanguageID, path, e.Message()));
+        return false;
+    }
+    return true;
+}
+
+void TDM::OpenQueries()
+{
+    qryCheckData.ParamByName(QStringLiteral("ProviderID")).SetValue(CurrentOperator.ProviderID);
+    // The lookup fields of the readings read these three.
+    qrySlotType.Open();
+    qryValueStatus.Open();
+    qryValueType.Open();
+    qryCheckData.Open();
+    qryCheckDataEntry.Open();
+    qryPatientData.Open();
+    qryProviderData.Open();
+}
+
+void TDM::ReadSystemSettings()
+{
+    Dataset info(&adoConn);
+    info.SetSQL(QStringLiteral("Select * from System_Info"));
+    info.Open();
+    if (!info.IsEmpty()) {
+        TMeterSetting &m = GlobalOption.MeterSetting;
+        m.UnitText = info.FieldByName(col::fUnit).AsString();
+        m.UnitScale = float(info.FieldByName(col::fUnitScale).AsFloat());
+        m.DefaultMeterType = info.FieldByName(col::fDefaultMeterType).AsString();
+        m.DefaultDll = info.FieldByName(col::fDefaultDll).AsString();
+        m.DefaultUnit = info.FieldByName(col::fDefaultUnit).AsString();
+        m.DefaultHighValue = VariantToInt(info.FieldByName(col::fDefaultHighValue).Value());
+        m.DefaultLowValue = VariantToInt(info.FieldByName(col::fDefaultLowValue).Value());
+        m.DefaultHypoValue = VariantToInt(info.FieldByName(col::fDefaultHypoValue).Value());
+        CurrentOperator.LastUser = VariantToInt(info.FieldByName(col::fLastUser).Value());
+        CurrentOperator.AdminPassword = info.FieldByName(col::fAdminPassword).AsString();
+    }
+    info.Close();
+    GlobalOption.MeterSetting.RangeHi = RangeOfModel(col::fRangeHi, 600);
+    GlobalOption.MeterSetting.RangeLow = RangeOfModel(col::fRangeLow, 10);
+}
+
+int32_t TDM::RangeOfModel(const char *field, int32_t fallback)
+{
+    QVariant value;
+    LookupValue(QLatin1String(field), QLatin1String(tbl::Device_Type), value, QStringLiteral("fName = ?"),
+                {GlobalOption.MeterSetting.DefaultMeterType});
+    const int32_t range = VariantToInt(value);
+    return range > 0 ? range : fallback;
+}
+
+int TDM::ExecSQL(const QString &statement, const QVariantList &values)
+{
+    return adoConn.Exec(statement, values);
+}
+
+LookupStatus TDM::LookupValue(const QString &field, const QString &table, QVariant &value,
+                              const QString &condition, const QVariantList &values)
+{
+    if (TrimBlanks(field).isEmpty() || TrimBlanks(table).isEmpty() || TrimBlanks(condition).isEmpty())
+        return LookupStatus::Skipped;
+    try {
+        CheckSqlIdentifier(field, "field");
+        CheckSqlIdentifier(table, "table");
+        const std::optional<QVariant> found = adoConn.QueryValue(
+            QStringLiteral("Select %1 From %2 Where %3").arg(field, table, condition), values);
+        value = found ? *found : QVariant();
+        return found ? LookupStatus::Found : LookupStatus::NoRow;
+    } catch (const DatabaseError &e) {
+        WriteDebugLog(e.Message());
+        value = QString();
+        return LookupStatus::Failed;
+    }
+}
+
+int32_t TDM::NewID()
+{
+    adoConn.Exec(QStringLiteral("INSERT INTO MaxID(fNotUsed) VALUES(1)"));
+    return int32_t(adoConn.LastInsertRowId());
+}
+
+bool TDM::CheckProviderPassword(const QString &fullName, const QString &password)
+{
+    try {
+        const std::optional<QVariant> stored =
+            adoConn.QueryValue(QStringLiteral("Select fPassword from Provider_Info where fFullName = ?"), {fullName});
+        return stored && VerifyPassword(password, stored->toString());
+    } catch (const DatabaseError &e) {
+        WriteDebugLog(e.Message());
+        return false;
+    }
+}
+
+bool TDM::CheckAdminPassword(const QString &password) const
+{
+    return VerifyPassword(TrimBlanks(password), CurrentOperator.AdminPassword);
+}
+
+} // namespace vmk

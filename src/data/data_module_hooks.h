@@ -1,0 +1,37 @@
+#pragma once
+
+// What the data module needs of windows built elsewhere. A window registers itself with the
+// data module (TDM::SetMainWindowHooks, TDM::SetUserManagerHooks) when it is created and
+// unregisters (nullptr) before it goes; without one the data module skips those steps.
+
+#include <QDate>
+#include <QDateTime>
+
+namespace vmk {
+
+// The main window's report page.
+class MainWindowHooks {
+public:
+    virtual ~MainWindowHooks() = default;
+    // The start-up data load has finished (Initialised).
+    virtual bool Initialised() const = 0;
+    // The date edits cboData_DateFrom and cboData_DateTo and the item index of cboData_DateRange.
+    virtual QDate DateFrom() const = 0;
+    virtual void SetDateFrom(const QDateTime &value) = 0;
+    virtual QDate DateTo() const = 0;
+    virtual int DateRangeIndex() const = 0;
+    // Recounts the checked downloaded records (UpdateCheckedCount).
+    virtual void UpdateCheckedCount() = 0;
+};
+
+// The user management window.
+class UserManagerHooks {
+public:
+    virtual ~UserManagerHooks() = default;
+    // The window is adding a provider (its edit mode 3).
+    virtual bool AddingProvider() const = 0;
+    // Shows the current row of qryPatientData (ShowPatientInfo).
+    virtual void ShowPatientInfo() = 0;
+};
+
+} // namespace vmk
