@@ -1,0 +1,152 @@
+#include "data/delivered_database.h"
+#include "data/sqlite_db.h"
+#include "support/temp_dir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace vmk {
+namespace {
+
+const QByteArray kKey = "8317QWPkrtB";
+
+class DeliveredDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = QString::fromStdString(dir.file("data1.dat"));
+        QString error;
+        ASSERT_TRUE(BuildDeliveredDatabase(path, kKey, &error)) << error.toStdString();
+        ASSERT_TRUE(db.Open(path, kKey));
+    }
+    QVariant Value(const QString &sql, const QVariantList &values = {}) { return db.QueryValue(sql, values).value_or(QVariant()); }
+    QStringList Column(const QString &sql)
+    {
+        QStringList out;
+        SqlStatement st(db, sql);
+        while (st.Step())
+            out << st.ColumnValue(0).toString();
+        return out;
+    }
+
+    test::TempDir dir;
+    QString path;
+    SqliteDb db;
+};
+
+TEST_F(DeliveredDatabaseTest, IsEncryptedAndNeedsItsKey)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.read(16).startsWith("SQLite format 3"));
+    SqliteDb other;
+    EXPECT_FALSE(other.Open(path, "wrong"));
+    EXPECT_FALSE(other.Open(path, QByteArray()));
+    EXPECT_FALSE(QFile::exists(path + ".part"));
+}
+
+TEST_F(DeliveredDatabaseTest, HoldsTheRequiredRows)
+{
+    EXPECT_EQ(Value("SELECT count(*) FROM System_Info").toInt(), 1);
+    EXPECT_EQ(Value("SELECT fUnit FROM System_Info").toString(), "mg/dL");
+
+    const int guest = Value("SELECT fID FROM Provider_Info WHERE fFullName = 'Guest,Guest'").toInt();
+    EXPECT_LT(guest, 0);
+    const int male = Value("SELECT fID FROM Base_Info WHERE fName = 'Gender' AND fValue = 'Male'").toInt();
+    EXPECT_GT(male, 0);
+    EXPECT_EQ(Value("SELECT fGender FROM Provider_Info WHERE fID = ?", {guest}).toInt(), male);
+    EXPECT_LT(Value("SELECT fID FROM Patient_Info WHERE fProviderID = ? AND fFullName = 'Guest,Guest'", {guest}).toInt(), 0);
+    EXPECT_EQ(Value("SELECT count(*) FROM Patient_Info WHERE fProviderID = ? AND fFullName = 'Home,Home'", {guest}).toInt(), 1);
+    EXPECT_EQ(Value("SELECT count(*) FROM Patient_Info WHERE fGender IS NULL").toInt(), 0);
+
+    const QStringList models = Column("SELECT fName FROM Device_Type ORDER BY fName");
+    EXPECT_EQ(models.size(), 17);
+    for (const char *name : {"Vorlen Tavin", "Vorlen Tavin II", "Vorlen Fasko Sync", "Vorlen Pelo Dual", "Vorlen Dravo"})
+        EXPECT_TRUE(models.contains(name)) << name;
+
+    EXPECT_EQ(Column("SELECT fValue FROM Base_Info WHERE fName = 'ChooseDate' ORDER BY fID").value(0), "All");
+    EXPECT_EQ(Column("SELECT fValue FROM Base_Info WHERE fName = 'ChooseDate'").size(), 8);
+    EXPECT_EQ(Column("SELECT fValue FROM Base_Info WHERE fName = 'Unit' ORDER BY fID"), (QStringList{"mg/dL", "mmol/L"}));
+    EXPECT_TRUE(Column("SELECT LanguageID FROM LanguageConst").contains("1033"));
+    EXPECT_EQ(Column("SELECT fSlotType FROM Result_Slot_Type ORDER BY 1"), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(Column("SELECT fValueType FROM Result_Value_Type ORDER BY 1"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Column("SELECT fValueStatus FROM Result_Value_Status ORDER BY 1"), (QStringList{"1", "2"}));
+    // The ID generator is past every ID the accounts use.
+    EXPECT_GE(Value("SELECT max(fID) FROM MaxID").toInt(), Value("SELECT max(abs(fID)) FROM Patient_Info").toInt());
+}
+
+TEST_F(DeliveredDatabaseTest, RefusesToOverwriteAFile)
+{
+    QString error;
+    EXPECT_FALSE(BuildDeliveredDatabase(path, kKey, &error));
+    EXPECT_TRUE(error.contains("exists"));
+    EXPECT_FALSE(BuildDeliveredDatabase(QString::fromStdString(dir.file("no/such/folder/x.dat")), kKey, &error));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.file("no/such/folder/x.dat.part"))));
+}
+
+TEST_F(DeliveredDatabaseTest, OpensWithTheSqlcipherCommandLineTool)
+{
+    const QString tool = QStandardPaths::findExecutable("sqlcipher");
+    if (tool.isEmpty())
+        GTEST_SKIP() << "the sqlcipher command-line tool is not installed";
+    QProcess p;
+    p.start(tool, {path});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("PRAGMA key = '" + kKey + "';\nSELECT count(*) FROM Device_Type;\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(), "17");
+}
+
+// Runs a tool of the build with the given data root; answers its exit code.
+int RunTool(const char *name, const QStringList &args, const QString &dataRoot)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VMK_DATA_ROOT", dataRoot);
+    p.setProcessEnvironment(env);
+    // The tools land beside the test programs.
+    const QString bin = qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
+    p.start(bin + "/" + name, args);
+    if (!p.waitForFinished(60000))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+TEST(DataRootLayout, CreatesTheDatabaseOnceWithTheConfiguredPassword)
+{
+    test::TempDir dir;
+    const QString root = QString::fromStdString(dir.file("VorlenDMS"));
+    QDir().mkpath(root);
+    test::WriteTextFile((root + "/APP.INI").toStdString(), "[DATABASE]\nPassword=local-key\n");
+    ASSERT_EQ(RunTool("vmk-layout-data-root", {}, root), 0);
+    const QString db = root + "/data/data1.dat";
+    SqliteDb conn;
+    ASSERT_TRUE(conn.Open(db, "local-key"));
+    conn.Exec("UPDATE System_Info SET fCom = 'kept'");
+    conn.Close();
+
+    ASSERT_EQ(RunTool("vmk-layout-data-root", {}, root), 0);
+    ASSERT_TRUE(conn.Open(db, "local-key"));
+    EXPECT_EQ(conn.QueryValue("SELECT fCom FROM System_Info").value().toString(), "kept");
+}
+
+TEST(MakeDatabaseTool, BuildsWithTheGivenPasswordAndChecksItsArguments)
+{
+    test::TempDir dir;
+    const QString file = QString::fromStdString(dir.file("x.dat"));
+    EXPECT_EQ(RunTool("vmk-make-database", {file, "--password", "pw"}, dir.path().c_str()), 0);
+    SqliteDb conn;
+    EXPECT_TRUE(conn.Open(file, "pw"));
+    EXPECT_EQ(RunTool("vmk-make-database", {file}, dir.path().c_str()), 1); // exists
+    EXPECT_EQ(RunTool("vmk-make-database", {}, dir.path().c_str()), 2);
+    EXPECT_EQ(RunTool("vmk-make-database", {file, "--bogus"}, dir.path().c_str()), 2);
+}
+
+} // namespace
+} // namespace vmk
