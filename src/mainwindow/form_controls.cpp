@@ -1,10 +1,91 @@
 #include "mainwindow/form_controls.h"
 
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QResizeEvent>
 
 namespace vmk {
 
+namespace {
+
+bool IsClick(const QWidget *w, const QMouseEvent *event)
+{
+    return event->button() == Qt::LeftButton && w->rect().contains(event->position().toPoint());
+}
+
+class FocusOutFilter : public QObject {
+public:
+    FocusOutFilter(QObject *parent, std::function<void()> handler)
+        : QObject(parent), handler_(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            handler_();
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+} // namespace
+
 Panel::Panel(QWidget *parent) : QFrame(parent) {}
+
+void Panel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (IsClick(this, event))
+        emit Clicked();
+}
+
+ButtonFrame::ButtonFrame(QAbstractButton *button, QWidget *parent) : Panel(parent), button_(button)
+{
+    button_->setParent(this);
+    button_->move(0, 0);
+    resize(button_->size());
+}
+
+void ButtonFrame::SetButtonWidth(int width)
+{
+    button_->resize(width, button_->height());
+    resize(button_->size());
+}
+
+Image::Image(QWidget *parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void Image::SetStretch(bool on)
+{
+    setScaledContents(on);
+}
+
+bool Image::LoadFromFile(const QString &path)
+{
+    QPixmap picture;
+    if (!picture.load(path))
+        return false;
+    setPixmap(picture);
+    return true;
+}
+
+bool Image::HasPicture() const
+{
+    return !pixmap().isNull();
+}
+
+void Image::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (IsClick(this, event))
+        emit Clicked();
+}
 
 TabSheet::TabSheet(QWidget *parent) : QWidget(parent) {}
 
@@ -74,6 +155,16 @@ void PageControl::resizeEvent(QResizeEvent *event)
 {
     QStackedWidget::resizeEvent(event);
     SizeAllPages();
+}
+
+void OnFocusOut(QWidget *control, std::function<void()> handler)
+{
+    control->installEventFilter(new FocusOutFilter(control, std::move(handler)));
+}
+
+void ExcludeFromTranslation(QObject *object)
+{
+    object->setProperty("vmkNoTranslate", true);
 }
 
 } // namespace vmk

@@ -5,7 +5,9 @@
 // text, page buttons whose pressed state only code sets, the slot up/down button, and the page
 // control whose hidden pages keep the size of the shown one.
 
+#include <QAbstractButton>
 #include <QFrame>
+#include <functional>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -17,6 +19,42 @@ class Panel : public QFrame {
     Q_OBJECT
 public:
     explicit Panel(QWidget *parent = nullptr);
+
+signals:
+    // A left-button click released inside the panel.
+    void Clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A panel that holds one button and is always exactly the button's size.
+class ButtonFrame : public Panel {
+    Q_OBJECT
+public:
+    explicit ButtonFrame(QAbstractButton *button, QWidget *parent = nullptr);
+    QAbstractButton *Button() const { return button_; }
+    void SetButtonWidth(int width);
+
+private:
+    QAbstractButton *button_;
+};
+
+// A picture; with Stretch it fills its own size, otherwise it shows the picture at its size.
+class Image : public QLabel {
+    Q_OBJECT
+public:
+    explicit Image(QWidget *parent = nullptr);
+    void SetStretch(bool on);
+    // Loads a picture file; false (picture unchanged) when it cannot be read.
+    bool LoadFromFile(const QString &path);
+    bool HasPicture() const;
+
+signals:
+    void Clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
 class TabSheet : public QWidget {
@@ -85,5 +123,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
 };
+
+// Runs handler whenever control loses the keyboard focus (the control's "exit" event).
+void OnFocusOut(QWidget *control, std::function<void()> handler);
+
+// Keeps the language manager's hands off a control whose text the program sets itself.
+void ExcludeFromTranslation(QObject *object);
 
 } // namespace vmk

@@ -1,0 +1,95 @@
+#include "mainwindow/date_edit.h"
+
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vmk {
+
+DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent), button_(new QToolButton(this))
+{
+    setInputMask(QLatin1String(kEditMask));
+    button_->setArrowType(Qt::DownArrow);
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->setCursor(Qt::ArrowCursor);
+    connect(button_, &QToolButton::clicked, this, &DateEdit::ShowCalendar);
+}
+
+QDate DateEdit::Date() const
+{
+    return QDate::fromString(text(), QLatin1String(kDateFormat));
+}
+
+void DateEdit::SetDate(const QDate &date)
+{
+    setText(date.toString(QLatin1String(kDateFormat)));
+}
+
+void DateEdit::SetMaxDate(const QDate &date)
+{
+    maxDate_ = date;
+    if (calendar_)
+        calendar_->setMaximumDate(date);
+}
+
+void DateEdit::SetCalendarHints(const QStringList &hints)
+{
+    hints_ = hints;
+    if (!calendar_ || hints_.size() != 4)
+        return;
+    // The calendar steps by month only; its two arrows take the month hints.
+    if (auto *prev = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
+        prev->setToolTip(hints_[1]);
+    if (auto *next = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setToolTip(hints_[2]);
+}
+
+void DateEdit::ShowCalendar()
+{
+    if (!popup_) {
+        popup_ = new QWidget(this, Qt::Popup);
+        auto *layout = new QVBoxLayout(popup_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        calendar_ = new QCalendarWidget(popup_);
+        calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        layout->addWidget(calendar_);
+        connect(calendar_, &QCalendarWidget::clicked, this, &DateEdit::Picked);
+        connect(calendar_, &QCalendarWidget::activated, this, &DateEdit::Picked);
+        if (maxDate_.isValid())
+            calendar_->setMaximumDate(maxDate_);
+        SetCalendarHints(hints_);
+    }
+    const QDate shown = Date();
+    if (shown.isValid())
+        calendar_->setSelectedDate(shown);
+    popup_->adjustSize();
+    popup_->move(mapToGlobal(QPoint(0, height())));
+    popup_->show();
+    calendar_->setFocus();
+}
+
+void DateEdit::Picked(const QDate &date)
+{
+    popup_->hide();
+    SetDate(date);
+    setFocus(Qt::PopupFocusReason);
+    emit DateAccepted(date);
+}
+
+void DateEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        emit Exited();
+}
+
+void DateEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    const int side = height() - 4;
+    button_->setGeometry(width() - side - 2, 2, side, side);
+    setTextMargins(0, 0, side + 2, 0);
+}
+
+} // namespace vmk

@@ -1,0 +1,107 @@
+#include "mainwindow/form_builders.h"
+
+#include "mainwindow/control_align.h"
+#include "mainwindow/form_controls.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace vmk {
+
+Label *NewLabel(QWidget *parent, const char *name, const char *caption, QPoint at)
+{
+    auto *label = new Label(QLatin1String(caption), parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(at);
+    return label;
+}
+
+QLineEdit *NewEdit(QWidget *parent, const char *name, const QRect &place)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(place);
+    return edit;
+}
+
+QComboBox *NewDropDownList(QWidget *parent, const char *name, const QRect &place)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setEditable(false);
+    combo->setGeometry(place);
+    return combo;
+}
+
+QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, const QRect &place)
+{
+    auto *button = new QPushButton(QLatin1String(caption), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    return button;
+}
+
+ButtonFrame *NewFramedButton(QWidget *parent, const char *name, const char *caption,
+                             const QRect &place, QPushButton *&button)
+{
+    button = NewButton(nullptr, name, caption, QRect(QPoint(), place.size()));
+    auto *frame = new ButtonFrame(button, parent);
+    frame->setObjectName(QLatin1String(name) + QStringLiteral("Outer"));
+    frame->move(place.topLeft());
+    return frame;
+}
+
+QGroupBox *NewGroupBox(QWidget *parent, const char *name, const char *caption, const QRect &place)
+{
+    auto *box = new QGroupBox(QLatin1String(caption), parent);
+    box->setObjectName(QLatin1String(name));
+    // Controls docked inside keep clear of the frame and its title.
+    box->setContentsMargins(6, 18, 6, 6);
+    box->setGeometry(place);
+    return box;
+}
+
+Panel *NewPanel(QWidget *parent, const char *name, const QRect &place)
+{
+    auto *panel = new Panel(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(place);
+    return panel;
+}
+
+Image *NewBackground(QWidget *parent, const char *name)
+{
+    auto *image = new Image(parent);
+    image->setObjectName(QLatin1String(name));
+    image->SetStretch(true);
+    SetAlign(image, Align::Client);
+    image->lower();
+    return image;
+}
+
+QTableView *NewGrid(QWidget *parent, const char *name)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->verticalHeader()->hide();
+    SetAlign(grid, Align::Client);
+    return grid;
+}
+
+TabSheet *NewPage(QWidget *pageControl, const char *name)
+{
+    auto *page = new TabSheet(pageControl);
+    page->setObjectName(QLatin1String(name));
+    if (auto *pages = qobject_cast<PageControl *>(pageControl))
+        pages->addWidget(page);
+    return page;
+}
+
+} // namespace vmk

@@ -1,0 +1,298 @@
+#include "mainwindow/frm_main.h"
+
+#include "core/TFrmSplash.h"
+#include "core/debug_log.h"
+#include "core/globals.h"
+#include "core/translation.h"
+#include "core/ui_services.h"
+#include "mainwindow/date_edit.h"
+#include "mainwindow/form_controls.h"
+#include "mainwindow/status_bar.h"
+#include "mainwindow/tab_control.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace vmk {
+
+TFrmMain *FrmMain = nullptr;
+int PreviousPage = 0;
+uint8_t PatientMode = 1;
+
+namespace {
+
+// How long a resize must rest before the reports are rebuilt for the new size.
+constexpr int kResizeSettleMs = 200;
+
+QString ProgramFile(const QString &relative)
+{
+    QString path = relative;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return AppPath + path;
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    FrmMain = this;
+    setObjectName(QStringLiteral("FrmMain"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(12);
+    setFont(tahoma);
+    setMinimumSize(800, 600);
+    resize(1008, 700);
+
+    resizeRefresh_ = new QTimer(this);
+    resizeRefresh_->setSingleShot(true);
+    resizeRefresh_->setInterval(kResizeSettleMs);
+    connect(resizeRefresh_, &QTimer::timeout, this, &TFrmMain::RefreshReports);
+
+    BuildShell();
+
+    PatientChanged = false;
+    PrefsChanged = false;
+    RangeCheckOn = true;
+    RangeChanged = false;
+    ReportDirty.fill(false);
+    RecordsPending = false;
+    Downloading = false;
+    Clearing = false;
+    RecordsCheckState = 0;
+    Initialised = false;
+    PreviousPage = 0;
+    PatientMode = 1;
+
+    DoLoadResource();
+    OpenMessageEndpoint();
+    CreateMeters();
+    for (QToolButton *button : MainToolBar->findChildren<QToolButton *>())
+        button->installEventFilter(this);
+}
+
+TFrmMain::~TFrmMain()
+{
+    FreeMeters();
+    CloseMessageEndpoint();
+    if (busyCursor_)
+        QApplication::restoreOverrideCursor();
+    if (FrmMain == this)
+        FrmMain = nullptr;
+}
+
+void TFrmMain::DoLoadResource()
+{
+    const QList<QWidget *> unused{btnDeletePatient, btnAddPatient,  btnChangeProviderPasswd, lblProviderName,
+                                  edtProviderName,  cboSelPatient,  cboSelPatient2,          lblSelPatient,
+                                  Label1,           lblAppendDataHint};
+    for (QWidget *w : unused)
+        w->hide();
+    cboSelPatient->setEnabled(false);
+    cboSelPatient2->setEnabled(false);
+    for (QAction *a : {mniDeletePatient, mniAddaPatient, mniChangeProviderPassword, mniReturntologin})
+        a->setVisible(false);
+
+    const QDateTime now = Ui().Now();
+    edtDateOfBirth->SetMaxDate(now.date());
+    cboData_DateFrom->SetMaxDate(now.date());
+    cboData_DateTo->SetMaxDate(now.date());
+    const QStringList hints{GetLangStr("Previous Year"), GetLangStr("Previous Month"),
+                            GetLangStr("Next Month"), GetLangStr("Next Year")};
+    for (DateEdit *edit : {edtDateOfBirth, cboData_DateFrom, cboData_DateTo})
+        edit->SetCalendarHints(hints);
+
+    for (UpDownButton *spin : SlotSpins())
+        spin->show();
+    for (Label *dash : lblTo)
+        dash->show();
+
+    const int legendLeft = edtLowValue->x() + edtLowValue->width() + 1;
+    lblHiLowRange->SetAutoSize(false);
+    lblHiLowRange->setGeometry(legendLeft, edtLowValue->y(), edtHighValue->x() - 1 - legendLeft,
+                               lblHiLowRange->height());
+    edtHighValue->move(edtHighValue->x(), edtLowValue->y());
+    lblUnit->move(lblRange->x() + lblRange->width() + 10, lblRange->y());
+
+    ApplyEditMaxLengths();
+    SetRangeEditMasks(GlobalOption.MeterSetting.UnitScale >= 1);
+}
+
+void TFrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        // The smallest size counts the frame, which is known only once the window is shown.
+        setMinimumSize(QSize(800, 600) - (frameGeometry().size() - size()));
+        if (QScreen *screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        InitMainWindow();
+    }
+    UpdateToolbarState();
+}
+
+void TFrmMain::LoadPicture(Image *image, const QString &path, bool required)
+{
+    if (image->LoadFromFile(path))
+        return;
+    if (required || QFileInfo::exists(path))
+        WriteDebugLog(QStringLiteral("Picture not loaded: ") + path);
+}
+
+void TFrmMain::InitMainWindow()
+{
+    const QString iconPath = ProgramFile(GlobalOption.IconFile);
+    const QIcon icon(iconPath);
+    if (QFileInfo::exists(iconPath) && !icon.isNull()) {
+        QApplication::setWindowIcon(icon);
+        setWindowIcon(icon);
+    } else {
+        WriteDebugLog(QStringLiteral("Picture not loaded: ") + iconPath);
+    }
+    LoadPicture(ImgLogo, ProgramFile(GlobalOption.LogoFile), true);
+    ImgLogo->adjustSize();
+    const std::pair<Image *, const char *> buttons[] = {{MBtnPatient_Img, "Image/MainButton1.jpg"},
+                                                        {MBtnMeter_Img, "Image/MainButton2.jpg"},
+                                                        {MBtnReport_Img, "Image/MainButton3.jpg"}};
+    for (const auto &[image, file] : buttons) {
+        image->SetStretch(true);
+        LoadPicture(image, ProgramFile(QString::fromLatin1(file)), true);
+    }
+    LayoutHomePage();
+
+    const QString background = ProgramFile(GlobalOption.BackgroundFile);
+    if (!GlobalOption.BackgroundFile.isEmpty() && QFileInfo::exists(background)) {
+        LoadPicture(MainBkImage, background, true);
+        for (int i = 1; i <= 4; ++i)
+            if (auto *copy = findChild<Image *>(QStringLiteral("Background%1").arg(i)))
+                copy->setPixmap(MainBkImage->pixmap());
+    }
+
+    MainPage->setCurrentIndex(kHomePage);
+    PgDataList->setCurrentIndex(0);
+    MakeTransparent(GPPatientInfo);
+    LoadMainData();
+    UpdateCaptions();
+    btnLoadDataFromFileOuter->hide();
+}
+
+void TFrmMain::LoadMainData()
+{
+    BindGrids();
+    Initialised = false;
+    FillPatientCombo(cboSelPatient);
+    FillPatientCombo(cboSelPatient2);
+    LoadMeterTypes(cboChooseMeter);
+
+    const QDateTime now = Ui().Now();
+    if (now <= CurrentOperator.FirstTransferDate)
+        CurrentOperator.FirstTransferDate = now.addDays(-30);
+    cboData_DateFrom->SetDate(CurrentOperator.FirstTransferDate.date());
+    cboData_DateTo->SetDate(now.date());
+
+    TMeterSetting &meter = GlobalOption.MeterSetting;
+    const int unit = cboUnits->findText(meter.UnitText);
+    if (unit >= 0)
+        cboUnits->setCurrentIndex(unit);
+    meter.UnitScale = cboUnits->currentText() == GetLangStr("mg/dL") ? 1.0f : 0.055555556f;
+
+    const int last30 = cboData_DateRange->findText(GetLangStr("Last 30 days"));
+    if (last30 > 0) {
+        cboData_DateRange->setCurrentIndex(last30);
+        cboData_DateRangeChange();
+    }
+
+    Initialised = true;
+    ShowPatientOnForm(cboSelPatient->currentText());
+    RefreshReports();
+}
+
+void TFrmMain::BindGrids()
+{
+    edtRangeHigh->setStyleSheet(QStringLiteral("background-color: #0000ff;"));
+    edtRangeLow->setStyleSheet(QStringLiteral("background-color: #ff0000;"));
+    edtRangeHypo->setStyleSheet(QStringLiteral("background-color: #008000;"));
+    ShowDataList();
+}
+
+void TFrmMain::UpdateCaptions()
+{
+    const QString version = QString::fromLatin1(kProgramVersion);
+    StatBar->SetPanelText(2, GetLangStr("[HOME]") + QStringLiteral(" V") + version);
+    setWindowTitle(GetLangStr(GlobalOption.Title));
+    lblDownHint2->resize(pnlSearchCom->width() - 80, lblDownHint2->height());
+    lblDownHint3->resize(pnlSearchCom->width() - 80, lblDownHint3->height());
+    QString note = QStringLiteral("3. ") +
+                   GetLangStr("To clear meter memory, please set meter to \"PC\" mode, then click on Clear button.") +
+                   QStringLiteral("\n\n");
+    for (const char *line : {"NOTE:", "Clearing meter will permanently delete all readings in the meter's memory.",
+                             "This is not a reversible operation.",
+                             "It is recommended to download readings before clearing meter."})
+        note += QStringLiteral("   ") + GetLangStr(line) + QStringLiteral("    \n");
+    lblDownHint3->setText(note);
+    TranslateMenusAndTitle();
+}
+
+void TFrmMain::TranslateMenusAndTitle()
+{
+    pmDeleteRecord->setText(QStringLiteral("&") + GetLangStr("Delete Record"));
+    pmEditRecord->setText(QStringLiteral("&") + GetLangStr("Edit Comments"));
+    lblOrmetTitle->SetCaption(GetLangStr("Vorlen Diabetes Management Software V") +
+                              QString::fromLatin1(kProgramVersion));
+}
+
+void TFrmMain::SetCursor(bool busy)
+{
+    if (busy && !busyCursor_)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!busy && busyCursor_)
+        QApplication::restoreOverrideCursor();
+    busyCursor_ = busy;
+}
+
+void TFrmMain::DisplayHint(const QString &hint)
+{
+    StatBar->SetPanelText(0, hint);
+}
+
+void TFrmMain::MakeTransparent(QGroupBox *box)
+{
+    box->setAutoFillBackground(false);
+    box->setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TFrmMain::BeepAtMaxLength(QLineEdit *edit)
+{
+    // Qt's "no limit" is its largest length, where the original had 0.
+    const int limit = edit->maxLength();
+    if (limit > 0 && limit < 32767 && edit->text().size() == limit)
+        QApplication::beep();
+}
+
+bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (auto *button = qobject_cast<QToolButton *>(watched)) {
+        if (event->type() == QEvent::Enter)
+            DisplayHint(button->toolTip());
+        else if (event->type() == QEvent::Leave)
+            DisplayHint(QString());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace vmk

@@ -1,0 +1,231 @@
+#pragma once
+
+// The program's one application window: tool bar, six pages, menus and status bar. The members of
+// each page live in the page's control record (page_*.h); the window's operations are spread over
+// one source file per page or concern (frm_main_*.cpp, page_*.cpp).
+
+#include "mainwindow/page_assign.h"
+#include "mainwindow/page_home.h"
+#include "mainwindow/page_meter.h"
+#include "mainwindow/page_patient.h"
+#include "mainwindow/page_preferences.h"
+#include "mainwindow/page_report.h"
+#include "mainwindow/shell_controls.h"
+#include "mainwindow/time_slots.h"
+#include "platform/window_messages.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QTimer;
+
+namespace vmk {
+
+class Label;
+class WindowEndpoint;
+
+// Page indexes of MainPage.
+enum MainPageIndex : int {
+    kHomePage = 0,
+    kPreferencesPage = 1,
+    kPatientPage = 2,
+    kMeterPage = 3,
+    kReportPage = 4,
+    kAssignPage = 5,
+};
+
+constexpr int kReportTabCount = 7;
+// Class name by which outside programs find the main window.
+constexpr char kMainWindowClassName[] = "ClsVorlenDMS";
+
+class TFrmMain : public QMainWindow,
+                 public ShellControls,
+                 public HomePageControls,
+                 public PreferencesPageControls,
+                 public PatientPageControls,
+                 public MeterPageControls,
+                 public ReportPageControls,
+                 public AssignPageControls {
+    Q_OBJECT
+public:
+    explicit TFrmMain(QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    // Window state shared by the pages.
+    bool PatientChanged = false;
+    bool PrefsChanged = false;
+    bool RangeCheckOn = true;
+    bool RangeChanged = false;
+    std::array<bool, kReportTabCount> ReportDirty{};
+    bool RecordsPending = false;
+    bool Downloading = false;
+    bool Clearing = false;
+    int RecordsCheckState = 0;
+    bool Initialised = false;
+    QString CurrentPortText;
+    QString LastBadDateText;
+
+    // Window handle of the message endpoint (0 until the endpoint is open).
+    uint32_t Handle() const { return handle_; }
+    // Runs the handler of a window message posted to this window.
+    void HandleWindowMessage(const WinMessage &message);
+
+    // Start-up and captions.
+    void DoLoadResource();
+    void InitMainWindow();
+    void LoadMainData();
+    void BindGrids();
+    void UpdateCaptions();
+    void TranslateMenusAndTitle();
+
+    // Navigation and its guards.
+    void UpdateToolbarState();
+    bool CanLeavePage(int page);
+    bool ConfirmUnsavedChanges(bool withCancel);
+    void ShowQuickMessage(const QString &text, bool hide);
+    void btnHomeClick();
+    void actPreferenceSetupExecute();
+    void btnPatientClick();
+    void btnMeterClick();
+    void btnReportClick();
+    void btnBackClick();
+    void mniExitClick();
+    void mniContentClick();
+    void mniAboutClick();
+    // Path of the user guide in the current language's folder.
+    QString UserGuidePath() const;
+
+    void SetCursor(bool busy);
+    void DisplayHint(const QString &hint);
+    void MakeTransparent(QGroupBox *box);
+    void BeepAtMaxLength(QLineEdit *edit);
+
+    // Window messages handled by the shell.
+    void WMLocaleSettingsChanged();
+    void WMDeviceChange();
+    void WMAppTerminate();
+
+    // Percent layout.
+    void FormResize();
+    void LayoutControls();
+    void LayoutByHelpKeyword(QWidget *container);
+    void PlaceProviderName();
+    void SizeGridColumns();
+    void LayoutHomePage();
+    void LayoutPatientButtons();
+    void AlignTargetEdits();
+    int MaxLabelWidth(const QStringList &names) const;
+
+    // Time slots.
+    int SlotHour(const QString &text) const;
+    int NextHour(int &hour) const;
+    int PrevHour(int &hour) const;
+    void spinBfBreakfastClick(UpDownButton *sender, bool down);
+    void AdjustTimeSlots(int slot, bool down);
+    void btnRestoreTimeSlotClick();
+    int SlotOfTime(const QDateTime &time) const;
+    void RecalcSlotTypes(const QString &patientId);
+    std::array<UpDownButton *, kSlotCount> SlotSpins() const;
+    std::array<Label *, kSlotCount> SlotLabels() const;
+
+    // Preferences page.
+    void cboUnitsSelect();
+    void cboLanguageSelect();
+    bool SavePreferences(QObject *sender);
+    void btnSavePortsClick(QObject *sender);
+    void btnCancelPortsClick(QObject *sender);
+    void SetDefaultUnits(int languageId);
+    void SaveUnitSettings();
+
+    // Patient page.
+    void FillPatientCombo(QComboBox *combo);
+    void ShowPatientOnForm(const QString &name);
+    bool SavePatient(QObject *sender);
+    void btnCancelPatientClick(QObject *sender);
+    void UpdatePatientButtons();
+    void SetRangeEditMasks(bool integerUnit);
+    void ApplyEditMaxLengths();
+
+    // Meter page.
+    void CreateMeters();
+    void FreeMeters();
+    void LoadMeterTypes(QComboBox *combo);
+    void btnDownloadMeterClick(QObject *sender);
+    void btnClearMeterClick(QObject *sender);
+    void EnableMeterMenus(bool enabled);
+    void ShowProgressPanel(bool visible);
+    void WMMeterPortProgress(int64_t wParam, int64_t lParam);
+    void WMMeterReadProgress(int64_t wParam, int64_t lParam);
+    void WMMeterError(int64_t wParam, int64_t lParam);
+    void WMMeterDone(int64_t wParam, int64_t lParam);
+    void WMSelectMeter();
+
+    // Report page.
+    bool CheckDateRange();
+    void RefreshReports();
+    void PataChange();
+    void OpenReportTab(int index);
+    void cboData_DateRangeChange();
+    void btnPrintClick();
+    void btnExcelClick();
+    void btnRefreshClick();
+    void ShowDataList();
+    void WMSystemTimeChanged();
+    // Single-shot timer that refreshes the reports once a resize has settled.
+    QTimer *ResizeRefreshTimer() const { return resizeRefresh_; }
+
+protected:
+    // Ends the application's event loop; the windows are destroyed after it has returned.
+    virtual void TerminateApplication();
+
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildShell();
+    void BuildToolBar();
+    void BuildMenus();
+    void BuildPages();
+    void BuildHomePage();
+    void BuildPreferencesPage();
+    void BuildPatientPage();
+    void BuildTimeSlotBox();
+    void BuildPatientButtons();
+    void BuildMeterPage();
+    void BuildReportPage();
+    void BuildAssignPage();
+    void ConnectHandlers();
+    void OpenMessageEndpoint();
+    void CloseMessageEndpoint();
+
+    void SwitchToPage(int target);
+    QString JobMessage() const;
+    PageButton *PageButtonOf(int page) const;
+    void ReadSlotStarts(SlotHours &starts) const;
+    void WriteSlotTimes(const SlotHours &starts);
+    void LoadPicture(Image *image, const QString &path, bool required);
+
+    WindowEndpoint *endpoint_ = nullptr;
+    uint32_t handle_ = 0;
+    bool shownOnce_ = false;
+    bool busyCursor_ = false;
+    QTimer *resizeRefresh_ = nullptr;
+};
+
+// The main window of the running program (nullptr when none exists).
+extern TFrmMain *FrmMain;
+// Page to which Back returns, -1 for none.
+extern int PreviousPage;
+// 1 editing the shown patient, 3 entering a new one.
+extern uint8_t PatientMode;
+
+} // namespace vmk

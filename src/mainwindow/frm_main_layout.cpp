@@ -1,0 +1,135 @@
+#include "mainwindow/control_align.h"
+#include "mainwindow/form_controls.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/percent_layout.h"
+#include "mainwindow/status_bar.h"
+#include "mainwindow/tab_control.h"
+
+#include <QAbstractItemModel>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vmk {
+
+void TFrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TFrmMain::FormResize()
+{
+    LayoutControls();
+    LayoutHomePage();
+    LayoutPatientButtons();
+    // The report views cost database queries: they are rebuilt once the size has come to rest.
+    resizeRefresh_->start();
+}
+
+void TFrmMain::LayoutControls()
+{
+    Label::AdjustAll(this);
+    RealignTree(MainPage);
+    PgDataList->SetTabWidth(ReportTabWidth(PgDataList->width()));
+    const std::array<int, 3> panels = StatusPanelWidths(frameGeometry().width());
+    StatBar->SetPanelWidth(0, panels[0]);
+    StatBar->SetPanelWidth(1, panels[1]);
+    for (QWidget *container : std::initializer_list<QWidget *>{Page2, Page3, Page4, ts1, PanelHead, pnlDateTimeSel,
+                                                               GPTimeSlot, pnlSearchCom, GPProgBar})
+        LayoutByHelpKeyword(container);
+    SizeGridColumns();
+}
+
+void TFrmMain::LayoutByHelpKeyword(QWidget *container)
+{
+    vmk::LayoutByHelpKeyword(container);
+    // Controls docked inside the container follow its children's new sizes.
+    RealignTree(container);
+    PlaceProviderName();
+}
+
+void TFrmMain::PlaceProviderName()
+{
+    edtProviderName->resize(lblSelPatient->x() - edtProviderName->x() - 10, edtProviderName->height());
+    edtProviderName->move(lblProviderName->x() + lblProviderName->width() + 20, lblProviderName->y());
+}
+
+void TFrmMain::SizeGridColumns()
+{
+    const int g = GridDataList->width();
+    if (const QAbstractItemModel *model = GridDataList->model()) {
+        const int columns = std::min<int>(model->columnCount(), int(GridDataListTags.size()));
+        for (int c = 0; c < columns; ++c)
+            if (GridDataListTags[c] > 0)
+                GridDataList->setColumnWidth(c, DataListColumnWidth(g, GridDataListTags[c]));
+    }
+    if (const QAbstractItemModel *model = GridLogBook->model()) {
+        const int columns = std::min(model->columnCount(), 9);
+        for (int c = 0; c < columns; ++c)
+            GridLogBook->setColumnWidth(c, LogBookColumnWidth(g, c));
+    }
+}
+
+void TFrmMain::LayoutHomePage()
+{
+    for (Label *label : {lblOrmetTitle, lblMainIcon1, lblMainIcon2, lblMainIcon3})
+        label->adjustSize();
+    const int w = MainPage->width();
+    const int h = MainPage->height();
+    ImgLogo->move((w - ImgLogo->width()) / 2, h / 7);
+    lblOrmetTitle->move((w - lblOrmetTitle->width()) / 2, ImgLogo->y() + ImgLogo->height() + 20);
+    const int labelTop = MBtnPatient->y() + MBtnPatient->height() + 10;
+    const std::pair<Label *, Panel *> pairs[] = {
+        {lblMainIcon1, MBtnPatient}, {lblMainIcon2, MBtnMeter}, {lblMainIcon3, MBtnReport}};
+    for (const auto &[label, button] : pairs)
+        label->move(button->x() + button->width() / 2 - label->width() / 2, labelTop);
+    lblDownHint3->resize(pnlSearchCom->width() - 80, lblDownHint3->height());
+    lblDownHint2->resize(pnlSearchCom->width() - 80, lblDownHint2->height());
+}
+
+void TFrmMain::LayoutPatientButtons()
+{
+    const int unit = PatientButtonUnit(frameGeometry().width());
+    const int top = GPPatientInfo->y() + GPPatientInfo->height() + 25;
+    ButtonFrame *previous = btnDeletePatientOuter;
+    previous->move(8, top);
+    previous->SetButtonWidth(unit);
+    for (ButtonFrame *frame : {btnAddPatientOuter, btnSavePatientOuter, btnCancelPatientOuter,
+                               btnChangeProviderPasswdOuter}) {
+        frame->move(previous->x() + previous->Button()->width() + 5, top);
+        frame->SetButtonWidth(frame == btnChangeProviderPasswdOuter ? 2 * unit : unit);
+        previous = frame;
+    }
+}
+
+int TFrmMain::MaxLabelWidth(const QStringList &names) const
+{
+    int widest = 0;
+    for (const QString &name : names)
+        if (const auto *label = findChild<QLabel *>(name))
+            widest = std::max(widest, label->width());
+    return widest;
+}
+
+void TFrmMain::AlignTargetEdits()
+{
+    for (Label *label : {lblHigh, lblLow, lblHypo, lblRange})
+        label->adjustSize();
+    const int a = MaxLabelWidth({QStringLiteral("lblHigh"), QStringLiteral("lblLow"), QStringLiteral("lblHypo")});
+    lblUnit->move(lblRange->x() + lblRange->width() + 20, lblUnit->y());
+    edtRangeHigh->move(lblHigh->x() + a + 20, edtRangeHigh->y());
+    if (edtRangeHigh->x() + a > GPTargentRange->width()) {
+        const int width = GPTargentRange->width() - edtRangeHigh->x() - 5;
+        for (QLineEdit *edit : {edtRangeHigh, edtRangeLow, edtRangeHypo})
+            edit->resize(width, edit->height());
+    }
+    edtRangeLow->move(edtRangeHigh->x(), edtRangeLow->y());
+    edtRangeHypo->move(edtRangeHigh->x(), edtRangeHypo->y());
+}
+
+} // namespace vmk

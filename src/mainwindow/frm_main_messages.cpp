@@ -1,0 +1,60 @@
+#include "mainwindow/frm_main.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace vmk {
+
+void TFrmMain::OpenMessageEndpoint() {}
+
+void TFrmMain::CloseMessageEndpoint() {}
+
+void TFrmMain::HandleWindowMessage(const WinMessage &message)
+{
+    switch (message.Msg) {
+    case WM_METER_PORT_PROGRESS:
+        WMMeterPortProgress(message.WParam, message.LParam);
+        break;
+    case WM_METER_READ_PROGRESS:
+        WMMeterReadProgress(message.WParam, message.LParam);
+        break;
+    case WM_METER_ERROR:
+        WMMeterError(message.WParam, message.LParam);
+        break;
+    case WM_METER_DONE:
+        WMMeterDone(message.WParam, message.LParam);
+        break;
+    case WM_SELECT_METER:
+        WMSelectMeter();
+        break;
+    case WM_APP_TERMINATE:
+        WMAppTerminate();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TFrmMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        WMLocaleSettingsChanged();
+    return QMainWindow::event(event);
+}
+
+void TFrmMain::WMLocaleSettingsChanged() {}
+
+void TFrmMain::WMDeviceChange() {}
+
+void TFrmMain::WMAppTerminate()
+{
+    TerminateApplication();
+}
+
+void TFrmMain::TerminateApplication()
+{
+    // Ends every running event loop, a meter operation's wait first; nothing asks a question.
+    QCoreApplication::exit(0);
+}
+
+} // namespace vmk

@@ -1,0 +1,59 @@
+#include "mainwindow/control_align.h"
+#include "mainwindow/form_builders.h"
+#include "mainwindow/form_controls.h"
+#include "mainwindow/frm_main.h"
+
+namespace vmk {
+
+namespace {
+
+// A picture button: a panel holding a stretched picture that fills it.
+Panel *NewPictureButton(QWidget *parent, const char *name, Image *&image, const QRect &place)
+{
+    auto *button = new Panel(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    button->setCursor(Qt::PointingHandCursor);
+    image = new Image(button);
+    image->setObjectName(QLatin1String(name) + QStringLiteral("_Img"));
+    image->SetStretch(true);
+    SetAlign(image, Align::Client);
+    image->setGeometry(0, 0, place.width(), place.height());
+    return button;
+}
+
+} // namespace
+
+void TFrmMain::BuildHomePage()
+{
+    Page1 = NewPage(MainPage, "Page1");
+    MainBkImage = NewBackground(Page1, "MainBkImage");
+
+    ImgLogo = new Image(Page1);
+    ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
+    ImgLogo->setGeometry(404, 80, 200, 60);
+
+    lblOrmetTitle = NewLabel(Page1, "lblOrmetTitle", "Vorlen Diabetes Management Software V");
+    QFont title = lblOrmetTitle->font();
+    title.setPixelSize(24);
+    title.setBold(true);
+    lblOrmetTitle->setFont(title);
+    lblOrmetTitle->adjustSize();
+
+    MBtnPatient = NewPictureButton(Page1, "MBtnPatient", MBtnPatient_Img, QRect(164, 300, 160, 120));
+    MBtnMeter = NewPictureButton(Page1, "MBtnMeter", MBtnMeter_Img, QRect(424, 300, 160, 120));
+    MBtnReport = NewPictureButton(Page1, "MBtnReport", MBtnReport_Img, QRect(684, 300, 160, 120));
+
+    QFont iconFont = font();
+    iconFont.setPixelSize(14);
+    iconFont.setBold(true);
+    lblMainIcon1 = NewLabel(Page1, "lblMainIcon1", "Patient Setup");
+    lblMainIcon2 = NewLabel(Page1, "lblMainIcon2", "Meter");
+    lblMainIcon3 = NewLabel(Page1, "lblMainIcon3", "View Report");
+    for (Label *label : {lblMainIcon1, lblMainIcon2, lblMainIcon3}) {
+        label->setFont(iconFont);
+        label->adjustSize();
+    }
+}
+
+} // namespace vmk

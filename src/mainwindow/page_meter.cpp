@@ -1,0 +1,124 @@
+#include "mainwindow/control_align.h"
+#include "mainwindow/form_builders.h"
+#include "mainwindow/form_controls.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/percent_layout.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace vmk {
+
+namespace {
+
+QProgressBar *NewGauge(QWidget *parent, const char *name, const QRect &place)
+{
+    auto *gauge = new QProgressBar(parent);
+    gauge->setObjectName(QLatin1String(name));
+    gauge->setGeometry(place);
+    gauge->setTextVisible(true);
+    gauge->setValue(0);
+    return gauge;
+}
+
+} // namespace
+
+void TFrmMain::BuildMeterPage()
+{
+    Page4 = NewPage(MainPage, "Page4");
+    Background3 = NewBackground(Page4, "Background3");
+
+    pnlSearchCom = NewPanel(Page4, "pnlSearchCom", QRect(20, 18, 968, 402));
+    SetHelpKeyword(pnlSearchCom, QStringLiteral("02039667"));
+    lblDownHint1 = NewLabel(pnlSearchCom, "lblDownHint1", "1.Please Choose Meter", QPoint(39, 48));
+    SetHelpKeyword(lblDownHint1, QStringLiteral("04120000"));
+    lblDownHint2 = NewLabel(pnlSearchCom, "lblDownHint2",
+                            "2.Please set meter to \"PC\" mode, then click on Download button.", QPoint(39, 121));
+    SetHelpKeyword(lblDownHint2, QStringLiteral("04300000"));
+    lblDownHint3 = NewLabel(pnlSearchCom, "lblDownHint3", "3.Click on Clear button to clear meter memory",
+                            QPoint(39, 201));
+    SetHelpKeyword(lblDownHint3, QStringLiteral("04500000"));
+    for (Label *note : {lblDownHint2, lblDownHint3}) {
+        note->SetAutoSize(false);
+        note->setWordWrap(true);
+        note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    lblDownHint2->resize(888, 40);
+    lblDownHint3->resize(888, 110);
+    cboChooseMeter = NewDropDownList(pnlSearchCom, "cboChooseMeter", QRect(310, 44, 300, 32));
+    SetHelpKeyword(cboChooseMeter, QStringLiteral("32113108"));
+
+    GPProgBar = NewGroupBox(pnlSearchCom, "GPProgBar", "", QRect(39, 253, 891, 125));
+    SetHelpKeyword(GPProgBar, QStringLiteral("04639231"));
+    lblSearchCom = NewLabel(GPProgBar, "lblSearchCom", "Searching Com:", QPoint(9, 14));
+    SetHelpKeyword(lblSearchCom, QStringLiteral("01110000"));
+    lblDownMeter = NewLabel(GPProgBar, "lblDownMeter", "Downloading:", QPoint(9, 70));
+    SetHelpKeyword(lblDownMeter, QStringLiteral("01560000"));
+    ProgBarSearchCom = NewGauge(GPProgBar, "ProgBarSearchCom", QRect(178, 14, 686, 40));
+    SetHelpKeyword(ProgBarSearchCom, QStringLiteral("20117732"));
+    ProgBarDownload = NewGauge(GPProgBar, "ProgBarDownload", QRect(178, 68, 686, 40));
+    SetHelpKeyword(ProgBarDownload, QStringLiteral("20547732"));
+    GPProgBar->hide();
+
+    btnDownloadMeter = NewButton(Page4, "btnDownloadMeter", "Download", QRect(300, 440, 140, 36));
+    btnClearMeter = NewButton(Page4, "btnClearMeter", "Clear", QRect(480, 440, 140, 36));
+    btnLoadDataFromFileOuter = NewFramedButton(Page4, "btnLoadDataFromFile", "File", QRect(660, 440, 140, 36),
+                                               btnLoadDataFromFile);
+
+    PnlQMessage = NewPanel(Page4, "PnlQMessage", QRect(20, 500, 968, 40));
+    PnlQMessage->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    lblQMessage = NewLabel(PnlQMessage, "lblQMessage", "");
+    lblQMessage->SetAutoSize(false);
+    lblQMessage->setAlignment(Qt::AlignCenter);
+    ExcludeFromTranslation(lblQMessage);
+    SetAlign(lblQMessage, Align::Client);
+    lblQMessage->setGeometry(PnlQMessage->rect());
+    PnlQMessage->hide();
+
+    connect(btnDownloadMeter, &QPushButton::clicked, this, [this] { btnDownloadMeterClick(btnDownloadMeter); });
+    connect(btnClearMeter, &QPushButton::clicked, this, [this] { btnClearMeterClick(btnClearMeter); });
+}
+
+void TFrmMain::EnableMeterMenus(bool enabled)
+{
+    for (QMenu *menu : {mnuFile, mniPreference, mniPatient, mniMeter, mniReport, mniHelp})
+        menu->menuAction()->setEnabled(enabled);
+}
+
+void TFrmMain::ShowProgressPanel(bool visible)
+{
+    GPProgBar->setVisible(visible);
+    if (visible) {
+        ProgBarSearchCom->setValue(0);
+        ProgBarDownload->setValue(0);
+    }
+    if (PnlQMessage->isVisible())
+        PnlQMessage->hide();
+    repaint();
+}
+
+void TFrmMain::CreateMeters() {}
+
+void TFrmMain::FreeMeters() {}
+
+void TFrmMain::LoadMeterTypes(QComboBox *) {}
+
+void TFrmMain::btnDownloadMeterClick(QObject *) {}
+
+void TFrmMain::btnClearMeterClick(QObject *) {}
+
+void TFrmMain::WMMeterPortProgress(int64_t, int64_t) {}
+
+void TFrmMain::WMMeterReadProgress(int64_t, int64_t) {}
+
+void TFrmMain::WMMeterError(int64_t, int64_t) {}
+
+void TFrmMain::WMMeterDone(int64_t, int64_t) {}
+
+void TFrmMain::WMSelectMeter() {}
+
+} // namespace vmk

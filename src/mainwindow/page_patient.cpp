@@ -1,0 +1,148 @@
+#include "core/globals.h"
+#include "mainwindow/date_edit.h"
+#include "mainwindow/form_builders.h"
+#include "mainwindow/form_controls.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/percent_layout.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace vmk {
+
+namespace {
+
+// Maximum lengths of the patient edits.
+constexpr TEditCont kPatientEditLengths[] = {
+    {"edtFirstName", 30}, {"edtLastName", 30}, {"edtMiddleName", 30}, {"edtAddress", 100},
+    {"edtCity", 50},      {"edtState", 50},    {"edtPhone", 30},
+};
+
+} // namespace
+
+void TFrmMain::BuildPatientPage()
+{
+    Page3 = NewPage(MainPage, "Page3");
+    Background2 = NewBackground(Page3, "Background2");
+    SetHelpKeyword(Background2, QStringLiteral("02"));
+
+    GPPatientInfo = NewGroupBox(Page3, "GPPatientInfo", "Patient Info.", QRect(10, 66, 333, 438));
+    SetHelpKeyword(GPPatientInfo, QStringLiteral("01113373"));
+    const struct {
+        Label *&label;
+        const char *labelName;
+        const char *caption;
+    } rows[] = {{lblFirstName, "lblFirstName", "First Name:"},   {lblLastName, "lblLastName", "Last Name:"},
+                {lblMiddleName, "lblMiddleName", "Middle Name:"}, {lblDateOfBirth, "lblDateOfBirth", "Date of Birth:"},
+                {lblGender, "lblGender", "Gender:"},             {lblAddress, "lblAddress", "Address:"},
+                {lblCity, "lblCity", "City:"},                   {lblState, "lblState", "State:"},
+                {lblPhone, "lblPhone", "Phone:"}};
+    int y = 34;
+    for (const auto &row : rows) {
+        row.label = NewLabel(GPPatientInfo, row.labelName, row.caption, QPoint(12, y + 4));
+        y += 42;
+    }
+    const QRect field(115, 34, 200, 24);
+    edtFirstName = NewEdit(GPPatientInfo, "edtFirstName", field);
+    edtLastName = NewEdit(GPPatientInfo, "edtLastName", field.translated(0, 42));
+    edtMiddleName = NewEdit(GPPatientInfo, "edtMiddleName", field.translated(0, 84));
+    edtDateOfBirth = new DateEdit(GPPatientInfo);
+    edtDateOfBirth->setObjectName(QStringLiteral("edtDateOfBirth"));
+    edtDateOfBirth->setGeometry(field.translated(0, 126));
+    cboGender = NewDropDownList(GPPatientInfo, "cboGender", field.translated(0, 168));
+    edtAddress = NewEdit(GPPatientInfo, "edtAddress", field.translated(0, 210));
+    edtCity = NewEdit(GPPatientInfo, "edtCity", field.translated(0, 252));
+    edtState = NewEdit(GPPatientInfo, "edtState", field.translated(0, 294));
+    edtPhone = NewEdit(GPPatientInfo, "edtPhone", field.translated(0, 336));
+
+    GPTargentRange = NewGroupBox(Page3, "GPTargentRange", "Targent Range", QRect(353, 66, 252, 438));
+    SetHelpKeyword(GPTargentRange, QStringLiteral("35112573"));
+    lblHigh = NewLabel(GPTargentRange, "lblHigh", "High:", QPoint(15, 42));
+    lblLow = NewLabel(GPTargentRange, "lblLow", "Low:", QPoint(15, 84));
+    lblHypo = NewLabel(GPTargentRange, "lblHypo", "Hypo:", QPoint(15, 126));
+    edtRangeHigh = NewEdit(GPTargentRange, "edtRangeHigh", QRect(80, 38, 80, 24));
+    edtRangeLow = NewEdit(GPTargentRange, "edtRangeLow", QRect(80, 80, 80, 24));
+    edtRangeHypo = NewEdit(GPTargentRange, "edtRangeHypo", QRect(80, 122, 80, 24));
+    lblRange = NewLabel(GPTargentRange, "lblRange", "Range", QPoint(15, 180));
+    lblUnit = NewLabel(GPTargentRange, "lblUnit", "", QPoint(70, 180));
+    edtLowValue = NewEdit(GPTargentRange, "edtLowValue", QRect(15, 210, 60, 24));
+    lblHiLowRange = NewLabel(GPTargentRange, "lblHiLowRange", "-", QPoint(80, 214));
+    lblHiLowRange->setAlignment(Qt::AlignCenter);
+    edtHighValue = NewEdit(GPTargentRange, "edtHighValue", QRect(100, 206, 60, 24));
+    for (QLineEdit *legend : {edtLowValue, edtHighValue}) {
+        legend->setReadOnly(true);
+        legend->setFocusPolicy(Qt::NoFocus);
+        legend->setStyleSheet(QStringLiteral("background-color: #ffff00;"));
+    }
+    btnRangeRestoreOuter =
+        NewFramedButton(GPTargentRange, "btnRangeRestore", "Restore Default", QRect(15, 260, 140, 30), btnRangeRestore);
+
+    BuildTimeSlotBox();
+
+    PnlProviderBox = NewPanel(Page3, "PnlProviderBox", QRect(333, 6, 655, 54));
+    SetHelpKeyword(PnlProviderBox, QStringLiteral("33016509"));
+    lblProviderName = NewLabel(PnlProviderBox, "lblProviderName", "Provider:", QPoint(6, 18));
+    SetHelpKeyword(lblProviderName, QStringLiteral("01100000"));
+    edtProviderName = NewLabel(PnlProviderBox, "edtProviderName", "", QPoint(131, 18));
+    edtProviderName->SetAutoSize(false);
+    SetHelpKeyword(edtProviderName, QStringLiteral("20103165"));
+    lblSelPatient = NewLabel(PnlProviderBox, "lblSelPatient", "Patient:", QPoint(314, 18));
+    SetHelpKeyword(lblSelPatient, QStringLiteral("48100000"));
+    cboSelPatient = NewDropDownList(PnlProviderBox, "cboSelPatient", QRect(419, 14, 203, 24));
+    SetHelpKeyword(cboSelPatient, QStringLiteral("64103165"));
+
+    BuildPatientButtons();
+}
+
+void TFrmMain::BuildPatientButtons()
+{
+    const QRect place(8, 529, 159, 30);
+    btnDeletePatientOuter = NewFramedButton(Page3, "btnDeletePatient", "Delete Patient", place, btnDeletePatient);
+    btnAddPatientOuter = NewFramedButton(Page3, "btnAddPatient", "Add a Patient", place, btnAddPatient);
+    btnSavePatientOuter = NewFramedButton(Page3, "btnSavePatient", "Save", place, btnSavePatient);
+    btnCancelPatientOuter = NewFramedButton(Page3, "btnCancelPatient", "Cancel", place, btnCancelPatient);
+    btnChangeProviderPasswdOuter = NewFramedButton(Page3, "btnChangeProviderPasswd", "Change Provider Password",
+                                                   place, btnChangeProviderPasswd);
+    connect(btnSavePatient, &QPushButton::clicked, this, [this] { SavePatient(btnSavePatient); });
+    connect(btnCancelPatient, &QPushButton::clicked, this, [this] { btnCancelPatientClick(btnCancelPatient); });
+}
+
+void TFrmMain::ApplyEditMaxLengths()
+{
+    for (const TEditCont &entry : kPatientEditLengths)
+        if (auto *edit = findChild<QLineEdit *>(QLatin1String(entry.EditName)))
+            edit->setMaxLength(entry.MaxLength);
+}
+
+void TFrmMain::SetRangeEditMasks(bool integerUnit)
+{
+    const QString mask = integerUnit ? QStringLiteral("000; ")
+                                     : QStringLiteral("000") + QLocale().decimalPoint() + QStringLiteral("0; ");
+    for (QLineEdit *edit : {edtRangeHigh, edtRangeLow, edtRangeHypo})
+        edit->setInputMask(mask);
+}
+
+void TFrmMain::FillPatientCombo(QComboBox *) {}
+
+void TFrmMain::ShowPatientOnForm(const QString &) {}
+
+bool TFrmMain::SavePatient(QObject *)
+{
+    PatientChanged = false;
+    RangeChanged = false;
+    PatientMode = 1;
+    return true;
+}
+
+void TFrmMain::btnCancelPatientClick(QObject *)
+{
+    PatientChanged = false;
+    PatientMode = 1;
+}
+
+void TFrmMain::UpdatePatientButtons() {}
+
+} // namespace vmk

@@ -1,0 +1,123 @@
+#include "mainwindow/control_align.h"
+#include "mainwindow/date_edit.h"
+#include "mainwindow/form_builders.h"
+#include "mainwindow/form_controls.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/percent_layout.h"
+#include "mainwindow/tab_control.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTableView>
+
+namespace vmk {
+
+void TFrmMain::BuildReportPage()
+{
+    Page5 = NewPage(MainPage, "Page5");
+    PanelHead = NewPanel(Page5, "PanelHead", QRect(0, 0, 1008, 57));
+    SetAlign(PanelHead, Align::Top);
+    QFont bold = PanelHead->font();
+    bold.setBold(true);
+    PanelHead->setFont(bold);
+    PanelHead->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    lblPanelHead = NewLabel(PanelHead, "lblPanelHead", "Date Range:", QPoint(10, 6));
+    SetHelpKeyword(lblPanelHead, QStringLiteral("01102000"));
+    lblPanelHead->SetAutoSize(false);
+    lblPanelHead->setWordWrap(true);
+    lblPanelHead->resize(202, 45);
+
+    pnlDateTimeSel = NewPanel(PanelHead, "pnlDateTimeSel", QRect(222, 0, 786, 57));
+    SetHelpKeyword(pnlDateTimeSel, QStringLiteral("00007800"));
+    SetAlign(pnlDateTimeSel, Align::Right);
+    Label8 = NewLabel(pnlDateTimeSel, "Label8", "Date Range:", QPoint(8, 1));
+    SetHelpKeyword(Label8, QStringLiteral("01010000"));
+    Label6 = NewLabel(pnlDateTimeSel, "Label6", "From:", QPoint(244, 1));
+    SetHelpKeyword(Label6, QStringLiteral("31010000"));
+    Label4 = NewLabel(pnlDateTimeSel, "Label4", "To:", QPoint(385, 1));
+    SetHelpKeyword(Label4, QStringLiteral("49010000"));
+    Label1 = NewLabel(pnlDateTimeSel, "Label1", "Patient:", QPoint(527, 1));
+    SetHelpKeyword(Label1, QStringLiteral("67010000"));
+    cboData_DateRange = NewDropDownList(pnlDateTimeSel, "cboData_DateRange", QRect(8, 25, 228, 28));
+    SetHelpKeyword(cboData_DateRange, QStringLiteral("01442949"));
+    cboData_DateFrom = new DateEdit(pnlDateTimeSel);
+    cboData_DateFrom->setObjectName(QStringLiteral("cboData_DateFrom"));
+    cboData_DateFrom->setGeometry(244, 25, 134, 28);
+    SetHelpKeyword(cboData_DateFrom, QStringLiteral("31441749"));
+    cboData_DateTo = new DateEdit(pnlDateTimeSel);
+    cboData_DateTo->setObjectName(QStringLiteral("cboData_DateTo"));
+    cboData_DateTo->setGeometry(385, 25, 134, 28);
+    SetHelpKeyword(cboData_DateTo, QStringLiteral("49441749"));
+    cboData_DateFrom->setEnabled(false);
+    cboData_DateTo->setEnabled(false);
+    cboSelPatient2 = NewDropDownList(pnlDateTimeSel, "cboSelPatient2", QRect(527, 25, 212, 28));
+    SetHelpKeyword(cboSelPatient2, QStringLiteral("67442749"));
+    cboSelPatient2->setProperty("Tag", 2);
+
+    PgDataList = new TabControl(Page5);
+    PgDataList->setObjectName(QStringLiteral("PgDataList"));
+    SetAlign(PgDataList, Align::Client);
+    const std::pair<TabSheet **, const char *> tabs[] = {
+        {&tsDataList, "tsDataList"},         {&tsLogBook, "tsLogBook"},       {&tsGlucoseTrend, "tsGlucoseTrend"},
+        {&tsStandardDay, "tsStandardDay"},   {&tsPieChart, "tsPieChart"},     {&tsAverageDay, "tsAverageDay"},
+        {&tsAverageWeek, "tsAverageWeek"}};
+    const char *captions[] = {"Data List",  "Log Book",    "Glucose Trend", "Standard Day",
+                              "Pie Chart", "Average Day", "Average Week"};
+    for (int i = 0; i < kReportTabCount; ++i) {
+        auto *sheet = new TabSheet;
+        sheet->setObjectName(QLatin1String(tabs[i].second));
+        *tabs[i].first = sheet;
+        PgDataList->AddTab(sheet, QLatin1String(captions[i]));
+    }
+    GridDataList = NewGrid(tsDataList, "GridDataList");
+    GridLogBook = NewGrid(tsLogBook, "GridLogBook");
+
+    connect(PgDataList, &TabControl::TabClicked, this, &TFrmMain::PataChange);
+    connect(cboData_DateRange, &QComboBox::activated, this, &TFrmMain::cboData_DateRangeChange);
+}
+
+void TFrmMain::OpenReportTab(int index)
+{
+    if (CanLeavePage(MainPage->currentIndex())) {
+        MainPage->setCurrentIndex(kReportPage);
+        PgDataList->setCurrentIndex(index);
+        PataChange();
+    }
+    UpdateToolbarState();
+}
+
+void TFrmMain::btnRefreshClick()
+{
+    if (!CheckDateRange())
+        return;
+    if (Downloading || Clearing) {
+        QApplication::beep();
+        ShowQuickMessage(JobMessage(), false);
+        return;
+    }
+    RefreshReports();
+}
+
+bool TFrmMain::CheckDateRange()
+{
+    return true;
+}
+
+void TFrmMain::RefreshReports() {}
+
+void TFrmMain::PataChange()
+{
+    UpdateToolbarState();
+}
+
+void TFrmMain::cboData_DateRangeChange() {}
+
+void TFrmMain::btnPrintClick() {}
+
+void TFrmMain::btnExcelClick() {}
+
+void TFrmMain::ShowDataList() {}
+
+void TFrmMain::WMSystemTimeChanged() {}
+
+} // namespace vmk

@@ -1,0 +1,28 @@
+#include "main_window_fixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdlib>
+
+using vmk::test::MainWindowTest;
+
+// Pictures of every page for review, saved as build/screenshots/page<N>.png.
+class Screenshots : public MainWindowTest {};
+
+TEST_F(Screenshots, EveryPageIsSavedForReview)
+{
+    const char *binDir = std::getenv("VMK_BIN_DIR");
+    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int page = 0; page < w().MainPage->count(); ++page) {
+        w().MainPage->setCurrentIndex(page);
+        w().UpdateToolbarState();
+        QCoreApplication::processEvents();
+        const QImage shot = w().grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_EQ(shot.size(), w().size());
+        EXPECT_TRUE(shot.save(folder + QStringLiteral("/page%1.png").arg(page)));
+    }
+}

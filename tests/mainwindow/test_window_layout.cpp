@@ -1,0 +1,177 @@
+#include "main_window_fixture.h"
+
+#include "mainwindow/form_controls.h"
+#include "mainwindow/status_bar.h"
+#include "mainwindow/tab_control.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace vmk;
+using vmk::test::MainWindowTest;
+
+namespace {
+
+// Percent of a size, rounded half to even, written out apart from the window's own routine.
+int Pct(int percent, int size)
+{
+    return static_cast<int>(std::nearbyint(percent * size / 100.0));
+}
+
+QRect Keyword(const QWidget *container, int ll, int tt, int ww, int hh)
+{
+    const int w = container->width();
+    const int h = container->height();
+    return QRect(Pct(ll, w), Pct(tt, h), Pct(ww, w), Pct(hh, h));
+}
+
+} // namespace
+
+class WindowLayout : public MainWindowTest, public ::testing::WithParamInterface<QSize> {
+protected:
+    void SetUp() override
+    {
+        dataModel.setColumnCount(7);
+        logBookModel.setColumnCount(9);
+        w().GridDataList->setModel(&dataModel);
+        w().GridLogBook->setModel(&logBookModel);
+        ResizeOuter(GetParam());
+        ASSERT_EQ(w().frameGeometry().size(), GetParam());
+    }
+    QStandardItemModel dataModel;
+    QStandardItemModel logBookModel;
+};
+
+TEST_P(WindowLayout, PagesPlaceTheirBoxesByKeyword)
+{
+    // Every page has the size of the page control, shown or not.
+    for (int i = 0; i < w().MainPage->count(); ++i)
+        EXPECT_EQ(w().MainPage->widget(i)->size(), w().MainPage->contentsRect().size()) << i;
+
+    EXPECT_EQ(w().grp1->geometry(), Keyword(w().Page2, 11, 7, 81, 64));
+    EXPECT_EQ(w().GPPatientInfo->geometry(), Keyword(w().Page3, 1, 11, 33, 73));
+    EXPECT_EQ(w().GPTargentRange->geometry(), Keyword(w().Page3, 35, 11, 25, 73));
+    EXPECT_EQ(w().GPTimeSlot->geometry(), Keyword(w().Page3, 61, 11, 38, 73));
+    EXPECT_EQ(w().PnlProviderBox->geometry(), Keyword(w().Page3, 33, 1, 65, 9));
+    EXPECT_EQ(w().pnlSearchCom->geometry(), Keyword(w().Page4, 2, 3, 96, 67));
+    EXPECT_EQ(w().GPProgBar->geometry(), Keyword(w().pnlSearchCom, 4, 63, 92, 31));
+    EXPECT_EQ(w().ProgBarDownload->geometry(), Keyword(w().GPProgBar, 20, 54, 77, 32));
+    EXPECT_EQ(w().GBAddRec2Meter->geometry(), Keyword(w().ts1, 19, 8, 61, 18));
+    EXPECT_EQ(w().GPMeterRecords->geometry(), Keyword(w().ts1, 19, 28, 61, 48));
+}
+
+TEST_P(WindowLayout, TimeSlotRowsFollowTheBox)
+{
+    const QGroupBox *box = w().GPTimeSlot;
+    for (int r = 0; r < kSlotCount; ++r) {
+        const int top = Pct(10 * r + 9, box->height());
+        const QLineEdit *start = w().edtTimeSlotStart[r];
+        const QLineEdit *end = w().edtTimeSlotEnd[r];
+        EXPECT_EQ(start->geometry(), QRect(Pct(46, box->width()), top, Pct(18, box->width()), start->height())) << r;
+        EXPECT_EQ(end->geometry(), QRect(Pct(74, box->width()), top, Pct(18, box->width()), end->height())) << r;
+        EXPECT_EQ(w().SlotSpins()[r]->pos(), QPoint(Pct(64, box->width()), top)) << r;
+        EXPECT_EQ(w().lblTo[r]->pos(), QPoint(Pct(70, box->width()), top)) << r;
+        EXPECT_EQ(w().SlotLabels()[r]->pos(), QPoint(Pct(2, box->width()), top)) << r;
+    }
+}
+
+TEST_P(WindowLayout, ReportHeadDocksTheRangePanelRight)
+{
+    const QWidget *head = w().PanelHead;
+    EXPECT_EQ(head->geometry(), QRect(0, 0, w().Page5->width(), 57));
+    const QWidget *range = w().pnlDateTimeSel;
+    EXPECT_EQ(range->width(), Pct(78, head->width()));
+    EXPECT_EQ(range->geometry().right(), head->contentsRect().right());
+    EXPECT_EQ(range->height(), head->contentsRect().height());
+    EXPECT_EQ(w().cboData_DateRange->geometry(), Keyword(range, 1, 44, 29, 49));
+    EXPECT_EQ(w().Label6->pos(), QPoint(Pct(31, range->width()), Pct(1, range->height())));
+    EXPECT_EQ(w().lblPanelHead->pos(), QPoint(Pct(1, head->width()), Pct(10, head->height())));
+    EXPECT_EQ(w().lblPanelHead->width(), Pct(20, head->width()));
+    EXPECT_EQ(w().PgDataList->TabWidth(), w().PgDataList->width() / 4 - 10);
+    EXPECT_EQ(w().PgDataList->RowCount(), 2);
+}
+
+TEST_P(WindowLayout, GridColumnsStatusPanelsAndPatientButtons)
+{
+    const int g = w().GridDataList->width();
+    const int tags[] = {12, 10, 16, 8, 14, 9, 24};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(w().GridDataList->columnWidth(c), Pct(tags[c], g)) << c;
+    EXPECT_EQ(w().GridLogBook->columnWidth(0), g / 9 + 33);
+    for (int c = 1; c < 9; ++c)
+        EXPECT_EQ(w().GridLogBook->columnWidth(c), g / 9 + 8) << c;
+
+    const int fw = GetParam().width();
+    EXPECT_EQ(w().StatBar->Panel(0)->width(), (fw / 4) * 2);
+    EXPECT_EQ(w().StatBar->Panel(1)->width(), fw / 4);
+    EXPECT_EQ(w().StatBar->Panel(2)->width(), 150);
+
+    const int u = (fw - 50) / 6;
+    const int top = w().GPPatientInfo->geometry().bottom() + 1 + 25;
+    int left = 8;
+    for (ButtonFrame *frame : {w().btnDeletePatientOuter, w().btnAddPatientOuter, w().btnSavePatientOuter,
+                               w().btnCancelPatientOuter}) {
+        EXPECT_EQ(frame->pos(), QPoint(left, top));
+        EXPECT_EQ(frame->Button()->width(), u);
+        EXPECT_EQ(frame->size(), frame->Button()->size());
+        left += u + 5;
+    }
+    EXPECT_EQ(w().btnChangeProviderPasswdOuter->pos(), QPoint(left, top));
+    EXPECT_EQ(w().btnChangeProviderPasswd->width(), 2 * u);
+}
+
+TEST_P(WindowLayout, HomePageCentresLogoTitleAndLabels)
+{
+    const QWidget *m = w().MainPage;
+    EXPECT_EQ(w().ImgLogo->y(), m->height() / 7);
+    EXPECT_EQ(w().ImgLogo->x(), (m->width() - w().ImgLogo->width()) / 2);
+    EXPECT_EQ(w().lblOrmetTitle->y(), w().ImgLogo->y() + w().ImgLogo->height() + 20);
+    EXPECT_EQ(w().lblOrmetTitle->x(), (m->width() - w().lblOrmetTitle->width()) / 2);
+    const std::pair<Label *, Panel *> pairs[] = {
+        {w().lblMainIcon1, w().MBtnPatient}, {w().lblMainIcon2, w().MBtnMeter}, {w().lblMainIcon3, w().MBtnReport}};
+    for (const auto &[label, button] : pairs) {
+        EXPECT_EQ(label->x(), button->x() + button->width() / 2 - label->width() / 2);
+        EXPECT_EQ(label->y(), w().MBtnPatient->geometry().bottom() + 1 + 10);
+    }
+    EXPECT_EQ(w().lblDownHint3->width(), w().pnlSearchCom->width() - 80);
+    EXPECT_TRUE(w().ResizeRefreshTimer()->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowLayout,
+                         ::testing::Values(QSize(1008, 700), QSize(800, 600), QSize(1366, 768), QSize(1921, 1081)));
+
+TEST_F(MainWindowTest, PatientButtonsOfAWindow1008Wide)
+{
+    ResizeOuter(QSize(1008, 700));
+    EXPECT_EQ(w().btnSavePatient->width(), 159);
+    EXPECT_EQ(w().btnChangeProviderPasswd->width(), 318);
+    EXPECT_EQ(w().btnSavePatientOuter->x(), 8 + 2 * (159 + 5));
+}
+
+TEST_F(MainWindowTest, TargetEditsLineUpAfterTheWidestLabel)
+{
+    w().lblHypo->SetCaption(QStringLiteral("A much longer hypo caption:"));
+    w().btnPatient->click();
+    const int widest = w().lblHypo->width();
+    EXPECT_EQ(w().edtRangeHigh->x(), w().lblHigh->x() + widest + 20);
+    EXPECT_EQ(w().edtRangeLow->x(), w().edtRangeHigh->x());
+    EXPECT_EQ(w().edtRangeHypo->x(), w().edtRangeHigh->x());
+    EXPECT_EQ(w().lblUnit->x(), w().lblRange->x() + w().lblRange->width() + 20);
+    if (w().edtRangeHigh->x() + widest > w().GPTargentRange->width()) {
+        EXPECT_EQ(w().edtRangeHigh->width(), w().GPTargentRange->width() - w().edtRangeHigh->x() - 5);
+    }
+}
+
+TEST_F(MainWindowTest, MeterChoiceStandsFiftyPixelsAfterTheFirstHint)
+{
+    w().btnMeter->click();
+    EXPECT_EQ(w().cboChooseMeter->x(), w().lblDownHint1->x() + w().lblDownHint1->width() + 50);
+}
