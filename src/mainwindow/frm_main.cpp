@@ -7,6 +7,7 @@
 #include "core/ui_services.h"
 #include "mainwindow/date_edit.h"
 #include "mainwindow/form_controls.h"
+#include "mainwindow/main_window_hooks.h"
 #include "mainwindow/status_bar.h"
 #include "mainwindow/tab_control.h"
 
@@ -35,13 +36,6 @@ namespace {
 
 // How long a resize must rest before the reports are rebuilt for the new size.
 constexpr int kResizeSettleMs = 200;
-
-QString ProgramFile(const QString &relative)
-{
-    QString path = relative;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return AppPath + path;
-}
 
 } // namespace
 
@@ -76,6 +70,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     PatientMode = 1;
 
     DoLoadResource();
+    RegisterWithDataModule();
     OpenMessageEndpoint();
     CreateMeters();
     for (QToolButton *button : MainToolBar->findChildren<QToolButton *>())
@@ -86,6 +81,7 @@ TFrmMain::~TFrmMain()
 {
     FreeMeters();
     CloseMessageEndpoint();
+    UnregisterFromDataModule();
     if (busyCursor_)
         QApplication::restoreOverrideCursor();
     if (FrmMain == this)
@@ -144,90 +140,6 @@ void TFrmMain::showEvent(QShowEvent *event)
         InitMainWindow();
     }
     UpdateToolbarState();
-}
-
-void TFrmMain::LoadPicture(Image *image, const QString &path, bool required)
-{
-    if (image->LoadFromFile(path))
-        return;
-    if (required || QFileInfo::exists(path))
-        WriteDebugLog(QStringLiteral("Picture not loaded: ") + path);
-}
-
-void TFrmMain::InitMainWindow()
-{
-    const QString iconPath = ProgramFile(GlobalOption.IconFile);
-    const QIcon icon(iconPath);
-    if (QFileInfo::exists(iconPath) && !icon.isNull()) {
-        QApplication::setWindowIcon(icon);
-        setWindowIcon(icon);
-    } else {
-        WriteDebugLog(QStringLiteral("Picture not loaded: ") + iconPath);
-    }
-    LoadPicture(ImgLogo, ProgramFile(GlobalOption.LogoFile), true);
-    ImgLogo->adjustSize();
-    const std::pair<Image *, const char *> buttons[] = {{MBtnPatient_Img, "Image/MainButton1.jpg"},
-                                                        {MBtnMeter_Img, "Image/MainButton2.jpg"},
-                                                        {MBtnReport_Img, "Image/MainButton3.jpg"}};
-    for (const auto &[image, file] : buttons) {
-        image->SetStretch(true);
-        LoadPicture(image, ProgramFile(QString::fromLatin1(file)), true);
-    }
-    LayoutHomePage();
-
-    const QString background = ProgramFile(GlobalOption.BackgroundFile);
-    if (!GlobalOption.BackgroundFile.isEmpty() && QFileInfo::exists(background)) {
-        LoadPicture(MainBkImage, background, true);
-        for (int i = 1; i <= 4; ++i)
-            if (auto *copy = findChild<Image *>(QStringLiteral("Background%1").arg(i)))
-                copy->setPixmap(MainBkImage->pixmap());
-    }
-
-    MainPage->setCurrentIndex(kHomePage);
-    PgDataList->setCurrentIndex(0);
-    MakeTransparent(GPPatientInfo);
-    LoadMainData();
-    UpdateCaptions();
-    btnLoadDataFromFileOuter->hide();
-}
-
-void TFrmMain::LoadMainData()
-{
-    BindGrids();
-    Initialised = false;
-    FillPatientCombo(cboSelPatient);
-    FillPatientCombo(cboSelPatient2);
-    LoadMeterTypes(cboChooseMeter);
-
-    const QDateTime now = Ui().Now();
-    if (now <= CurrentOperator.FirstTransferDate)
-        CurrentOperator.FirstTransferDate = now.addDays(-30);
-    cboData_DateFrom->SetDate(CurrentOperator.FirstTransferDate.date());
-    cboData_DateTo->SetDate(now.date());
-
-    TMeterSetting &meter = GlobalOption.MeterSetting;
-    const int unit = cboUnits->findText(meter.UnitText);
-    if (unit >= 0)
-        cboUnits->setCurrentIndex(unit);
-    meter.UnitScale = cboUnits->currentText() == GetLangStr("mg/dL") ? 1.0f : 0.055555556f;
-
-    const int last30 = cboData_DateRange->findText(GetLangStr("Last 30 days"));
-    if (last30 > 0) {
-        cboData_DateRange->setCurrentIndex(last30);
-        cboData_DateRangeChange();
-    }
-
-    Initialised = true;
-    ShowPatientOnForm(cboSelPatient->currentText());
-    RefreshReports();
-}
-
-void TFrmMain::BindGrids()
-{
-    edtRangeHigh->setStyleSheet(QStringLiteral("background-color: #0000ff;"));
-    edtRangeLow->setStyleSheet(QStringLiteral("background-color: #ff0000;"));
-    edtRangeHypo->setStyleSheet(QStringLiteral("background-color: #008000;"));
-    ShowDataList();
 }
 
 void TFrmMain::UpdateCaptions()

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -27,7 +28,9 @@ class QTimer;
 
 namespace vmk {
 
+class DatasetModel;
 class Label;
+class MainWindowHooksAdapter;
 class WindowEndpoint;
 
 // Page indexes of MainPage.
@@ -166,6 +169,12 @@ public:
     void WMMeterDone(int64_t wParam, int64_t lParam);
     void WMSelectMeter();
 
+    // Assignment page.
+    void BindAssignGrids();
+    void UpdateCheckedCount();
+    DatasetModel *GridMeterModel = nullptr;
+    DatasetModel *GridRecordsModel = nullptr;
+
     // Report page.
     bool CheckDateRange();
     void RefreshReports();
@@ -176,6 +185,9 @@ public:
     void btnExcelClick();
     void btnRefreshClick();
     void ShowDataList();
+    // Grid models over the data module's readings and log book (none without a data module).
+    DatasetModel *GridDataListModel = nullptr;
+    DatasetModel *GridLogBookModel = nullptr;
     void WMSystemTimeChanged();
     // Single-shot timer that refreshes the reports once a resize has settled.
     QTimer *ResizeRefreshTimer() const { return resizeRefresh_; }
@@ -212,8 +224,11 @@ private:
     PageButton *PageButtonOf(int page) const;
     void ReadSlotStarts(SlotHours &starts) const;
     void WriteSlotTimes(const SlotHours &starts);
-    void LoadPicture(Image *image, const QString &path, bool required);
+    void LoadPicture(Image *image, const QString &path);
+    void RegisterWithDataModule();
+    void UnregisterFromDataModule();
 
+    std::unique_ptr<MainWindowHooksAdapter> hooks_;
     WindowEndpoint *endpoint_ = nullptr;
     uint32_t handle_ = 0;
     bool shownOnce_ = false;

@@ -1,3 +1,4 @@
+#include "data/data_module.h"
 #include "mainwindow/frm_main.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,11 @@ bool TFrmMain::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
-void TFrmMain::WMLocaleSettingsChanged() {}
+void TFrmMain::WMLocaleSettingsChanged()
+{
+    if (DM)
+        DM->SetDateNames();
+}
 
 void TFrmMain::WMDeviceChange() {}
 

@@ -1,3 +1,5 @@
+#include "data/data_module.h"
+#include "data/dataset_model.h"
 #include "mainwindow/form_builders.h"
 #include "mainwindow/form_controls.h"
 #include "mainwindow/frm_main.h"
@@ -22,5 +24,23 @@ void TFrmMain::BuildAssignPage()
     SetHelpKeyword(GPMeterRecords, QStringLiteral("19286148"));
     GridRecords = NewGrid(GPMeterRecords, "GridRecords");
 }
+
+void TFrmMain::BindAssignGrids()
+{
+    if (!DM)
+        return;
+    GridMeterModel = new DatasetModel(&DM->qryMeters, this);
+    AttachDatasetView(*GridMeter, *GridMeterModel);
+    GridRecordsModel = new DatasetModel(&DM->qryMetersRec, this);
+    AttachDatasetView(*GridRecords, *GridRecordsModel);
+    if (GridMeterModel->ColumnCount() >= 2) {
+        GridMeter->setColumnWidth(0, 40);
+        GridMeter->setColumnWidth(1, 200);
+    }
+    if (GridRecordsModel->ColumnCount() >= 1)
+        GridRecords->setColumnWidth(0, 40);
+}
+
+void TFrmMain::UpdateCheckedCount() {}
 
 } // namespace vmk

@@ -1,5 +1,8 @@
 #include "core/globals.h"
 #include "core/message_boxes.h"
+#include "core/number_routines.h"
+#include "data/data_module.h"
+#include "data/schema.h"
 #include "core/translation.h"
 #include "mainwindow/form_builders.h"
 #include "mainwindow/form_controls.h"
@@ -98,6 +101,15 @@ void TFrmMain::SetDefaultUnits(int languageId)
     }
 }
 
-void TFrmMain::SaveUnitSettings() {}
+void TFrmMain::SaveUnitSettings()
+{
+    if (!DM)
+        return;
+    QString scale = QString::asprintf("%6.9f", double(GlobalOption.MeterSetting.UnitScale));
+    NormalizeNumberStr(scale);
+    DM->ExecSQL(QStringLiteral("Update System_Info Set fUnit=?"), {GlobalOption.MeterSetting.UnitText});
+    DM->ExecSQL(QStringLiteral("Update System_Info Set fDefaultlanguageID=?"), {GlobalOption.LanguageID});
+    DM->ExecSQL(QStringLiteral("Update System_Info Set fUnitScale=?"), {scale});
+}
 
 } // namespace vmk

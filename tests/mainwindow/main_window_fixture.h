@@ -1,12 +1,16 @@
 #pragma once
 
 #include "core/globals.h"
+#include "data/data_module.h"
+#include "data/delivered_database.h"
 #include "mainwindow/form_controls.h"
 #include "mainwindow/frm_main.h"
 #include "support/fake_ui_services.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -22,32 +26,68 @@ protected:
     void TerminateApplication() override { ++terminations; }
 };
 
-// A shown main window over fresh settings, its message boxes answered by the fake.
-class MainWindowTest : public ::testing::Test {
+// A delivered database built once per test program; each test works on its own copy.
+inline QString TemplateDatabase()
+{
+    static TempDir folder;
+    static const QString path = [] {
+        const QString file = QString::fromStdString(folder.file("data1.dat"));
+        QString error;
+        if (!BuildDeliveredDatabase(file, QStringLiteral("8317QWPkrtB"), &error))
+            ADD_FAILURE() << error.toStdString();
+        return file;
+    }();
+    return path;
+}
+
+// A program layout in a temporary folder with a delivered database, the data module over it and
+// the guest logged in; message boxes are answered by the fake.
+class ProgramLayoutTest : public ::testing::Test {
 protected:
-    MainWindowTest()
+    ProgramLayoutTest()
     {
+        const QString root = QString::fromStdString(dir.path());
+        for (const char *sub : {"app", "debug", "data/data"})
+            QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+        AppPath = root + QStringLiteral("/app/");
+        DebugPath = root + QStringLiteral("/debug/");
+        DataRoot = root + QStringLiteral("/data");
+        QFile::copy(TemplateDatabase(), DataRoot + QStringLiteral("/data/data1.dat"));
         GlobalOption = TGlobalOption{};
-        GlobalOption.MeterSetting.UnitText = QStringLiteral("mg/dL");
-        GlobalOption.MeterSetting.DefaultUnit = QStringLiteral("mg/dL");
+        GlobalOption.FirstStart = false;
         CurrentOperator = TOperator{};
         PrintersAvailable = false;
-        AppPath = QString::fromStdString(programDir.path()) + QLatin1Char('/');
-        DebugPath = AppPath;
+        QuitRequested = false;
+        dm = std::make_unique<TDM>();
+        EXPECT_FALSE(QuitRequested);
+        QVariant guest;
+        dm->LookupValue(QStringLiteral("fID"), QStringLiteral("Provider_Info"), guest,
+                        QStringLiteral("fFullName=?"), {QStringLiteral("Guest,Guest")});
+        CurrentOperator.ProviderID = guest.toInt();
+    }
+
+    // Creates and shows the main window (its first show loads the start-up data).
+    void CreateWindow()
+    {
         window = std::make_unique<RecordingMainWindow>();
         window->show();
         QCoreApplication::processEvents();
-        ui->boxes.clear();
     }
 
-    ~MainWindowTest() override
+    ~ProgramLayoutTest() override
     {
         window.reset();
+        dm.reset();
+        GlobalOption = TGlobalOption{};
+        CurrentOperator = TOperator{};
+        PrintersAvailable = false;
         AppPath.clear();
         DebugPath.clear();
+        DataRoot.clear();
     }
 
     RecordingMainWindow &w() { return *window; }
+    int Page() { return window->MainPage->currentIndex(); }
     // Resizes the window so that its outer size, frame included, is outer.
     void ResizeOuter(QSize outer)
     {
@@ -55,11 +95,21 @@ protected:
         window->resize(outer - frame);
         QCoreApplication::processEvents();
     }
-    int Page() { return window->MainPage->currentIndex(); }
 
     ScopedFakeUi ui;
-    TempDir programDir;
+    TempDir dir;
+    std::unique_ptr<TDM> dm;
     std::unique_ptr<RecordingMainWindow> window;
+};
+
+// The same with the main window shown.
+class MainWindowTest : public ProgramLayoutTest {
+protected:
+    MainWindowTest()
+    {
+        CreateWindow();
+        ui->boxes.clear();
+    }
 };
 
 } // namespace vmk::test

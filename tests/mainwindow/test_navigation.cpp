@@ -169,8 +169,10 @@ class PreferencesGuard : public Navigation {
 protected:
     void SetUp() override
     {
-        w().cboUnits->addItems({QStringLiteral("mg/dL"), QStringLiteral("mmol/L")});
-        w().cboUnits->setCurrentIndex(0);
+        // The delivered lists, mg/dL shown.
+        ASSERT_EQ(w().cboUnits->count(), 2);
+        ASSERT_EQ(w().cboUnits->currentText(), QStringLiteral("mg/dL"));
+        ASSERT_EQ(w().cboUnits->itemText(1), QStringLiteral("mmol/L"));
         w().btnPreference->click();
         // The user picks the other unit.
         w().cboUnits->setCurrentIndex(1);

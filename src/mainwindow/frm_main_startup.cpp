@@ -1,0 +1,150 @@
+#include "core/app_settings.h"
+#include "core/debug_log.h"
+#include "core/globals.h"
+#include "core/translation.h"
+#include "core/ui_services.h"
+#include "data/data_module.h"
+#include "data/dataset_model.h"
+#include "mainwindow/date_edit.h"
+#include "mainwindow/form_controls.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/main_window_hooks.h"
+#include "mainwindow/tab_control.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace vmk {
+
+namespace {
+
+// A picture path of APP.INI or of the installation, under the program folder.
+QString ProgramFile(const QString &relative)
+{
+    QString path = relative;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return AppPath + path;
+}
+
+} // namespace
+
+void TFrmMain::RegisterWithDataModule()
+{
+    hooks_ = std::make_unique<MainWindowHooksAdapter>(*this);
+    if (DM)
+        DM->SetMainWindowHooks(hooks_.get());
+}
+
+void TFrmMain::UnregisterFromDataModule()
+{
+    if (DM)
+        DM->SetMainWindowHooks(nullptr);
+    hooks_.reset();
+}
+
+void TFrmMain::LoadPicture(Image *image, const QString &path)
+{
+    if (!image->LoadFromFile(path))
+        WriteDebugLog(QStringLiteral("Picture not loaded: ") + path);
+}
+
+void TFrmMain::InitMainWindow()
+{
+    const QString iconPath = ProgramFile(GlobalOption.IconFile);
+    const QIcon icon(iconPath);
+    if (QFileInfo(iconPath).isFile() && !icon.isNull()) {
+        QApplication::setWindowIcon(icon);
+        setWindowIcon(icon);
+    } else {
+        WriteDebugLog(QStringLiteral("Picture not loaded: ") + iconPath);
+    }
+    LoadPicture(ImgLogo, ProgramFile(GlobalOption.LogoFile));
+    ImgLogo->adjustSize();
+    const std::pair<Image *, const char *> buttons[] = {{MBtnPatient_Img, "Image/MainButton1.jpg"},
+                                                        {MBtnMeter_Img, "Image/MainButton2.jpg"},
+                                                        {MBtnReport_Img, "Image/MainButton3.jpg"}};
+    for (const auto &[image, file] : buttons) {
+        image->SetStretch(true);
+        LoadPicture(image, ProgramFile(QString::fromLatin1(file)));
+    }
+    LayoutHomePage();
+
+    // The background is optional: without its file the design pictures stay.
+    const QString background = ProgramFile(GlobalOption.BackgroundFile);
+    if (QFileInfo(background).isFile() && MainBkImage->LoadFromFile(background)) {
+        for (int i = 1; i <= 4; ++i)
+            if (auto *copy = findChild<Image *>(QStringLiteral("Background%1").arg(i)))
+                copy->setPixmap(MainBkImage->pixmap());
+    }
+
+    MainPage->setCurrentIndex(kHomePage);
+    PgDataList->setCurrentIndex(0);
+    MakeTransparent(GPPatientInfo);
+    LoadMainData();
+    UpdateCaptions();
+    btnLoadDataFromFileOuter->hide();
+}
+
+void TFrmMain::LoadMainData()
+{
+    BindGrids();
+    Initialised = false;
+    FillPatientCombo(cboSelPatient);
+    FillPatientCombo(cboSelPatient2);
+    LoadMeterTypes(cboChooseMeter);
+    if (DM) {
+        DM->FillBaseInfoCombo(cboGender, QStringLiteral("Gender"), false);
+        DM->FillBaseInfoCombo(cboUnits, QStringLiteral("Unit"), false);
+        DM->FillLanguageCombo(cboLanguage);
+    }
+    if (GlobalOption.FirstStart) {
+        SetDefaultUnits(GlobalOption.LanguageID);
+        GlobalOption.FirstStart = false;
+        SaveFirstStart();
+        SaveUnitSettings();
+    }
+
+    const QDateTime now = Ui().Now();
+    if (now <= CurrentOperator.FirstTransferDate)
+        CurrentOperator.FirstTransferDate = now.addDays(-30);
+    cboData_DateFrom->SetDate(CurrentOperator.FirstTransferDate.date());
+    cboData_DateTo->SetDate(now.date());
+
+    TMeterSetting &meter = GlobalOption.MeterSetting;
+    cboUnits->setCurrentIndex(cboUnits->findText(meter.UnitText));
+    meter.UnitScale = cboUnits->currentText() == GetLangStr("mg/dL") ? 1.0f : 0.055555556f;
+
+    if (DM)
+        DM->FillBaseInfoCombo(cboData_DateRange, QStringLiteral("ChooseDate"), false);
+    const int last30 = cboData_DateRange->findText(GetLangStr("Last 30 days"));
+    if (last30 > 0) {
+        cboData_DateRange->setCurrentIndex(last30);
+        cboData_DateRangeChange();
+    }
+    BindAssignGrids();
+
+    Initialised = true;
+    ShowPatientOnForm(cboSelPatient->currentText());
+    RefreshReports();
+}
+
+void TFrmMain::BindGrids()
+{
+    if (DM) {
+        GridDataListModel = new DatasetModel(&DM->qryCheckDataEntry, this);
+        AttachDatasetView(*GridDataList, *GridDataListModel);
+        GridLogBookModel = new DatasetModel(&DM->QryLogBook, this);
+        AttachDatasetView(*GridLogBook, *GridLogBookModel);
+    }
+    edtRangeHigh->setStyleSheet(QStringLiteral("background-color: #0000ff;"));
+    edtRangeLow->setStyleSheet(QStringLiteral("background-color: #ff0000;"));
+    edtRangeHypo->setStyleSheet(QStringLiteral("background-color: #008000;"));
+    ShowDataList();
+}
+
+} // namespace vmk

@@ -1,0 +1,40 @@
+#include "mainwindow/main_window_hooks.h"
+
+#include "mainwindow/date_edit.h"
+#include "mainwindow/frm_main.h"
+
+#include <QComboBox>
+
+namespace vmk {
+
+bool MainWindowHooksAdapter::Initialised() const
+{
+    return w_.Initialised;
+}
+
+QDate MainWindowHooksAdapter::DateFrom() const
+{
+    return w_.cboData_DateFrom->Date();
+}
+
+void MainWindowHooksAdapter::SetDateFrom(const QDateTime &value)
+{
+    w_.cboData_DateFrom->SetDate(value.date());
+}
+
+QDate MainWindowHooksAdapter::DateTo() const
+{
+    return w_.cboData_DateTo->Date();
+}
+
+int MainWindowHooksAdapter::DateRangeIndex() const
+{
+    return w_.cboData_DateRange->currentIndex();
+}
+
+void MainWindowHooksAdapter::UpdateCheckedCount()
+{
+    w_.UpdateCheckedCount();
+}
+
+} // namespace vmk
