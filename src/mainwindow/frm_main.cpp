@@ -56,16 +56,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
 
     BuildShell();
 
-    PatientChanged = false;
-    PrefsChanged = false;
-    RangeCheckOn = true;
-    RangeChanged = false;
-    ReportDirty.fill(false);
-    RecordsPending = false;
-    Downloading = false;
-    Clearing = false;
-    RecordsCheckState = 0;
-    Initialised = false;
+    // The window's own state starts with its members' initial values; these two are globals.
     PreviousPage = 0;
     PatientMode = 1;
 
