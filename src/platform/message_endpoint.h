@@ -28,7 +28,8 @@ uint32_t AllocateWindowHandle();
 std::string WindowEndpointName(uint32_t handle);
 std::string ClassEndpointName(const std::string &className);
 
-// The receiving side of one window. Not copyable; closing unbinds the names.
+// The receiving side of one window. Not copyable; closing unbinds the names. Not open when the
+// handle is 0 or its name is bound already.
 class MessageEndpoint {
 public:
     explicit MessageEndpoint(uint32_t handle);
@@ -40,8 +41,9 @@ public:
     uint32_t Handle() const { return handle_; }
     // Binds the class-name alias too. False when another live window holds it.
     bool BindClassName(const std::string &className);
-    // Socket to watch for readability (poll, QSocketNotifier).
-    int Fd() const { return fd_; }
+    // Descriptor to watch for readability (poll, QSocketNotifier); it covers the window socket
+    // and the class-name socket, so call Receive() until it gives nothing.
+    int Fd() const { return pollFd_; }
     // Next acceptable message without waiting; datagrams of another size or uid are dropped.
     std::optional<WinMessage> Receive();
     // Waits up to timeoutMs (-1 forever) for the next acceptable message.
@@ -51,20 +53,27 @@ private:
     uint32_t handle_;
     int fd_ = -1;
     int classFd_ = -1;
+    int pollFd_ = -1;
 };
 
 // Windows of this process that receive through their own event queue instead of a socket read.
-// A post to such a handle calls its dispatcher on the posting thread; the dispatcher queues it.
+// A post to such a handle calls its dispatcher on the posting thread; the dispatcher queues it
+// (QCoreApplication::postEvent) and returns. A dispatcher may post again. Once
+// UnregisterLocalWindow returns, the dispatcher is not running and is not called again. Posts from
+// other processes still arrive through the window's MessageEndpoint.
 using LocalDispatcher = std::function<void(const WinMessage &)>;
 void RegisterLocalWindow(uint32_t handle, LocalDispatcher dispatcher);
 void UnregisterLocalWindow(uint32_t handle);
 
 // Never blocks and never fails loudly: a local window gets the message through its dispatcher;
 // any other handle gets it in order through a background sender (at most 10,000 waiting); a
-// missing receiver drops it. Handle 0 drops it.
+// missing receiver drops it. Handle 0 drops it. The sender starts with the first post and, at
+// process exit or library unload, gets up to a second to hand over what is still waiting.
 void PostMessageTo(uint32_t handle, uint32_t msg, int64_t wParam, int64_t lParam);
 void PostMessageToClass(const std::string &className, uint32_t msg, int64_t wParam, int64_t lParam);
-// Waits until every queued post has been handed to the kernel or dropped (up to timeoutMs).
+// Waits until every queued post has been handed to the kernel or dropped (up to timeoutMs, -1
+// forever); false when some are still waiting. Use it before _exit, or where the order against
+// something other than the next post matters.
 bool FlushPostedMessages(int timeoutMs);
 // True when some process has the endpoint of this handle bound.
 bool WindowEndpointAlive(uint32_t handle);

@@ -1,0 +1,277 @@
+#include "platform/message_endpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace vmk;
+
+namespace {
+
+constexpr int kGenerousWaitMs = 30000;
+
+// Sends raw bytes to an endpoint name as an outside program would; false when not delivered.
+bool SendRaw(const std::string &name, const void *data, size_t size)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+    const bool sent = sendto(fd, data, size, 0, reinterpret_cast<sockaddr *>(&addr), len) ==
+                      static_cast<ssize_t>(size);
+    close(fd);
+    return sent;
+}
+
+bool SendRaw(uint32_t handle, const WinMessage &m)
+{
+    const auto bytes = EncodeMessage(m);
+    return SendRaw(WindowEndpointName(handle), bytes.data(), bytes.size());
+}
+
+int ExitCodeOf(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+int KernelQueueLength()
+{
+    int qlen = 10;
+    std::ifstream("/proc/sys/net/unix/max_dgram_qlen") >> qlen;
+    return qlen;
+}
+
+} // namespace
+
+TEST(MessageRecord, LittleEndianLayout)
+{
+    const auto bytes = EncodeMessage({0x8064, -2, 0x0102030405060708});
+    const uint8_t expected[kMessageDatagramSize] = {
+        0x64, 0x80, 0x00, 0x00, 0, 0, 0, 0,                 // message, zero
+        0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,     // wParam
+        0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};    // lParam
+    EXPECT_EQ(0, std::memcmp(bytes.data(), expected, sizeof expected));
+
+    const auto decoded = DecodeMessage(expected, sizeof expected);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Msg, 0x8064u);
+    EXPECT_EQ(decoded->WParam, -2);
+    EXPECT_EQ(decoded->LParam, 0x0102030405060708);
+    for (size_t size : {size_t{0}, size_t{23}, size_t{25}})
+        EXPECT_FALSE(DecodeMessage(expected, size)) << size;
+}
+
+TEST(MessageEndpointNames, CarryTheUserAndTheHandleOrClass)
+{
+    const std::string uid = std::to_string(getuid());
+    EXPECT_EQ(WindowEndpointName(42), "VorlenDMS." + uid + ".wnd.42");
+    EXPECT_EQ(WindowEndpointName(4294967295u), "VorlenDMS." + uid + ".wnd.4294967295");
+    EXPECT_EQ(ClassEndpointName("ClsVorlenDMS"), "VorlenDMS." + uid + ".cls.ClsVorlenDMS");
+}
+
+TEST(MessageEndpoint, HandlesAreUniqueAndNamesBoundOnce)
+{
+    const uint32_t first = AllocateWindowHandle();
+    MessageEndpoint a(first);
+    ASSERT_TRUE(a.IsOpen());
+    EXPECT_TRUE(WindowEndpointAlive(first));
+    EXPECT_FALSE(MessageEndpoint(first).IsOpen()) << "a bound name cannot be bound twice";
+    EXPECT_FALSE(MessageEndpoint(0).IsOpen());
+
+    std::vector<uint32_t> handles{first};
+    for (int i = 0; i < 5; ++i) {
+        const uint32_t h = AllocateWindowHandle();
+        EXPECT_NE(h, 0u);
+        EXPECT_EQ(h & 0x3FFFFF, static_cast<uint32_t>(getpid()));
+        EXPECT_EQ(std::count(handles.begin(), handles.end(), h), 0);
+        handles.push_back(h);
+    }
+    const uint32_t other = handles.back();
+    {
+        MessageEndpoint b(other);
+        EXPECT_TRUE(WindowEndpointAlive(other));
+    }
+    EXPECT_FALSE(WindowEndpointAlive(other)) << "closing unbinds the name";
+    EXPECT_FALSE(WindowEndpointAlive(0));
+}
+
+TEST(MessageEndpoint, DropsDatagramsOfAnotherSize)
+{
+    MessageEndpoint ep(AllocateWindowHandle());
+    ASSERT_TRUE(ep.IsOpen());
+    const std::vector<uint8_t> big(1000, 0x41);
+    for (size_t size : {size_t{0}, size_t{1}, size_t{23}, size_t{25}, big.size()})
+        ASSERT_TRUE(SendRaw(WindowEndpointName(ep.Handle()), big.data(), size)) << size;
+    ASSERT_TRUE(SendRaw(ep.Handle(), {WM_APP + 7, 1, 2}));
+
+    const auto m = ep.Wait(kGenerousWaitMs);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Msg, WM_APP + 7);
+    EXPECT_EQ(m->WParam, 1);
+    EXPECT_EQ(m->LParam, 2);
+    EXPECT_FALSE(ep.Receive());
+}
+
+TEST(MessageEndpoint, DropsMessagesOfAnotherUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to send as another user";
+    MessageEndpoint ep(AllocateWindowHandle());
+    ASSERT_TRUE(ep.IsOpen());
+    const std::string name = WindowEndpointName(ep.Handle()); // the name holds our uid
+    const auto bytes = EncodeMessage({WM_APP_TERMINATE, 0, 0});
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(77);
+        _exit(SendRaw(name, bytes.data(), bytes.size()) ? 0 : 1);
+    }
+    const int code = ExitCodeOf(pid);
+    if (code == 77)
+        GTEST_SKIP() << "cannot change the user here";
+    ASSERT_EQ(code, 0) << "the other user's datagram reached the socket";
+    ASSERT_TRUE(SendRaw(ep.Handle(), {WM_SELECT_METER, 3, 0}));
+
+    const auto m = ep.Wait(kGenerousWaitMs);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Msg, WM_SELECT_METER);
+    EXPECT_FALSE(ep.Receive());
+}
+
+TEST(MessageEndpoint, ClassNameAliasReceivesThroughTheSameDescriptor)
+{
+    const std::string cls = "VmkTestClass" + std::to_string(getpid());
+    MessageEndpoint ep(AllocateWindowHandle());
+    ASSERT_TRUE(ep.BindClassName(cls));
+    MessageEndpoint second(AllocateWindowHandle());
+    EXPECT_FALSE(second.BindClassName(cls)) << "another live window holds the class name";
+
+    PostMessageToClass(cls, WM_APP_TERMINATE, 5, 6);
+    pollfd p{ep.Fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, kGenerousWaitMs), 1);
+    const auto m = ep.Receive();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Msg, WM_APP_TERMINATE);
+    EXPECT_EQ(m->WParam, 5);
+}
+
+TEST(MessagePosting, ManyPostsFromAnotherProcessArriveInOrder)
+{
+    constexpr int kCount = 200; // far more than the kernel queues for one receiver
+    MessageEndpoint ep(AllocateWindowHandle());
+    ASSERT_TRUE(ep.IsOpen());
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        for (int i = 0; i < kCount; ++i)
+            PostMessageTo(ep.Handle(), WM_METER_READ_PROGRESS, i, kCount);
+        _exit(FlushPostedMessages(60000) ? 0 : 1);
+    }
+    for (int i = 0; i < kCount; ++i) {
+        const auto m = ep.Wait(kGenerousWaitMs);
+        ASSERT_TRUE(m) << "message " << i;
+        ASSERT_EQ(m->Msg, WM_METER_READ_PROGRESS);
+        ASSERT_EQ(m->WParam, i);
+        ASSERT_EQ(m->LParam, kCount);
+    }
+    EXPECT_EQ(ExitCodeOf(pid), 0);
+}
+
+TEST(MessagePosting, WaitingPostsAreHandedOverAtExit)
+{
+    MessageEndpoint ep(AllocateWindowHandle());
+    ASSERT_TRUE(ep.IsOpen());
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        PostMessageTo(ep.Handle(), WM_METER_DONE, 0, 1);
+        std::exit(0);
+    }
+    const auto m = ep.Wait(kGenerousWaitMs);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Msg, WM_METER_DONE);
+    EXPECT_EQ(ExitCodeOf(pid), 0);
+}
+
+TEST(MessagePosting, MissingReceiverDropsTheMessage)
+{
+    const uint32_t gone = AllocateWindowHandle();
+    ASSERT_FALSE(WindowEndpointAlive(gone));
+    for (int i = 0; i < 50; ++i)
+        PostMessageTo(gone, WM_METER_ERROR, 2, i);
+    PostMessageTo(0, WM_METER_ERROR, 2, 0);
+    PostMessageToClass("VmkNoSuchClass" + std::to_string(getpid()), WM_APP_TERMINATE, 0, 0);
+    EXPECT_TRUE(FlushPostedMessages(kGenerousWaitMs));
+
+    MessageEndpoint ep(AllocateWindowHandle());
+    PostMessageTo(ep.Handle(), WM_METER_DONE, 1, 1);
+    const auto m = ep.Wait(kGenerousWaitMs);
+    ASSERT_TRUE(m) << "the queue goes on after dropped messages";
+    EXPECT_EQ(m->Msg, WM_METER_DONE);
+}
+
+TEST(MessagePosting, QueueKeepsAtMostTenThousandWaiting)
+{
+    MessageEndpoint ep(AllocateWindowHandle());
+    ASSERT_TRUE(ep.IsOpen());
+    const int posted = 10000 + KernelQueueLength() + 500;
+    for (int i = 0; i < posted; ++i)
+        PostMessageTo(ep.Handle(), WM_METER_READ_PROGRESS, i, 0);
+
+    std::vector<int64_t> got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (const auto m = ep.Wait(100)) {
+            got.push_back(m->WParam);
+        } else if (FlushPostedMessages(0)) {
+            while (const auto rest = ep.Receive())
+                got.push_back(rest->WParam);
+            break;
+        }
+    }
+    ASSERT_GE(got.size(), 10000u);
+    EXPECT_LT(got.size(), static_cast<size_t>(posted)) << "posts beyond the limit are dropped";
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+    EXPECT_EQ(got.front(), 0);
+}
+
+TEST(MessagePosting, LocalWindowsGetPostsThroughTheirDispatcher)
+{
+    MessageEndpoint ep(AllocateWindowHandle());
+    const uint32_t h = ep.Handle();
+    std::vector<WinMessage> dispatched;
+    RegisterLocalWindow(h, [&](const WinMessage &m) {
+        dispatched.push_back(m);
+        if (m.Msg == WM_METER_ERROR)
+            PostMessageTo(h, WM_METER_DONE, 0, 0); // a dispatcher may post again
+    });
+    PostMessageTo(h, WM_METER_PORT_PROGRESS, 1, 15);
+    PostMessageTo(h, WM_METER_ERROR, 2, 1);
+    ASSERT_EQ(dispatched.size(), 3u) << "dispatched on the posting thread, at once";
+    EXPECT_EQ(dispatched[0].Msg, WM_METER_PORT_PROGRESS);
+    EXPECT_EQ(dispatched[0].LParam, 15);
+    EXPECT_EQ(dispatched[1].Msg, WM_METER_ERROR);
+    EXPECT_EQ(dispatched[2].Msg, WM_METER_DONE);
+
+    UnregisterLocalWindow(h);
+    PostMessageTo(h, WM_SELECT_METER, 0, 0);
+    EXPECT_EQ(dispatched.size(), 3u);
+    const auto m = ep.Wait(kGenerousWaitMs);
+    ASSERT_TRUE(m) << "after unregistering, posts go to the socket";
+    EXPECT_EQ(m->Msg, WM_SELECT_METER);
+    EXPECT_FALSE(ep.Receive()) << "local posts never went through the socket";
+}
