@@ -14,7 +14,8 @@ std::string PerUserDataFolder();
 std::string MountPointOf(const std::string &path);
 // $VMK_DATA_ROOT when set, else MountPointOf(programFolder) + "/VorlenDMS"; no trailing "/".
 std::string DataRootFor(const std::string &programFolder);
-// $VMK_PORTS_DIR when set, else PerUserDataFolder() + "VorlenDMS/ports"; no trailing "/".
+// $VMK_PORTS_DIR when set, else PerUserDataFolder() + "VorlenDMS/ports" (the program folder in
+// place of the per-user folder when that is unknown); no trailing "/".
 std::string PortsFolder();
 // Device path of COM<n>: PortsFolder()/COM<n>; when $VMK_PORTS_DIR is unset and that link is
 // missing, /dev/ttyS<n-1>. Empty for n <= 0.

@@ -49,11 +49,15 @@ static_assert(sizeof(TMeterShareData) == kLibraryBlockSize);
 extern TMeterShareData *ShareData;
 extern int ShareMapHandle;
 
-// "/GMeterShareData.<uid>"
+// "/GMeterShareData.<uid>" (the real user ID in decimal). $VMK_SHM_NAME, when set and not
+// empty, replaces it (a leading "/" is added when missing): tests give each run a block of its
+// own with it, since the real name is one per user.
 std::string ShareObjectName();
 // Opens or creates the block with this process's size (kProgramBlockSize or kLibraryBlockSize).
 // Returns false when creation failed (errno tells why); an existing block that cannot be mapped
-// leaves ShareData nullptr and returns true.
+// (smaller than blockSize, or not this user's) leaves ShareData nullptr and returns true. A new
+// block is all zero (AppHandle 0); so is one recreated because every process that held it died.
+// Does nothing when this process has the block open already; a child of fork() opens its own.
 bool OpenShareData(size_t blockSize);
 // Zeroes the opened size except AppHandle. Does nothing when no block is mapped.
 void ClearShareData();
