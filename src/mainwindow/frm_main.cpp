@@ -39,7 +39,7 @@ constexpr int kResizeSettleMs = 200;
 
 } // namespace
 
-TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
+TFrmMain::TFrmMain(QWidget *parent, const std::string &className) : QMainWindow(parent)
 {
     FrmMain = this;
     setObjectName(QStringLiteral("FrmMain"));
@@ -62,7 +62,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
 
     DoLoadResource();
     RegisterWithDataModule();
-    OpenMessageEndpoint();
+    OpenMessageEndpoint(className);
     CreateMeters();
     for (QToolButton *button : MainToolBar->findChildren<QToolButton *>())
         button->installEventFilter(this);

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QComboBox;
 class QGroupBox;
@@ -31,7 +32,7 @@ namespace vmk {
 class DatasetModel;
 class Label;
 class MainWindowHooksAdapter;
-class WindowEndpoint;
+class MainWindowEndpoint;
 
 // Page indexes of MainPage.
 enum MainPageIndex : int {
@@ -57,7 +58,9 @@ class TFrmMain : public QMainWindow,
                  public AssignPageControls {
     Q_OBJECT
 public:
-    explicit TFrmMain(QWidget *parent = nullptr);
+    // className: the name by which outside programs find the window's message endpoint (none
+    // when empty).
+    explicit TFrmMain(QWidget *parent = nullptr, const std::string &className = kMainWindowClassName);
     ~TFrmMain() override;
 
     // Window state shared by the pages.
@@ -216,7 +219,7 @@ private:
     void BuildReportPage();
     void BuildAssignPage();
     void ConnectHandlers();
-    void OpenMessageEndpoint();
+    void OpenMessageEndpoint(const std::string &className);
     void CloseMessageEndpoint();
 
     void SwitchToPage(int target);
@@ -229,7 +232,7 @@ private:
     void UnregisterFromDataModule();
 
     std::unique_ptr<MainWindowHooksAdapter> hooks_;
-    WindowEndpoint *endpoint_ = nullptr;
+    MainWindowEndpoint *endpoint_ = nullptr;
     uint32_t handle_ = 0;
     bool shownOnce_ = false;
     bool busyCursor_ = false;

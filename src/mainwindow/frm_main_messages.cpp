@@ -1,14 +1,25 @@
 #include "data/data_module.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/main_window_endpoint.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
 namespace vmk {
 
-void TFrmMain::OpenMessageEndpoint() {}
+void TFrmMain::OpenMessageEndpoint(const std::string &className)
+{
+    endpoint_ = new MainWindowEndpoint(className, this);
+    handle_ = endpoint_->Handle();
+    connect(endpoint_, &MainWindowEndpoint::MessageReceived, this, &TFrmMain::HandleWindowMessage);
+}
 
-void TFrmMain::CloseMessageEndpoint() {}
+void TFrmMain::CloseMessageEndpoint()
+{
+    delete endpoint_;
+    endpoint_ = nullptr;
+    handle_ = 0;
+}
 
 void TFrmMain::HandleWindowMessage(const WinMessage &message)
 {

@@ -18,8 +18,11 @@
 namespace vmk::test {
 
 // The main window with the end of the application recorded instead of carried out.
+// Its endpoint answers to the class name given (none by default), so that it never takes the
+// name of a program that another test runs.
 class RecordingMainWindow : public TFrmMain {
 public:
+    explicit RecordingMainWindow(const std::string &className = std::string()) : TFrmMain(nullptr, className) {}
     int terminations = 0;
 
 protected:
@@ -67,9 +70,9 @@ protected:
     }
 
     // Creates and shows the main window (its first show loads the start-up data).
-    void CreateWindow()
+    void CreateWindow(const std::string &className = std::string())
     {
-        window = std::make_unique<RecordingMainWindow>();
+        window = std::make_unique<RecordingMainWindow>(className);
         window->show();
         QCoreApplication::processEvents();
     }

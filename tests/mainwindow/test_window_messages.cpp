@@ -1,0 +1,99 @@
+#include "main_window_fixture.h"
+
+#include "platform/message_endpoint.h"
+
+#include <QElapsedTimer>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+using namespace vmk;
+using vmk::test::ProgramLayoutTest;
+
+namespace {
+
+// Runs the event loop until done() holds or a generous time has passed.
+template <typename Done> bool ProcessEventsUntil(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// Sends one message datagram to an endpoint name from a child process; answers the child's
+// exit status (0 when the datagram was sent).
+int SendFromAnotherProcess(const std::string &endpointName, const WinMessage &message)
+{
+    const auto datagram = EncodeMessage(message);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // Abstract namespace: a leading zero byte, the name without a trailing zero.
+    std::memcpy(address.sun_path + 1, endpointName.data(), endpointName.size());
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + endpointName.size());
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+        const bool sent = fd >= 0 && sendto(fd, datagram.data(), datagram.size(), 0,
+                                            reinterpret_cast<const sockaddr *>(&address), length) ==
+                                         ssize_t(datagram.size());
+        _exit(sent ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+class WindowMessages : public ProgramLayoutTest {};
+
+TEST_F(WindowMessages, TerminateFromAnotherProcessByClassNameEndsWithoutAQuestion)
+{
+    const std::string className = "ClsVorlenDMS.test." + std::to_string(getpid());
+    CreateWindow(className);
+    ASSERT_NE(w().Handle(), 0u);
+    w().btnPatient->click();
+    w().PatientChanged = true;
+    w().PrefsChanged = true;
+    ui->boxes.clear();
+
+    ASSERT_EQ(SendFromAnotherProcess(ClassEndpointName(className), WinMessage{WM_APP_TERMINATE, 1, 2}), 0);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return w().terminations > 0; }));
+    EXPECT_EQ(w().terminations, 1);
+    EXPECT_TRUE(ui->boxes.isEmpty());
+    EXPECT_TRUE(w().PatientChanged); // nothing was saved
+}
+
+TEST_F(WindowMessages, TerminateToTheWindowHandleFromAnotherProcess)
+{
+    CreateWindow();
+    ASSERT_EQ(SendFromAnotherProcess(WindowEndpointName(w().Handle()), WinMessage{WM_APP_TERMINATE, 0, 0}), 0);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return w().terminations > 0; }));
+}
+
+TEST_F(WindowMessages, PostsFromThisProcessArriveThroughTheEventQueue)
+{
+    CreateWindow();
+    PostMessageTo(w().Handle(), WM_APP_TERMINATE, 0, 0);
+    // Queued, not handled inside the post.
+    EXPECT_EQ(w().terminations, 0);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return w().terminations > 0; }));
+    PostMessageTo(w().Handle(), WM_APP + 55, 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w().terminations, 1);
+}
+
+TEST_F(WindowMessages, WithoutAClassNameOnlyTheHandleIsBound)
+{
+    CreateWindow();
+    EXPECT_TRUE(WindowEndpointAlive(w().Handle()));
+    const uint32_t handle = w().Handle();
+    window.reset();
+    EXPECT_FALSE(WindowEndpointAlive(handle));
+}
