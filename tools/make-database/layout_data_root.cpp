@@ -1,6 +1,7 @@
-// vmk-layout-data-root: gives the data root the program would use (see the program's folders)
-// its database DataRoot/data/data1.dat when it has none, keyed with the configured database
-// password. An existing database is left alone.
+// vmk-layout-data-root [--print-data-root]: gives the data root the program would use its
+// database DataRoot/data/data1.dat when it has none, keyed with the configured database password
+// (APP.INI in the data root). An existing database is left alone. --print-data-root only prints
+// the data root.
 
 #include "core/app_settings.h"
 #include "core/globals.h"
@@ -18,6 +19,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // The program's own executable lies in the same folder, so this finds the same data root.
     vmk::DataRoot = QString::fromLocal8Bit(vmk::paths::DataRootFor(vmk::paths::ProgramFolder()));
+    if (QCoreApplication::arguments().contains(QStringLiteral("--print-data-root"))) {
+        std::printf("%s\n", qPrintable(vmk::DataRoot));
+        return 0;
+    }
     const QString dataFolder = vmk::DataRoot + QStringLiteral("/data");
     const QString database = dataFolder + QStringLiteral("/data1.dat");
     if (QFileInfo::exists(database)) {

@@ -1,0 +1,29 @@
+#include "app/noninteractive_ui.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vmk {
+
+MsgResult NonInteractiveUiServices::MessageBox(const QString &text, const QString &caption, MsgIcon,
+                                               MsgButtons buttons)
+{
+    std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+    std::fflush(stderr);
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
+}
+
+bool NonInteractiveUiServices::OpenUrl(const QUrl &url)
+{
+    std::fprintf(stderr, "not opened: %s\n", url.toString().toUtf8().constData());
+    return false;
+}
+
+bool NonInteractiveRequested()
+{
+    const char *value = std::getenv("VMK_NONINTERACTIVE");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+} // namespace vmk

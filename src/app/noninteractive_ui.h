@@ -1,0 +1,22 @@
+#pragma once
+
+// Ui services for runs without anyone at the screen (VMK_NONINTERACTIVE set, e.g. headless
+// tests): every message box is written to standard error as "caption: text" and answers its
+// default button (OK, or Yes); opening links is refused.
+
+#include "core/ui_services.h"
+
+namespace vmk {
+
+class NonInteractiveUiServices final : public UiServices {
+public:
+    MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon,
+                         MsgButtons buttons) override;
+    QDateTime Now() override { return QDateTime::currentDateTime(); }
+    bool OpenUrl(const QUrl &url) override;
+};
+
+// True when the environment asks for it (VMK_NONINTERACTIVE set to anything but "" or "0").
+bool NonInteractiveRequested();
+
+} // namespace vmk

@@ -1,0 +1,82 @@
+#include "app/startup_sequence.h"
+
+#include "app/app_window.h"
+#include "app/stand_in_main_window.h"
+#include "core/TFrmSplash.h"
+#include "core/app_settings.h"
+#include "core/globals.h"
+#include "core/startup_checks.h"
+#include "data/data_module.h"
+#include "platform/share_block.h"
+#include "users/TfrmLogin.h"
+
+#include <QApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace vmk {
+namespace {
+
+// The windows of a run, created after the data module and freed before it.
+struct Windows {
+    std::unique_ptr<StandInMainWindow> main;
+    std::unique_ptr<TfrmLogin> login;
+};
+
+void CreateWindows(Windows &w)
+{
+    TFrmSplash splash([] { DM->ApplyLanguage(); });
+    splash.show();
+    splash.repaint();
+    w.main = std::make_unique<StandInMainWindow>();
+    w.login = std::make_unique<TfrmLogin>();
+    // Printing is offered only with a default printer; the printed reports come with their own
+    // windows, so there is nothing more to create yet.
+    PrintersAvailable = DefaultPrinterAvailable();
+    DM->ApplyLanguage();
+    splash.close();
+}
+
+int RunWithDataModule()
+{
+    auto dm = std::make_unique<TDM>();
+    if (QuitRequested)
+        return 0;
+    Windows windows;
+    CreateWindows(windows);
+    windows.login->AutoLoginGuest();
+    windows.main->ShowOperator();
+    windows.main->show();
+    if (QuitRequested)
+        return 0;
+    windows.main->repaint();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int RunStartupSequence()
+{
+    if (!OpenShareData(kProgramBlockSize)) {
+        std::fprintf(stderr, "VMK: cannot open the shared block %s: %s\n", ShareObjectName().c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    InitAppPaths();
+    // The application window: its handle is the one a second start finds and restores.
+    AppWindowEndpoint application;
+    QObject::connect(&application, &AppWindowEndpoint::messageReceived, [](const WinMessage &m) {
+        if (m.Msg == WM_SYSCOMMAND && m.WParam == SC_RESTORE)
+            RestoreMainWindow();
+    });
+    int exitCode = 0;
+    if (!CheckRunningInstance(application.Handle()))
+        exitCode = RunWithDataModule();
+    CloseShareData();
+    ReleaseDatabaseLock();
+    return exitCode;
+}
+
+} // namespace vmk

@@ -1,0 +1,185 @@
+#include "vmk_run.h"
+
+#include "data/sqlite_db.h"
+#include "platform/message_endpoint.h"
+#include "platform/share_block.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace vmk {
+namespace {
+
+using test::VmkSandbox;
+
+class ProgramRunTest : public ::testing::Test {
+protected:
+    test::ProgramRunLock runLock;
+    VmkSandbox box;
+
+    // Starts the program and waits until it runs: its handle in the block, and the language
+    // applied the second time, which follows the creation of the main window.
+    QProcess &StartRunning()
+    {
+        QProcess &p = box.Start();
+        const bool up = VmkSandbox::WaitFor([&] {
+            const auto handle = box.AppHandle();
+            return handle && *handle != 0 && box.DebugLog().count("Current Language Index") >= 2 &&
+                   WindowEndpointAlive(*handle);
+        });
+        EXPECT_TRUE(up) << p.readAllStandardError().toStdString();
+        return p;
+    }
+    static void Terminate(QProcess &p)
+    {
+        PostMessageToClass("ClsVorlenDMS", WM_APP_TERMINATE, 0, 0);
+        FlushPostedMessages(5000);
+        const auto code = VmkSandbox::WaitForExit(p);
+        ASSERT_TRUE(code.has_value()) << "the program did not end on WM_APP_TERMINATE";
+        EXPECT_EQ(*code, 0);
+    }
+    // Runs a start that is expected to end by itself; answers its standard error.
+    QString RunToEnd(bool blockGone = true)
+    {
+        QProcess &p = box.Start();
+        const auto code = VmkSandbox::WaitForExit(p);
+        EXPECT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(code.value_or(-1), 0);
+        if (blockGone) {
+            EXPECT_FALSE(box.BlockExists());
+        }
+        return QString::fromUtf8(p.readAllStandardError());
+    }
+    static bool ShowedABox(const QString &errors) { return errors.contains("Error:") || errors.contains("Warning:"); }
+};
+
+TEST_F(ProgramRunTest, RunsWithTheDeliveredDatabaseUntilTerminated)
+{
+    box.LayOutDatabase();
+    QProcess &p = StartRunning();
+    EXPECT_TRUE(box.DebugLog().contains("Connect to Database " + box.DatabasePath())) << box.DebugLog().toStdString();
+    Terminate(p);
+    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_FALSE(ShowedABox(errors)) << errors.toStdString(); // the guest login found its row
+    EXPECT_FALSE(box.BlockExists());
+    EXPECT_FALSE(box.DebugLog().contains("8317QWPkrtB"));
+}
+
+TEST_F(ProgramRunTest, MissingGuestGivesOneErrorAndTheProgramRuns)
+{
+    box.LayOutDatabase();
+    {
+        SqliteDb db;
+        ASSERT_TRUE(db.Open(box.DatabasePath(), "8317QWPkrtB"));
+        db.Exec("DELETE FROM Provider_Info WHERE fFullName = 'Guest,Guest'");
+    }
+    QProcess &p = StartRunning();
+    Terminate(p);
+    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(errors.count("Error: Error occurs"), 1) << errors.toStdString();
+}
+
+TEST_F(ProgramRunTest, SecondStartEndsAndRestoresTheFirst)
+{
+    box.LayOutDatabase();
+    QProcess &first = StartRunning();
+    const uint32_t handle = box.AppHandle().value_or(0);
+    const QString second = RunToEnd(false); // ends by itself, silently
+    EXPECT_FALSE(ShowedABox(second)) << second.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(box.AppHandle().value_or(0), handle);
+    Terminate(first);
+}
+
+// The test plays the running instance: its own endpoint's handle is in the block.
+TEST_F(ProgramRunTest, LiveHandleInTheBlockGetsTheRestoreRequest)
+{
+    box.LayOutDatabase();
+    setenv("VMK_SHM_NAME", box.ShmName().c_str(), 1);
+    ASSERT_TRUE(OpenShareData(kProgramBlockSize));
+    MessageEndpoint running(AllocateWindowHandle());
+    ShareData->AppHandle = running.Handle();
+
+    const QString errors = RunToEnd(false);
+    EXPECT_FALSE(ShowedABox(errors)) << errors.toStdString();
+    const auto m = running.Wait(10000);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->Msg, WM_SYSCOMMAND);
+    EXPECT_EQ(m->WParam, SC_RESTORE);
+    EXPECT_EQ(ShareData->AppHandle, running.Handle());
+    EXPECT_FALSE(box.DebugLog().contains("Connect to Database"));
+    CloseShareData();
+    unsetenv("VMK_SHM_NAME");
+}
+
+TEST_F(ProgramRunTest, DeadHandleInTheBlockIsReplaced)
+{
+    box.LayOutDatabase();
+    setenv("VMK_SHM_NAME", box.ShmName().c_str(), 1);
+    ASSERT_TRUE(OpenShareData(kProgramBlockSize));
+    ShareData->AppHandle = 0x7ffffff0; // nobody listens there
+    QProcess &p = StartRunning();
+    EXPECT_NE(ShareData->AppHandle, 0x7ffffff0u);
+    EXPECT_TRUE(WindowEndpointAlive(ShareData->AppHandle));
+    Terminate(p);
+    // The block outlives the program while this process holds it, with the program's handle.
+    EXPECT_NE(ShareData->AppHandle, 0u);
+    CloseShareData();
+    unsetenv("VMK_SHM_NAME");
+}
+
+TEST_F(ProgramRunTest, MissingDatabaseShowsItsMessageAndEnds)
+{
+    const QString errors = RunToEnd();
+    EXPECT_TRUE(errors.contains("Error: Database File " + box.DatabasePath() + " doesn't Exist!")) << errors.toStdString();
+    EXPECT_TRUE(box.DebugLog().contains("Error in Open Database!"));
+}
+
+TEST_F(ProgramRunTest, WrongDatabasePasswordShowsTheConnectFailureAndEnds)
+{
+    box.LayOutDatabase("not-the-configured-key");
+    const QString errors = RunToEnd();
+    EXPECT_TRUE(errors.contains("Error: Cannot Connect to the Database " + box.DatabasePath() + " "))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains("8317QWPkrtB"));
+    EXPECT_FALSE(box.DebugLog().contains("8317QWPkrtB"));
+}
+
+TEST_F(ProgramRunTest, DatabaseInUseShowsTheConfiguredLanguageAndEnds)
+{
+    box.LayOutDatabase();
+    const std::string lockPath = (box.DataRoot() + "/data/data1.ldb").toStdString();
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    struct Case {
+        const char *ini;
+        const char *expected;
+    } cases[] = {
+        {"", "Warning: The program is being used by another user, please check it!"},
+        {"[LANGUAGE]\nLanguageID=1035\n", "Varoitus: Ohjelma on auki toisella käyttäjällä!"},
+        {"[LANGUAGE]\nLanguageID=4242\n", "Warning: The program is being used by another user, please check it!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ini);
+        box.WriteAppIni(c.ini);
+        const QString errors = RunToEnd();
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.expected))) << errors.toStdString();
+        EXPECT_FALSE(box.DebugLog().contains("Connect to Database"));
+    }
+    close(fd);
+}
+
+TEST_F(ProgramRunTest, LockFileLeftBehindDoesNotStopTheStart)
+{
+    box.LayOutDatabase();
+    test::WriteTextFile((box.DataRoot() + "/data/data1.ldb").toStdString(), "left by a crash");
+    QProcess &p = StartRunning();
+    Terminate(p);
+}
+
+} // namespace
+} // namespace vmk
