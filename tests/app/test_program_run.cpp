@@ -5,6 +5,7 @@
 #include "platform/share_block.h"
 
 #include <QFile>
+#include <optional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -17,13 +18,16 @@ using test::VmkSandbox;
 
 class ProgramRunTest : public ::testing::Test {
 protected:
-    test::ProgramRunLock runLock;
+    // Taken by the tests that keep the program running; released after the sandbox is gone.
+    std::optional<test::ProgramRunLock> runLock;
     VmkSandbox box;
 
     // Starts the program and waits until it runs: its handle in the block, and the language
     // applied the second time, which follows the creation of the main window.
     QProcess &StartRunning()
     {
+        if (!runLock)
+            runLock.emplace();
         QProcess &p = box.Start();
         const bool up = VmkSandbox::WaitFor([&] {
             const auto handle = box.AppHandle();
@@ -89,7 +93,7 @@ TEST_F(ProgramRunTest, SecondStartEndsAndRestoresTheFirst)
     const uint32_t handle = box.AppHandle().value_or(0);
     const QString second = RunToEnd(false); // ends by itself, silently
     EXPECT_FALSE(ShowedABox(second)) << second.toStdString();
-    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(WindowEndpointAlive(handle)); // the first one still runs
     EXPECT_EQ(box.AppHandle().value_or(0), handle);
     Terminate(first);
 }
