@@ -54,6 +54,7 @@ bool OpenDebugLog()
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.file)
         std::fclose(state.file);
+    state.failureReported = false; // each opening may report its first failure
     state.file = OpenForAppend();
     if (!state.file)
         ReportFailureOnce(state, "open", errno);

@@ -3,7 +3,7 @@
 // The program's debug log DebugPath + "Vmk.dbg": one line per call, the current date and time in
 // the short date and long time formats ("YY-MM-DD hh:mm:ss"), ":", the text. The file is only
 // appended to. None of these routines throws; every line reaches the disk before the call
-// returns, and the first failed write is reported once on standard error.
+// returns, and the first failure after each OpenDebugLog is reported on standard error.
 
 #include <QString>
 

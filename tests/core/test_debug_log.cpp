@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
 namespace vmk {
 namespace {
 
@@ -64,6 +68,29 @@ TEST_F(DebugLogTest, AnUnwritableLogNeverThrows)
     EXPECT_NO_THROW(CloseDebugLog());
     DebugPath.clear();
     EXPECT_NO_THROW(WriteDebugLog("to standard error"));
+}
+
+TEST_F(DebugLogTest, AFullDiskIsReportedOnStandardErrorOnce)
+{
+    ASSERT_EQ(::symlink("/dev/full", dir.file("Vmk.dbg").c_str()), 0);
+    ASSERT_TRUE(OpenDebugLog());
+
+    const std::string errPath = dir.file("stderr.txt");
+    std::fflush(stderr);
+    const int savedErr = ::dup(2);
+    FILE *capture = std::fopen(errPath.c_str(), "w");
+    ASSERT_NE(capture, nullptr);
+    ::dup2(::fileno(capture), 2);
+    WriteDebugLog("first");
+    WriteDebugLog("second");
+    std::fflush(stderr);
+    ::dup2(savedErr, 2);
+    ::close(savedErr);
+    std::fclose(capture);
+
+    const std::string err = test::ReadTextFile(errPath);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot write the debug log"), std::string::npos) << err;
 }
 
 } // namespace
