@@ -57,9 +57,8 @@ struct TDateSettingStructure {
     QString ShortDateFormat;
 };
 
-// The number and date formats in force for the whole program (what Delphi-style code calls the
-// class library's current format settings). Date and time formats use the Delphi format letters
-// (see date_format.h); the defaults are the program's own fixed formats.
+// The number and date formats in force for the whole program. Date and time formats use the
+// format letters of date_format.h; the defaults are the program's own fixed formats.
 struct TFormatSettings {
     QChar DecimalSeparator = QLatin1Char('.');
     QChar ThousandSeparator = QLatin1Char(',');

@@ -9,7 +9,7 @@
 namespace vmk::dstr {
 namespace {
 
-TEST(DelphiString, CopyCountsFromOneAndClampsTheRange)
+TEST(StringHelpers, CopyCountsFromOneAndClampsTheRange)
 {
     EXPECT_EQ(Copy("abcdef", 2, 3), "bcd");
     EXPECT_EQ(Copy("abcdef", 0, 2), "ab");
@@ -20,7 +20,7 @@ TEST(DelphiString, CopyCountsFromOneAndClampsTheRange)
     EXPECT_EQ(Copy("abcdef", 2, -1), "");
 }
 
-TEST(DelphiString, PosIsOneBasedAndZeroWhenAbsent)
+TEST(StringHelpers, PosIsOneBasedAndZeroWhenAbsent)
 {
     EXPECT_EQ(Pos("cd", "abcdcd"), 3);
     EXPECT_EQ(Pos("x", "abc"), 0);
@@ -29,7 +29,7 @@ TEST(DelphiString, PosIsOneBasedAndZeroWhenAbsent)
     EXPECT_EQ(Pos(',', ""), 0);
 }
 
-TEST(DelphiString, DeleteIgnoresOutOfRangeParts)
+TEST(StringHelpers, DeleteIgnoresOutOfRangeParts)
 {
     std::string s = "abcdef";
     Delete(s, 2, 2);
@@ -42,7 +42,7 @@ TEST(DelphiString, DeleteIgnoresOutOfRangeParts)
     EXPECT_EQ(s, "ad");
 }
 
-TEST(DelphiString, TrimTakesEveryByteUpToBlankAndKeepsHighBytes)
+TEST(StringHelpers, TrimTakesEveryByteUpToBlankAndKeepsHighBytes)
 {
     EXPECT_EQ(Trim(" \t\r\n\x01x y\x1F "), "x y");
     EXPECT_EQ(TrimLeft("  x "), "x ");
@@ -51,7 +51,7 @@ TEST(DelphiString, TrimTakesEveryByteUpToBlankAndKeepsHighBytes)
     EXPECT_EQ(Trim("   "), "");
 }
 
-TEST(DelphiString, CaseRoutinesTouchAsciiLettersOnly)
+TEST(StringHelpers, CaseRoutinesTouchAsciiLettersOnly)
 {
     EXPECT_EQ(UpperCase("aZ1\xE4"), "AZ1\xE4");
     EXPECT_TRUE(SameText("Meters", "METERS"));
@@ -59,7 +59,7 @@ TEST(DelphiString, CaseRoutinesTouchAsciiLettersOnly)
     EXPECT_FALSE(SameText("\xE4", "\xC4"));
 }
 
-TEST(DelphiString, StrictIntegerParse)
+TEST(StringHelpers, StrictIntegerParse)
 {
     struct Case {
         std::string text;
