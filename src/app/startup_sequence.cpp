@@ -1,12 +1,12 @@
 #include "app/startup_sequence.h"
 
 #include "app/app_window.h"
-#include "app/stand_in_main_window.h"
 #include "core/TFrmSplash.h"
 #include "core/app_settings.h"
 #include "core/globals.h"
 #include "core/startup_checks.h"
 #include "data/data_module.h"
+#include "mainwindow/frm_main.h"
 #include "platform/share_block.h"
 #include "users/TfrmLogin.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 // The windows of a run, created after the data module and freed before it.
 struct Windows {
-    std::unique_ptr<StandInMainWindow> main;
+    std::unique_ptr<TFrmMain> main;
     std::unique_ptr<TfrmLogin> login;
 };
 
@@ -30,7 +30,7 @@ void CreateWindows(Windows &w)
     TFrmSplash splash([] { DM->ApplyLanguage(); });
     splash.show();
     splash.repaint();
-    w.main = std::make_unique<StandInMainWindow>();
+    w.main = std::make_unique<TFrmMain>();
     w.login = std::make_unique<TfrmLogin>();
     // Printing is offered only with a default printer; the printed reports come with their own
     // windows, so there is nothing more to create yet.
@@ -47,12 +47,27 @@ int RunWithDataModule()
     Windows windows;
     CreateWindows(windows);
     windows.login->AutoLoginGuest();
-    windows.main->ShowOperator();
     windows.main->show();
     if (QuitRequested)
         return 0;
     windows.main->repaint();
     return QApplication::exec();
+}
+
+// The restore request of a second start: the main window comes back from the minimised or hidden
+// state to the front, and its open modal dialog above it.
+void RestoreMainWindow()
+{
+    if (FrmMain) {
+        FrmMain->setWindowState(FrmMain->windowState() & ~Qt::WindowMinimized);
+        FrmMain->show();
+        FrmMain->raise();
+        FrmMain->activateWindow();
+    }
+    if (QWidget *dialog = QApplication::activeModalWidget(); dialog && dialog->isVisible() && dialog->isEnabled()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
 }
 
 } // namespace

@@ -149,6 +149,8 @@ void TFrmMain::UpdateCaptions()
         note += QStringLiteral("   ") + GetLangStr(line) + QStringLiteral("    \n");
     lblDownHint3->setText(note);
     TranslateMenusAndTitle();
+    // The title's new text is centred again at once rather than at the next size change.
+    LayoutHomePage();
 }
 
 void TFrmMain::TranslateMenusAndTitle()

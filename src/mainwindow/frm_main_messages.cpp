@@ -1,3 +1,4 @@
+#include "core/debug_log.h"
 #include "data/data_module.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_window_endpoint.h"
@@ -11,6 +12,9 @@ void TFrmMain::OpenMessageEndpoint(const std::string &className)
 {
     endpoint_ = new MainWindowEndpoint(className, this);
     handle_ = endpoint_->Handle();
+    if (!className.empty() && !endpoint_->HasClassName())
+        WriteDebugLog(QStringLiteral("The window class name ") + QString::fromStdString(className) +
+                      QStringLiteral(" is taken"));
     connect(endpoint_, &MainWindowEndpoint::MessageReceived, this, &TFrmMain::HandleWindowMessage);
 }
 

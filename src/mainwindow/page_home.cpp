@@ -14,6 +14,7 @@ Panel *NewPictureButton(QWidget *parent, const char *name, Image *&image, const 
     button->setObjectName(QLatin1String(name));
     button->setGeometry(place);
     button->setCursor(Qt::PointingHandCursor);
+    button->setFrameStyle(QFrame::Panel | QFrame::Raised);
     image = new Image(button);
     image->setObjectName(QLatin1String(name) + QStringLiteral("_Img"));
     image->SetStretch(true);
