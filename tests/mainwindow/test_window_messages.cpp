@@ -3,6 +3,7 @@
 #include "platform/message_endpoint.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -96,4 +97,30 @@ TEST_F(WindowMessages, WithoutAClassNameOnlyTheHandleIsBound)
     const uint32_t handle = w().Handle();
     window.reset();
     EXPECT_FALSE(WindowEndpointAlive(handle));
+}
+
+TEST_F(WindowMessages, TerminateDuringANestedWaitEndsTheWaitThenTheEventLoop)
+{
+    // A window that really ends the application, over a nested loop as a meter wait runs one.
+    auto main = std::make_unique<TFrmMain>(nullptr, std::string());
+    main->show();
+    QStringList order;
+    QTimer::singleShot(0, [&] {
+        QEventLoop wait;
+        QTimer::singleShot(0, [&] {
+            PostMessageTo(main->Handle(), WM_APP_TERMINATE, 0, 0);
+        });
+        // Without the message this wait would last far longer than the test.
+        QTimer::singleShot(600000, &wait, &QEventLoop::quit);
+        wait.exec();
+        order << QStringLiteral("wait ended");
+    });
+    QCoreApplication::exec();
+    order << QStringLiteral("event loop returned");
+    EXPECT_EQ(order, QStringList({"wait ended", "event loop returned"}));
+    // The window is still there until its owner destroys it after the loop.
+    EXPECT_NE(FrmMain, nullptr);
+    EXPECT_TRUE(ui->boxes.isEmpty());
+    main.reset();
+    EXPECT_EQ(FrmMain, nullptr);
 }
