@@ -1,5 +1,6 @@
 #include "core/debug_log.h"
 #include "data/data_module.h"
+#include "mainwindow/clock_change_watcher.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_window_endpoint.h"
 
@@ -16,6 +17,8 @@ void TFrmMain::OpenMessageEndpoint(const std::string &className)
         WriteDebugLog(QStringLiteral("The window class name ") + QString::fromStdString(className) +
                       QStringLiteral(" is taken"));
     connect(endpoint_, &MainWindowEndpoint::MessageReceived, this, &TFrmMain::HandleWindowMessage);
+    auto *clock = new ClockChangeWatcher(this);
+    connect(clock, &ClockChangeWatcher::ClockChanged, this, &TFrmMain::WMSystemTimeChanged);
 }
 
 void TFrmMain::CloseMessageEndpoint()
