@@ -1,10 +1,10 @@
 #include "app/startup_sequence.h"
 
-#include "app/app_window.h"
 #include "core/TFrmSplash.h"
 #include "core/app_settings.h"
 #include "core/globals.h"
 #include "core/startup_checks.h"
+#include "core/window_endpoint.h"
 #include "data/data_module.h"
 #include "mainwindow/frm_main.h"
 #include "platform/share_block.h"
@@ -81,8 +81,8 @@ int RunStartupSequence()
     }
     InitAppPaths();
     // The application window: its handle is the one a second start finds and restores.
-    AppWindowEndpoint application;
-    QObject::connect(&application, &AppWindowEndpoint::messageReceived, [](const WinMessage &m) {
+    WindowEndpoint application;
+    QObject::connect(&application, &WindowEndpoint::messageReceived, [](const WinMessage &m) {
         if (m.Msg == WM_SYSCOMMAND && m.WParam == SC_RESTORE)
             RestoreMainWindow();
     });
