@@ -56,7 +56,11 @@ bool DatabaseLocked()
     if (LockFd() >= 0)
         return false;
     const QByteArray path = QFile::encodeName(DatabaseLockPath());
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Every user of the database must be able to lock the file, so it is created for all, and a
+    // file another user created may be locked through a read-only open.
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vmk {
@@ -60,6 +61,17 @@ TEST_F(StartupChecksTest, LockIsTakenAndHeldUntilReleased)
     EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
     EXPECT_TRUE(DatabaseLocked());
     close(other);
+}
+
+TEST_F(StartupChecksTest, ReadOnlyLockFileStillLocks)
+{
+    test::WriteTextFile(DatabaseLockPath().toStdString(), "");
+    chmod(DatabaseLockPath().toLocal8Bit().constData(), 0444);
+    const int other = open(DatabaseLockPath().toLocal8Bit().constData(), O_RDONLY);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_TRUE(DatabaseLocked());
+    close(other);
+    EXPECT_FALSE(DatabaseLocked());
 }
 
 TEST_F(StartupChecksTest, NoDataFolderIsNoLock)
