@@ -1,0 +1,119 @@
+// meter-sim: simulated meters on pseudo-terminals, linked as COM<n> in the ports folder, until
+// interrupted.
+//
+//   meter-sim [--ports-dir DIR] [--pace] [--awake] COM<n>:<C|E|DG>[:<meter ID>[:<records>]]...
+
+#include "meter_simulator.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void OnSignal(int) { gStop = 1; }
+
+struct MeterArg {
+    int com = 0;
+    vmk::sim::MeterState state;
+};
+
+std::vector<std::string> SplitColon(const std::string &s)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(s);
+    for (std::string part; std::getline(in, part, ':');)
+        parts.push_back(part);
+    return parts;
+}
+
+bool ParseMeter(const std::string &arg, bool awake, MeterArg &out)
+{
+    const std::vector<std::string> p = SplitColon(arg);
+    if (p.size() < 2 || p[0].rfind("COM", 0) != 0)
+        return false;
+    out.com = std::atoi(p[0].c_str() + 3);
+    if (p[1] == "C")
+        out.state.family = vmk::sim::Family::C;
+    else if (p[1] == "E")
+        out.state.family = vmk::sim::Family::E;
+    else if (p[1] == "DG")
+        out.state.family = vmk::sim::Family::DG;
+    else
+        return false;
+    if (p.size() > 2)
+        out.state.meterId = p[2];
+    const int records = p.size() > 3 ? std::atoi(p[3].c_str()) : 10;
+    for (int i = 0; i < records; ++i) {
+        const vmk::sim::Reading r{1 + i % 12, 1 + i % 28, 10, 7 + i % 14, (i * 7) % 60,
+                                  70 + (i * 37) % 250, 1, 0};
+        out.state.records.push_back(vmk::sim::RecordFor(out.state.family, r));
+    }
+    out.state.awakeAfterShutdown = awake;
+    return out.com > 0;
+}
+
+std::string DefaultPortsDir()
+{
+    if (const char *dir = std::getenv("VMK_PORTS_DIR"))
+        return dir;
+    const char *xdg = std::getenv("XDG_DATA_HOME");
+    const char *home = std::getenv("HOME");
+    const std::string base = xdg && *xdg ? xdg : std::string(home ? home : ".") + "/.local/share";
+    return base + "/VorlenDMS/ports";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string portsDir = DefaultPortsDir();
+    bool pace = false, awake = false;
+    std::vector<MeterArg> meters;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        MeterArg m;
+        if (arg == "--ports-dir" && i + 1 < argc)
+            portsDir = argv[++i];
+        else if (arg == "--pace")
+            pace = true;
+        else if (arg == "--awake")
+            awake = true;
+        else if (ParseMeter(arg, awake, m))
+            meters.push_back(m);
+        else {
+            std::cerr << "usage: meter-sim [--ports-dir DIR] [--pace] [--awake] "
+                         "COM<n>:<C|E|DG>[:<meter ID>[:<records>]]...\n";
+            return 2;
+        }
+    }
+    if (meters.empty()) {
+        std::cerr << "meter-sim: no meter given\n";
+        return 2;
+    }
+    std::filesystem::create_directories(portsDir);
+    vmk::sim::MeterSimulator sim;
+    sim.SetPacing(pace);
+    std::vector<std::string> links;
+    for (const MeterArg &m : meters) {
+        const int id = sim.AddMeter(m.state);
+        sim.LinkPort(portsDir, m.com, id);
+        links.push_back(portsDir + "/COM" + std::to_string(m.com));
+        std::cout << links.back() << " -> " << sim.DevicePath(id) << " (" << m.state.meterId
+                  << ", " << m.state.records.size() << " records)" << std::endl;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!gStop)
+        pause();
+    for (const std::string &link : links) {
+        std::error_code ec;
+        std::filesystem::remove(link, ec);
+    }
+    return 0;
+}
