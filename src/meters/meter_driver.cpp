@@ -88,15 +88,7 @@ void MeterDriver::RunOperation(const std::string &cmd, int doneCode)
     if (busy_)
         return;
     options_.Block->Clear();
-    try {
-        Execute(cmd);
-    } catch (const std::exception &e) {
-        Log(std::string("Error: ") + e.what());
-    } catch (...) {
-        Log("Error");
-    } catch (...) {
-        Log("Error");
-    }
+    ExecuteGuarded(cmd);
     Post(WM_METER_DONE, doneCode, found_);
 }
 
@@ -105,20 +97,19 @@ void MeterDriver::QueryValue(const std::string &cmd, std::string &target, std::s
     if (busy_)
         return;
     target.clear();
-    try {
-        Execute(cmd);
-    } catch (const std::exception &e) {
-        Log(std::string("Error: ") + e.what());
-    } catch (...) {
-        Log("Error");
-    }
+    ExecuteGuarded(cmd);
     value = target;
 }
 
 void MeterDriver::RunCommand(const std::string &cmd)
 {
-    if (busy_)
-        return;
+    if (!busy_)
+        ExecuteGuarded(cmd);
+}
+
+// An error that escapes the scan is logged; Execute has closed the port and cleared Busy.
+void MeterDriver::ExecuteGuarded(const std::string &cmd)
+{
     try {
         Execute(cmd);
     } catch (const std::exception &e) {

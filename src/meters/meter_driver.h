@@ -98,6 +98,7 @@ protected:
 
 private:
     void RunOperation(const std::string &cmd, int doneCode);
+    void ExecuteGuarded(const std::string &cmd);
     bool ScanPort(int32_t port, const std::string &cmd);
     bool OpenPort(int32_t port);
     void HandleDataReply(const std::string &line, int ack);

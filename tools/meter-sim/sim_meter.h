@@ -60,7 +60,13 @@ enum class FaultKind {
 };
 
 struct Fault {
-    FaultKind kind = FaultKind::Silence;
+    explicit Fault(FaultKind k, std::string cmd = {}) : kind(k), command(std::move(cmd)) {}
+    Fault &Delay(int ms) { delayMs = ms; return *this; }
+    Fault &Size(size_t n) { size = n; return *this; }
+    Fault &Bytes(std::string b) { bytes = std::move(b); return *this; }
+    Fault &Times(int n) { times = n; return *this; }
+
+    FaultKind kind;
     std::string command; // three-character command it applies to; empty: every command
     int times = -1;      // replies it applies to; -1: every one
     int delayMs = 0;
