@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <chrono>
 #include <memory>
+#include <poll.h>
 
 namespace vmk {
 
@@ -21,7 +22,7 @@ public:
     {
         timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Finish(WAIT_TIMEOUT); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { OnTimeout(); });
         const int fd = subject_.ReceiveFd();
         if (fd >= 0) {
             notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
@@ -52,6 +53,18 @@ private:
         if (notifier_)
             notifier_->setEnabled(false);
         loop_.exit(result);
+    }
+
+    // Like every other pending event, bytes that wait on the port are handled before the wait
+    // ends; a line among them leaves the line event set for the next wait.
+    void OnTimeout()
+    {
+        if (notifier_ && notifier_->isEnabled()) {
+            pollfd p{static_cast<int>(notifier_->socket()), POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0)
+                subject_.ReceiveNow();
+        }
+        Finish(WAIT_TIMEOUT);
     }
 
     // Bytes handled after the time ran out (a handler held the loop) end the wait as a time-out

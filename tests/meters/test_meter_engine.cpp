@@ -3,6 +3,7 @@
 #include "meters/meter_rig.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace vmk::test {
 namespace {
@@ -135,6 +136,8 @@ struct HeaderCase {
     int32_t announced;
     int32_t received;
 };
+void PrintTo(const HeaderCase &c, std::ostream *os) { *os << c.name; }
+
 
 class HeaderTest : public MeterEngineTest, public ::testing::WithParamInterface<HeaderCase> {};
 
@@ -161,8 +164,9 @@ TEST_F(MeterEngineTest, ReplyInBurstsWithShortPausesArrivesWhole)
 {
     rig.WriteSettings(Zarnik(), "StartComm=1\r\nEndComm=1\r\n");
     const int meter = rig.Attach(1, MeterWithRecords(6));
-    rig.sim.AddFault(meter, Fault(FaultKind::Bursts, "&EZ").Delay(250).Size(40));
-    Driver(1500)->GetMeterData();
+    // Bursts of 40 bytes 400 ms apart: the whole reply takes longer than the reply wait.
+    rig.sim.AddFault(meter, Fault(FaultKind::Bursts, "&EZ").Delay(400).Size(40));
+    Driver(1000)->GetMeterData();
     EXPECT_EQ(rig.Messages().back(), DoneMsg(0, 1));
     EXPECT_EQ(rig.block->Block()->MeterItems[0].ReceivedRecords, 6);
 }
@@ -214,6 +218,8 @@ struct IdentifyCase {
     bool accepted;
     std::string meterId;
 };
+void PrintTo(const IdentifyCase &c, std::ostream *os) { *os << c.name; }
+
 
 class IdentifyTest : public MeterEngineTest, public ::testing::WithParamInterface<IdentifyCase> {};
 
