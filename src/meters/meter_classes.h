@@ -5,6 +5,7 @@
 
 #include "meters/meter_driver.h"
 
+#include <memory>
 #include <string>
 
 namespace vmk {
@@ -100,5 +101,8 @@ public:
     explicit TVTQIIMeter(MeterDriverOptions options = {})
         : MeterDriver(ModelOf(MeterModelId::VTQII), std::move(options)) {}
 };
+
+// A new driver object of the class of the model's row.
+std::unique_ptr<MeterDriver> CreateMeterDriver(MeterModelId id, MeterDriverOptions options = {});
 
 } // namespace vmk
