@@ -61,8 +61,7 @@ void MeterReceiver::TakeByte(char c)
 void MeterReceiver::CountSeparator()
 {
     ++received_;
-    if (received_ == 1 && !dataCommand_.empty() &&
-        rxBuffer_.compare(0, 3, dataCommand_, 0, 3) == 0 && dataCommand_.size() >= 3) {
+    if (received_ == 1 && dataCommand_.size() >= 3 && rxBuffer_.compare(0, 3, dataCommand_, 0, 3) == 0) {
         const int len = static_cast<int>(rxBuffer_.size());
         const std::string count = dstr::Trim(dstr::Copy(rxBuffer_, 4, len - 4));
         announcedTotal_ = dstr::StrToIntDef(count, 100);

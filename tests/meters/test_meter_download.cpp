@@ -177,6 +177,22 @@ TEST_F(DownloadTest, ReplyWithoutSeparatorStoresOnlyTheCountAndId)
     EXPECT_EQ(FieldText(Item().CRCCheck), "");
 }
 
+TEST_F(DownloadTest, WithoutAMappedBlockTheReplyHandlingFails)
+{
+    ASSERT_EQ(ShareData, nullptr); // this test program never opens the shared block
+    Meter(sim::Family::E, {sim::RecordB(kFirst)});
+    rig.WriteSettings(ModelOf(MeterModelId::Zarnik), "StartComm=1\r\nEndComm=1\r\n");
+    MeterDriverOptions options = rig.Options();
+    options.Block = std::make_shared<SharedMeterBlock>();
+    MeterDriver driver(ModelOf(MeterModelId::Zarnik), options);
+    driver.NotifyWnd = rig.Wnd();
+    driver.GetMeterData();
+    const std::vector<Msg> &m = rig.Messages();
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m[m.size() - 2], ErrorMsg(101, 0));
+    EXPECT_EQ(m.back(), DoneMsg(0, 1));
+}
+
 std::string Ruvo(int value, int flags)
 {
     return sim::RecordB(Reading{3, 5, 9, 17, 4, value, 1, flags});
