@@ -107,6 +107,27 @@ TEST_F(LibraryMeterTest, ClockAndTypeOperations)
         EXPECT_NE(std::get<0>(msg), WM_METER_DONE);
 }
 
+// A library's host is another process: the messages travel through its window's endpoint.
+TEST_F(LibraryMeterTest, MessagesReachTheHostWindowInOrder)
+{
+    MessageEndpoint host(AllocateWindowHandle());
+    ASSERT_TRUE(host.IsOpen());
+    rig.AttachSilent(1);
+    AttachAt(2, "HOSTED");
+    auto m = Meter("StartComm=1\r\nEndComm=2\r\nWAITTIMEOUT=300\r\n");
+    m->NotifyWnd = host.Handle();
+    m->GetMeterData();
+    ASSERT_TRUE(FlushPostedMessages(10000));
+
+    std::vector<Msg> received;
+    while (const std::optional<WinMessage> msg = host.Wait(received.size() < 6 ? 10000 : 0))
+        received.emplace_back(msg->Msg, msg->WParam, msg->LParam);
+    const std::vector<Msg> expected{PortMsg(1, 2), ErrorMsg(2, 1), PortMsg(2, 2),
+                                    ReadMsg(0, 1), ReadMsg(1, 1),  DoneMsg(0, 1)};
+    EXPECT_EQ(received, expected);
+    EXPECT_TRUE(rig.Messages().empty()); // nothing went to the rig's own window
+}
+
 TEST_F(LibraryMeterTest, ReadWithoutMeterGivesAnEmptyText)
 {
     auto m = Meter("StartComm=1\r\nEndComm=2\r\n");
