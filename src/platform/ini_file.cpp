@@ -119,8 +119,11 @@ struct Location {
     std::string value;
 };
 
-Location Find(const ParsedFile &file, const std::string &section, const std::string &key)
+Location Find(const ParsedFile &file, const std::string &sectionAsked, const std::string &keyAsked)
 {
+    // Blanks around the names asked for are ignored, as they are around the names in the file.
+    const std::string section = dstr::Trim(sectionAsked);
+    const std::string key = dstr::Trim(keyAsked);
     Location loc;
     bool inSection = false;
     for (size_t i = 0; i < file.lines.size(); ++i) {

@@ -49,6 +49,9 @@ TEST_F(IniFileTest, NamesCompareWithoutCaseAndBlanksAreTrimmed)
     EXPECT_EQ(ini.ReadString("METERS", "Title", "none"), "none");
     EXPECT_TRUE(ini.SectionExists("Meters"));
     EXPECT_TRUE(ini.ValueExists("meters", "FIRST"));
+    // A name asked for with blanks around it finds the same entry.
+    EXPECT_EQ(ini.ReadInteger(" METERS", "MaxHi ", 600), 250);
+    EXPECT_TRUE(ini.ValueExists("meters ", " first"));
 }
 
 TEST_F(IniFileTest, WriteRewritesOneKeyAndKeepsEveryOtherLine)
