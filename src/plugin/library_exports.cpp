@@ -20,7 +20,8 @@ using vmk::Meter;
 using vmk::TMeter;
 
 static_assert(sizeof(::TMeterShareData) == sizeof(vmk::TMeterShareData));
-static_assert(offsetof(::TMeterShareData, MeterItems) == offsetof(vmk::TMeterShareData, MeterItems));
+static_assert(offsetof(::TMeterShareData, MeterItems) ==
+              offsetof(vmk::TMeterShareData, MeterItems));
 static_assert(offsetof(::TMeterDataItem, CRCCheck) == offsetof(vmk::TMeterDataItem, CRCCheck));
 static_assert(offsetof(::TMeterDataItem, MeterID) == offsetof(vmk::TMeterDataItem, MeterID));
 static_assert(offsetof(::TMeterDataItem, FieldNames) == offsetof(vmk::TMeterDataItem, FieldNames));

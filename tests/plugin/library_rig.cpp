@@ -140,7 +140,8 @@ void ParseLine(HostRun &run, const std::string &line)
         std::getline(in, rest);
         block.Nil = rest == " nil";
         if (!block.Nil)
-            std::sscanf(rest.c_str(), " AppHandle=%u MeterCount=%d", &block.AppHandle, &block.MeterCount);
+            std::sscanf(rest.c_str(), " AppHandle=%u MeterCount=%d", &block.AppHandle,
+                        &block.MeterCount);
         run.Calls.back().Block = block;
     } else if (word == "item" && run.Calls.back().Block) {
         ParseItemLine(*run.Calls.back().Block, line);

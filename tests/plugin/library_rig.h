@@ -44,7 +44,8 @@ std::string LibraryPath(const LibraryCase &library);
 
 // A meter item as meter-host printed it.
 struct HostItem {
-    std::string Counts; // "TotalRecords=.. ReceivedRecords=.. FieldCount=.. EndRecChar=.. SepRecChar=.."
+    // "TotalRecords=.. ReceivedRecords=.. FieldCount=.. EndRecChar=.. SepRecChar=.."
+    std::string Counts;
     std::string MeterID;
     std::string CRCCheck;
     std::string FieldNames;

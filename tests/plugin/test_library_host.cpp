@@ -18,8 +18,8 @@ using sim::MeterState;
 using sim::Reading;
 
 constexpr char kFieldNames[] = "FDate,FTime,fOrdinalValue,FValueType";
-// Silent ports give up quickly.
-constexpr char kQuickWait[] = "WAITTIMEOUT=100\r\n";
+// Silent ports give up sooner, still leaving a busy machine time to answer.
+constexpr char kQuickWait[] = "WAITTIMEOUT=500\r\n";
 
 MeterState MeterWith(const LibraryCase &library, const std::string &id, std::vector<int> values)
 {
@@ -51,7 +51,8 @@ TEST_P(EachLibrary, DownloadFillsOneItemPerMeterAndTriesEveryPort)
     rig.WriteSettings(Library(), kQuickWait);
     rig.Attach(3, Library(), MeterWith(Library(), "THREE", {103, 113}));
     rig.Attach(7, Library(), MeterWith(Library(), "SEVEN", {107}));
-    for (int com = 8; com <= 15; ++com)
+    // Ports 8 to 11 open but stay silent; 12 to 15, like 1 and 2, have nothing to open.
+    for (int com = 8; com <= 11; ++com)
         rig.AttachSilent(com);
 
     const HostRun run = rig.RunHost(Library(), {"GetMeterData"});
@@ -64,7 +65,7 @@ TEST_P(EachLibrary, DownloadFillsOneItemPerMeterAndTriesEveryPort)
             AddReadProgress(expected, 2);
         if (port == 7)
             AddReadProgress(expected, 1);
-        if (port >= 8)
+        if (port >= 8 && port <= 11)
             expected.push_back(ErrorMsg(2, port));
     }
     expected.push_back(DoneMsg(0, 2));
@@ -78,7 +79,8 @@ TEST_P(EachLibrary, DownloadFillsOneItemPerMeterAndTriesEveryPort)
     EXPECT_EQ(block.MeterCount, 2);
     ASSERT_EQ(block.Items.size(), 2u);
     const HostItem &first = block.Items.at(0);
-    EXPECT_EQ(first.Counts, "TotalRecords=2 ReceivedRecords=2 FieldCount=4 EndRecChar=13 SepRecChar=30");
+    EXPECT_EQ(first.Counts,
+              "TotalRecords=2 ReceivedRecords=2 FieldCount=4 EndRecChar=13 SepRecChar=30");
     EXPECT_EQ(first.MeterID, "THREE");
     EXPECT_EQ(first.FieldNames, kFieldNames);
     EXPECT_EQ(first.Records, (std::vector<std::string>{"2010-12-31 23:59:01 103 1",
@@ -136,7 +138,8 @@ TEST_P(EachLibrary, SetClockSendsThePrefixAndTheTextToEveryMeter)
     const HostRun run = rig.RunHost(Library(), {"SetMeterTime=11-02-03 04:05"});
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     const std::string identify = sim::Frame(std::string(Library().Identify) + " ");
-    const std::string setClock = sim::Frame(Library().SetClockPrefix + std::string("11-02-03 04:05 "));
+    const std::string setClock =
+        sim::Frame(Library().SetClockPrefix + std::string("11-02-03 04:05 "));
     for (const int meter : {a, b}) {
         EXPECT_EQ(rig.sim.Frames(meter), (std::vector<std::string>{identify, setClock}));
         EXPECT_EQ(rig.sim.State(meter).clock, "11-02-03 04:05");

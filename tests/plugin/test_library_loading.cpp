@@ -37,7 +37,10 @@ public:
     LoadedLibrary(const LoadedLibrary &) = delete;
     LoadedLibrary &operator=(const LoadedLibrary &) = delete;
 
-    bool Loaded() const { return handle_ && GetMeterData && GetMeterTime && GetMeterType && SetMeterTime; }
+    bool Loaded() const
+    {
+        return handle_ && GetMeterData && GetMeterTime && GetMeterType && SetMeterTime;
+    }
     void Unload()
     {
         if (handle_)
@@ -164,7 +167,8 @@ TEST(LibraryLoading, NullArgumentsAreIgnored)
     orvane.GetMeterTime(nullptr);
     orvane.GetMeterType(nullptr);
     orvane.SetMeterTime(nullptr);
-    EXPECT_EQ(rig.sim.Frames(meter), (std::vector<std::string>{sim::Frame("&DB "), sim::Frame("&GZ ")}));
+    EXPECT_EQ(rig.sim.Frames(meter),
+              (std::vector<std::string>{sim::Frame("&DB "), sim::Frame("&GZ ")}));
 }
 
 // A host may exit with the library still loaded: the library then lets go of the block before
@@ -181,7 +185,9 @@ TEST(LibraryLoading, HostExitingWithTheLibraryLoadedReleasesTheBlock)
     ASSERT_GE(child, 0);
     if (child == 0) {
         void *library = dlopen(LibraryPath(Xevo()).c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto getMeterData = library ? reinterpret_cast<TMeterBlockProc>(dlsym(library, "GetMeterData")) : nullptr;
+        if (!library)
+            _exit(2);
+        auto getMeterData = reinterpret_cast<TMeterBlockProc>(dlsym(library, "GetMeterData"));
         if (!getMeterData)
             _exit(2);
         TMeterShareData *block = nullptr;

@@ -36,7 +36,8 @@ void PrintRecords(std::ostream &out, int index, const std::string &records)
     while (start < records.size()) {
         const size_t end = records.find("\r\n", start);
         const size_t stop = end == std::string::npos ? records.size() : end;
-        out << "item " << index << " record " << Quoted(records.substr(start, stop - start)) << '\n';
+        out << "item " << index << " record " << Quoted(records.substr(start, stop - start))
+            << '\n';
         if (end == std::string::npos)
             break;
         start = end + 2;

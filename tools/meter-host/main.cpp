@@ -67,7 +67,8 @@ bool CallText(TMeterTextProc proc)
 {
     std::vector<char> buf(METER_TEXT_BUFFER_SIZE + kGuardBytes, static_cast<char>(kGuard));
     proc(buf.data());
-    const char *end = static_cast<const char *>(std::memchr(buf.data(), '\0', METER_TEXT_BUFFER_SIZE));
+    const auto *end =
+        static_cast<const char *>(std::memchr(buf.data(), '\0', METER_TEXT_BUFFER_SIZE));
     bool intact = end != nullptr;
     for (size_t i = METER_TEXT_BUFFER_SIZE; i < buf.size(); ++i)
         intact = intact && static_cast<unsigned char>(buf[i]) == kGuard;
