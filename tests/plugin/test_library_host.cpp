@@ -127,6 +127,17 @@ TEST_P(EachLibrary, ClockAndTypeComeFromTheLastMeterAndGoToNobodyBeforeABlockCal
     for (int port = 1; port <= 5; ++port)
         expected.push_back(PortMsg(port, 5));
     EXPECT_EQ(run.Messages, expected);
+
+    // A meter without readings still gets its item, with no record lines and no error.
+    const HostBlock &block = *run.Calls[2].Block;
+    EXPECT_EQ(block.MeterCount, 2);
+    const HostItem &empty = block.Items.at(0);
+    EXPECT_EQ(empty.MeterID, "EARLY");
+    EXPECT_EQ(empty.Counts,
+              "TotalRecords=0 ReceivedRecords=0 FieldCount=4 EndRecChar=13 SepRecChar=30");
+    EXPECT_EQ(empty.FieldNames, kFieldNames);
+    EXPECT_TRUE(empty.Records.empty());
+    EXPECT_EQ(block.Items.at(1).MeterID, "LATE");
 }
 
 TEST_P(EachLibrary, SetClockSendsThePrefixAndTheTextToEveryMeter)
@@ -166,6 +177,32 @@ TEST(LibraryHost, FifthMeterIsStoredInTheFirstItemAgain)
     EXPECT_EQ(block.Items.at(1).MeterID, "M2");
     EXPECT_EQ(block.Items.at(2).MeterID, "M3");
     EXPECT_EQ(block.Items.at(3).MeterID, "M4");
+}
+
+TEST(LibraryHost, ClearAndShutdownReachEveryMeter)
+{
+    LibraryRig rig;
+    rig.WriteSettings(Xevo(), "StartComm=2\r\nEndComm=4\r\n");
+    const int a = rig.Attach(2, Xevo(), MeterWith(Xevo(), "A", {120}));
+    const int b = rig.Attach(4, Xevo(), MeterWith(Xevo(), "B", {130}));
+
+    const HostRun run = rig.RunHost(Xevo(), {"ClearMeterData", "ShutdownMeter"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::vector<Msg> expected;
+    for (const int code : {1, 2}) {
+        for (int port = 2; port <= 4; ++port)
+            expected.push_back(PortMsg(port, 3));
+        expected.push_back(DoneMsg(code, 2));
+    }
+    EXPECT_EQ(run.Messages, expected);
+    for (const HostCall &call : run.Calls) {
+        EXPECT_EQ(call.Block->MeterCount, 0) << call.Call;
+        EXPECT_TRUE(call.Block->Items.empty()) << call.Call;
+    }
+    for (const int meter : {a, b}) {
+        EXPECT_TRUE(rig.sim.State(meter).records.empty());
+        EXPECT_TRUE(rig.sim.State(meter).asleep);
+    }
 }
 
 TEST(LibraryHost, ClockTextIsCutToTheHostsBuffer)
