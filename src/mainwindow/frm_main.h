@@ -4,6 +4,7 @@
 // each page live in the page's control record (page_*.h); the window's operations are spread over
 // one source file per page or concern (frm_main_*.cpp, page_*.cpp).
 
+#include "mainwindow/meter_driver_objects.h"
 #include "mainwindow/page_assign.h"
 #include "mainwindow/page_home.h"
 #include "mainwindow/page_meter.h"
@@ -30,6 +31,7 @@ class QTimer;
 namespace vmk {
 
 class DatasetModel;
+class MeterDriver;
 class Label;
 class MainWindowHooksAdapter;
 class MainWindowEndpoint;
@@ -55,7 +57,8 @@ class TFrmMain : public QMainWindow,
                  public PatientPageControls,
                  public MeterPageControls,
                  public ReportPageControls,
-                 public AssignPageControls {
+                 public AssignPageControls,
+                 public MeterDriverObjects {
     Q_OBJECT
 public:
     // className: the name by which outside programs find the window's message endpoint (none
@@ -159,6 +162,8 @@ public:
     void ApplyEditMaxLengths();
 
     // Meter page.
+    // The fourteen driver objects in the order of their classes, each posting to this window.
+    std::array<MeterDriver *, 14> MeterDrivers() const;
     void CreateMeters();
     void FreeMeters();
     void LoadMeterTypes(QComboBox *combo);

@@ -1,8 +1,11 @@
+#include "core/globals.h"
 #include "mainwindow/control_align.h"
 #include "mainwindow/form_builders.h"
 #include "mainwindow/form_controls.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/meter_event_wait.h"
 #include "mainwindow/percent_layout.h"
+#include "meters/meter_classes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -101,9 +104,58 @@ void TFrmMain::ShowProgressPanel(bool visible)
     repaint();
 }
 
-void TFrmMain::CreateMeters() {}
+std::array<MeterDriver *, 14> TFrmMain::MeterDrivers() const
+{
+    return {VTQMeter.get(),          VMKMeter.get(),          VorlenXevoMeter.get(),    VorlenLumoMeter.get(),
+            VorlenOrvaneMeter.get(), VorlenZarnikMeter.get(), VorlenSolixMeter.get(),   VorlenZarnikKinMeter.get(),
+            VorlenDunelMeter.get(),  VorlenLumoKinMeter.get(), VorlenSibraMeter.get(),  VorlenRuvoMeter.get(),
+            VorlenDravoMeter.get(),  VTQIIMeter.get()};
+}
 
-void TFrmMain::FreeMeters() {}
+void TFrmMain::CreateMeters()
+{
+    // The program's drivers wait in a nested event loop, so that this window keeps handling their
+    // messages; their settings come from beside the program and their logs go beside the debug
+    // log.
+    MeterDriverOptions options;
+    options.ProgramFolder = AppPath.toStdString();
+    options.LogFolder = DebugPath.toStdString();
+    options.Wait = std::make_shared<MeterEventWait>();
+    VTQMeter = std::make_unique<TVTQMeter>(options);
+    VMKMeter = std::make_unique<TVMKMeter>(options);
+    VorlenXevoMeter = std::make_unique<TVorlenXevoMeter>(options);
+    VorlenLumoMeter = std::make_unique<TVorlenLumoMeter>(options);
+    VorlenOrvaneMeter = std::make_unique<TVorlenOrvaneMeter>(options);
+    VorlenZarnikMeter = std::make_unique<TVorlenZarnikMeter>(options);
+    VorlenSolixMeter = std::make_unique<TVorlenSolixMeter>(options);
+    VorlenZarnikKinMeter = std::make_unique<TVorlenZarnikKinMeter>(options);
+    VorlenDunelMeter = std::make_unique<TVorlenDunelMeter>(options);
+    VorlenLumoKinMeter = std::make_unique<TVorlenLumoKinMeter>(options);
+    VorlenSibraMeter = std::make_unique<TVorlenSibraMeter>(options);
+    VorlenRuvoMeter = std::make_unique<TVorlenRuvoMeter>(options);
+    VorlenDravoMeter = std::make_unique<TVorlenDravoMeter>(options);
+    VTQIIMeter = std::make_unique<TVTQIIMeter>(options);
+    for (MeterDriver *driver : MeterDrivers())
+        driver->NotifyWnd = Handle();
+}
+
+void TFrmMain::FreeMeters()
+{
+    VTQMeter.reset();
+    VMKMeter.reset();
+    VorlenXevoMeter.reset();
+    VorlenLumoMeter.reset();
+    VorlenOrvaneMeter.reset();
+    VorlenZarnikMeter.reset();
+    VorlenSolixMeter.reset();
+    VorlenZarnikKinMeter.reset();
+    VorlenDunelMeter.reset();
+    VorlenLumoKinMeter.reset();
+    VorlenSibraMeter.reset();
+    VorlenRuvoMeter.reset();
+    VorlenDravoMeter.reset();
+    VTQIIMeter.reset();
+}
 
 void TFrmMain::LoadMeterTypes(QComboBox *) {}
 
