@@ -1,3 +1,6 @@
+#include "data/data_module.h"
+#include "data/dataset.h"
+#include "data/schema.h"
 #include "mainwindow/form_builders.h"
 #include "mainwindow/form_controls.h"
 #include "mainwindow/frm_main.h"
@@ -152,6 +155,21 @@ int TFrmMain::SlotOfTime(const QDateTime &time) const
     return SlotOfHour(time.time().hour(), starts, ends);
 }
 
-void TFrmMain::RecalcSlotTypes(const QString &) {}
+void TFrmMain::RecalcSlotTypes(const QString &patientId)
+{
+    Dataset readings(&DM->adoConn);
+    readings.SetSQL(QStringLiteral("Select FID, fSlotType, fTime from Result_Log where fPatientID=:PatientID"));
+    readings.ParamByName(QStringLiteral("PatientID")).SetValue(patientId);
+    readings.SetUpdateTable(QLatin1String(tbl::Result_Log), QLatin1String(col::fID));
+    readings.Open();
+    while (!readings.Eof()) {
+        readings.Edit();
+        readings.FieldByName(QLatin1String(col::fSlotType))
+            .SetValue(SlotOfTime(readings.FieldByName(QLatin1String(col::fTime)).AsDateTime()));
+        readings.Post();
+        readings.Next();
+    }
+    readings.Close();
+}
 
 } // namespace vmk

@@ -104,3 +104,28 @@ TEST_F(TimeSlotBox, TheFourteenEditsAreReadOnly)
         EXPECT_EQ(w().SlotSpins()[i]->Tag(), i);
     }
 }
+
+TEST_F(TimeSlotBox, RecalculationGivesEveryReadingOfThePatientTheSlotOfItsTime)
+{
+    const struct {
+        int patient;
+        const char *time;
+        int slotAfter;
+    } readings[] = {{7, "05:59:59", 6}, {7, "06:00:00", 7}, {7, "07:30:00", 1}, {7, "21:59:00", 6},
+                    {7, "23:10:00", 6}, {8, "06:00:00", 3}};
+    for (const auto &r : readings)
+        dm->ExecSQL(QStringLiteral("Insert Into Result_Log (fPatientID, fTime, fSlotType) Values (?, ?, 3)"),
+                    {r.patient, QString::fromLatin1(r.time)});
+    // Night starts at 6, pushing Before Breakfast to 7.
+    w().btnRestoreTimeSlotClick();
+    for (int i = 0; i < 8; ++i)
+        w().spinNight->UpArrow()->click();
+
+    w().RecalcSlotTypes(QStringLiteral("7"));
+    for (const auto &r : readings) {
+        QVariant slot;
+        dm->LookupValue(QStringLiteral("fSlotType"), QStringLiteral("Result_Log"), slot,
+                        QStringLiteral("fPatientID=? And fTime=?"), {r.patient, QString::fromLatin1(r.time)});
+        EXPECT_EQ(slot.toInt(), r.slotAfter) << r.patient << " " << r.time;
+    }
+}
