@@ -34,9 +34,9 @@ ClockChangeWatcher::~ClockChangeWatcher()
 bool ClockChangeWatcher::Arm()
 {
     // An expiry that never comes: only the cancellation on a clock jump wakes the timer.
-    itimerspec spec{};
-    spec.it_value.tv_sec = INT32_MAX;
-    return timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = INT32_MAX;
+    return timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr) == 0;
 }
 
 void ClockChangeWatcher::OnReadable()
