@@ -204,17 +204,25 @@ QVariant FieldValueFromStorage(FieldType type, const QVariant &stored) {
     return stored;
 }
 
+namespace {
+
+// A date-time in the text form its column stores: date, time, or both.
+QString SqlDateTimeText(FieldType type, const QDateTime &dt)
+{
+    if (type == FieldType::Date)
+        return dt.toString(QLatin1String(kSqlDateFormat));
+    if (type == FieldType::Time)
+        return dt.toString(QLatin1String(kSqlTimeFormat));
+    return dt.toString(QLatin1String(kSqlDateTimeFormat));
+}
+
+} // namespace
+
 QVariant FieldValueToStorage(FieldType type, const QVariant &value) {
     if (IsNull(value))
         return QVariant();
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = value.toDateTime();
-        if (type == FieldType::Date)
-            return dt.toString(QLatin1String(kSqlDateFormat));
-        if (type == FieldType::Time)
-            return dt.toString(QLatin1String(kSqlTimeFormat));
-        return dt.toString(QLatin1String(kSqlDateTimeFormat));
-    }
+    if (value.typeId() == QMetaType::QDateTime)
+        return SqlDateTimeText(type, value.toDateTime());
     if (value.typeId() == QMetaType::Bool)
         return QVariant(value.toBool() ? 1 : 0);
     return value;
@@ -294,14 +302,8 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
 QString FieldValueText(FieldType type, const QVariant &value) {
     if (IsNull(value))
         return QString();
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = value.toDateTime();
-        if (type == FieldType::Date)
-            return dt.toString(QLatin1String(kSqlDateFormat));
-        if (type == FieldType::Time)
-            return dt.toString(QLatin1String(kSqlTimeFormat));
-        return dt.toString(QLatin1String(kSqlDateTimeFormat));
-    }
+    if (value.typeId() == QMetaType::QDateTime)
+        return SqlDateTimeText(type, value.toDateTime());
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     if (IsFloat(value))

@@ -1,5 +1,7 @@
 #include "meters/meter_log.h"
 
+#include "platform/file_io.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -30,18 +32,7 @@ bool Tlog::WriteLine(const std::string &text) const
     const int fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    size_t done = 0;
-    bool ok = true;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    const bool ok = WriteAll(fd, line.data(), line.size());
     return (::close(fd) == 0) && ok;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/delphi_string.h"
+#include "platform/file_io.h"
 
 #include <cerrno>
 #include <climits>
@@ -178,18 +179,7 @@ bool ReplaceFile(const std::string &path, const std::string &data)
     if (fd < 0)
         return false;
     ::fchmod(fd, existed ? (st.st_mode & 07777) : 0644);
-    size_t done = 0;
-    bool ok = true;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    bool ok = WriteAll(fd, data.data(), data.size());
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
