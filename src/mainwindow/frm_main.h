@@ -34,7 +34,7 @@ class DatasetModel;
 class MeterDriver;
 class Label;
 class MainWindowHooksAdapter;
-class MainWindowEndpoint;
+class WindowEndpoint;
 
 // Page indexes of MainPage.
 enum MainPageIndex : int {
@@ -237,7 +237,7 @@ private:
     void UnregisterFromDataModule();
 
     std::unique_ptr<MainWindowHooksAdapter> hooks_;
-    MainWindowEndpoint *endpoint_ = nullptr;
+    WindowEndpoint *endpoint_ = nullptr;
     uint32_t handle_ = 0;
     bool shownOnce_ = false;
     bool busyCursor_ = false;

@@ -1,8 +1,8 @@
 #include "core/debug_log.h"
+#include "core/window_endpoint.h"
 #include "data/data_module.h"
 #include "mainwindow/clock_change_watcher.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/main_window_endpoint.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,12 +11,12 @@ namespace vmk {
 
 void TFrmMain::OpenMessageEndpoint(const std::string &className)
 {
-    endpoint_ = new MainWindowEndpoint(className, this);
+    endpoint_ = new WindowEndpoint(QString(), this);
     handle_ = endpoint_->Handle();
-    if (!className.empty() && !endpoint_->HasClassName())
-        WriteDebugLog(QStringLiteral("The window class name ") + QString::fromStdString(className) +
-                      QStringLiteral(" is taken"));
-    connect(endpoint_, &MainWindowEndpoint::MessageReceived, this, &TFrmMain::HandleWindowMessage);
+    const QString name = QString::fromStdString(className);
+    if (!name.isEmpty() && !endpoint_->BindClassName(name))
+        WriteDebugLog(QStringLiteral("The window class name ") + name + QStringLiteral(" is taken"));
+    connect(endpoint_, &WindowEndpoint::messageReceived, this, &TFrmMain::HandleWindowMessage);
     auto *clock = new ClockChangeWatcher(this);
     connect(clock, &ClockChangeWatcher::ClockChanged, this, &TFrmMain::WMSystemTimeChanged);
 }
