@@ -2,6 +2,7 @@
 #include "meters/meter_rig.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
@@ -61,8 +62,10 @@ protected:
     MeterEventWaitDriverTest()
     {
         rig.onMessage = [this](const WinMessage &m) {
+            // Queued on an object of the fixture, so that calls still queued when a test ends
+            // are dropped with it instead of reaching the next test.
             QMetaObject::invokeMethod(
-                qApp, [this, m] { Handle(m); }, Qt::QueuedConnection);
+                &queue, [this, m] { Handle(m); }, Qt::QueuedConnection);
         };
     }
     std::unique_ptr<MeterDriver> Driver(int replyWaitMs = 3000)
@@ -79,6 +82,7 @@ protected:
         if (onHandle)
             onHandle(m);
     }
+    QObject queue;
     MeterRig rig;
     std::vector<Msg> handled;
     std::function<void(const WinMessage &)> onHandle;
