@@ -53,6 +53,10 @@ int PollMeterWait::Wait(WaitSubject &subject, int timeoutMs, bool *flag)
         case WaitSubject::ReceiveResult::Dead: watching = false; break;
         case WaitSubject::ReceiveResult::Overflow: return WAIT_TIMEOUT;
         }
+        // Bytes handled after the time ran out end the wait as a time-out; a line among them
+        // leaves the line event set for the next wait.
+        if (Clock::now() >= deadline)
+            return WAIT_TIMEOUT;
     }
 }
 
