@@ -15,6 +15,14 @@ constexpr char16_t kEnter = 13;
 
 bool IsDigit(QChar c) { return c >= '0' && c <= '9'; }
 
+// Tab moves the focus and Escape cancels a dialog before an edit sees them, and Delete types
+// nothing, so these never reach a key filter even though their key events carry control
+// characters.
+bool BypassesKeyFilters(int key)
+{
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape || key == Qt::Key_Delete;
+}
+
 bool TakesTabFocus(const QWidget *w)
 {
     return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
@@ -73,7 +81,7 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const QString text = keyEvent->text();
-    if (text.size() != 1)
+    if (text.size() != 1 || BypassesKeyFilters(keyEvent->key()))
         return QObject::eventFilter(watched, event);
     QChar key = text[0];
     filter_(key);

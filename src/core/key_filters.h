@@ -21,7 +21,7 @@ void EnterToNextControl(QWidget *form, QChar &key);
 
 // Event filter that runs a key filter over the text of each key press of the widget it is
 // installed on: a swallowed key never reaches the widget, a changed key arrives as the new
-// character. Owned by the widget.
+// character. Tab, Backtab, Escape and Delete pass unfiltered. Owned by the widget.
 class KeyFilter : public QObject {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "format_settings_guard.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QWidget>
@@ -96,6 +97,43 @@ TEST(KeyFilters, AnInstalledFilterChangesAndSwallowsTypedKeys)
     EXPECT_EQ(edit.text(), "12,5");
     Type(&edit, Qt::Key_Backspace, QString(QChar(8)));
     EXPECT_EQ(edit.text(), "12,");
+}
+
+// Keys that move the focus, leave a dialog or type no character reach the widget untouched,
+// whatever the filter says about their control characters.
+TEST(KeyFilters, AnInstalledFilterLetsNavigationKeysThrough)
+{
+    QWidget form;
+    auto *previous = new QLineEdit(&form);
+    auto *edit = new QLineEdit(&form);
+    auto *next = new QLineEdit(&form);
+    KeyFilter::Install(edit, FilterIntegerKey);
+    form.show();
+    QApplication::setActiveWindow(&form);
+
+    edit->setText("123");
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    Type(edit, Qt::Key_Delete, QString(QChar(0x7F)));
+    EXPECT_EQ(edit->text(), "23");
+
+    Type(edit, Qt::Key_Tab, QString(QChar('\t')));
+    EXPECT_EQ(form.focusWidget(), next);
+    edit->setFocus();
+    Type(edit, Qt::Key_Backtab, QString(QChar('\t')));
+    EXPECT_EQ(form.focusWidget(), previous);
+}
+
+TEST(KeyFilters, EscapeInAFilteredEditStillLeavesTheDialog)
+{
+    QDialog dialog;
+    auto *edit = new QLineEdit(&dialog);
+    KeyFilter::Install(edit, FilterFloatKey);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    Type(edit, Qt::Key_Escape, QString(QChar(0x1B)));
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 } // namespace
