@@ -52,7 +52,8 @@ void InitAppPaths()
     QString base = FromLocal(paths::PerUserDataFolder());
     if (base.trimmed().isEmpty())
         base = AppPath;
-    DebugPath = WithSlash(WithSlash(base) + QStringLiteral("VorlenDMS"));
+    const QString debugFolderName = WithSlash(base) + QStringLiteral("VorlenDMS");
+    DebugPath = WithSlash(debugFolderName);
     DataRoot = FromLocal(paths::DataRootFor(Local(AppPath)));
 
     std::error_code ec;
@@ -61,8 +62,8 @@ void InitAppPaths()
         // A fresh account may lack the parents of the per-user folder too.
         std::filesystem::create_directories(debugFolder, ec);
         if (ec)
-            Ui().MessageBox(QStringLiteral("Error in create folder ") + DebugPath + QStringLiteral("\r\n") +
-                                QString::fromLocal8Bit(ec.message()),
+            Ui().MessageBox(QStringLiteral("Error in create folder ") + debugFolderName +
+                                QStringLiteral("\r\n") + QString::fromLocal8Bit(ec.message()),
                             QStringLiteral("Warning"), MsgIcon::None, MsgButtons::Ok);
     }
     ReadAppIni();

@@ -140,7 +140,10 @@ TEST_F(AppSettingsTest, AnUncreatableDebugFolderWarnsAndStillBuildsEveryPath)
 
     ASSERT_EQ(ui->boxes.size(), 1);
     const test::FakeUiServices::Box &box = ui->boxes.first();
-    EXPECT_TRUE(box.text.startsWith("Error in create folder " + DebugPath + "\r\n")) << box.text.toStdString();
+    // The folder is named as it was being made, before its trailing separator was added.
+    const QString folder = QString::fromStdString(userDir.file("blocker")) + "/VorlenDMS";
+    EXPECT_TRUE(box.text.startsWith("Error in create folder " + folder + "\r\n")) << box.text.toStdString();
+    EXPECT_GT(box.text.size(), ("Error in create folder " + folder + "\r\n").size());
     EXPECT_EQ(box.caption, "Warning");
     EXPECT_EQ(box.icon, MsgIcon::None);
     EXPECT_EQ(box.buttons, MsgButtons::Ok);
