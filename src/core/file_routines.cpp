@@ -72,7 +72,13 @@ bool IsFileInUse(const QString &path)
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return true;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    // Programs lock a file they hold open either whole (flock) or by records (fcntl); the
+    // record test only asks and takes nothing.
+    struct flock probe{};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool recordLocked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    const bool locked = recordLocked || ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     ::close(fd); // closing drops the lock taken here
     return locked;
 }

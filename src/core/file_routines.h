@@ -26,7 +26,7 @@ bool WideFileExists(const QString &path);
 // comes before a ".".
 QString WideExtractFileExt(const QString &path);
 // False when the file does not exist; true when it cannot be opened for reading and writing or
-// another open of it holds a lock (flock) on it.
+// another open of it holds a lock on it (flock, or an fcntl record lock).
 bool IsFileInUse(const QString &path);
 
 } // namespace vmk

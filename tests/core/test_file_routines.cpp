@@ -63,12 +63,29 @@ TEST(FileRoutines, IsFileInUseWhenAnotherOpenHoldsALock)
     test::WriteTextFile(path, "x");
     EXPECT_FALSE(IsFileInUse(QString::fromStdString(path)));
 
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
-    EXPECT_TRUE(IsFileInUse(QString::fromStdString(path)));
-    ::close(fd);
-    EXPECT_FALSE(IsFileInUse(QString::fromStdString(path)));
+    // Each way another program may hold the file: a whole-file lock or a record lock.
+    const struct {
+        const char *kind;
+        int (*lock)(int fd);
+    } holders[] = {
+        {"flock", [](int fd) { return ::flock(fd, LOCK_SH); }},
+        {"record lock", [](int fd) {
+             struct flock range{};
+             range.l_type = F_RDLCK;
+             range.l_whence = SEEK_SET;
+             range.l_start = 0;
+             range.l_len = 1;
+             return ::fcntl(fd, F_SETLK, &range);
+         }},
+    };
+    for (const auto &holder : holders) {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(holder.lock(fd), 0) << holder.kind;
+        EXPECT_TRUE(IsFileInUse(QString::fromStdString(path))) << holder.kind;
+        ::close(fd);
+        EXPECT_FALSE(IsFileInUse(QString::fromStdString(path))) << holder.kind;
+    }
     EXPECT_TRUE(IsFileInUse(QString::fromStdString(dir.path())));
 }
 
