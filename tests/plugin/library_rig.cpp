@@ -25,21 +25,29 @@ Msg DoneMsg(int64_t code, int64_t found) { return {WM_METER_DONE, code, found}; 
 
 void PrintTo(const LibraryCase &library, std::ostream *out) { *out << library.Name; }
 
+namespace {
+constexpr char kTimeout[] = "\xB3\xAC\xCA\xB1";                       // 超时
+constexpr char kAcceptTimeout[] = "\xBD\xD3\xCA\xDC\xB3\xAC\xCA\xB1"; // 接受超时
+} // namespace
+
 const LibraryCase &Zarnik()
 {
-    static const LibraryCase c{"ZovIdare_VorlenZarnik", sim::Family::E, "&EB", "&EC "};
+    static const LibraryCase c{"ZovIdare_VorlenZarnik", sim::Family::E, "&EB", "&EZ", "&EC ",
+                               "Dll Version: 1.5", true, kAcceptTimeout};
     return c;
 }
 
 const LibraryCase &Orvane()
 {
-    static const LibraryCase c{"ZovIdare_VorlenOrvane", sim::Family::DG, "&DB", "&DC "};
+    static const LibraryCase c{"ZovIdare_VorlenOrvane", sim::Family::DG, "&DB", "&GZ", "&DC ",
+                               "Dll Version: 1.4", true, kAcceptTimeout};
     return c;
 }
 
 const LibraryCase &Xevo()
 {
-    static const LibraryCase c{"ZovIdare_VorlenXevo", sim::Family::C, "&CB", "&AC "};
+    static const LibraryCase c{"ZovIdare_VorlenXevo", sim::Family::C, "&CB", "&AZ", "&AC ",
+                               "Dll Version: 1.6", false, kTimeout};
     return c;
 }
 

@@ -32,7 +32,11 @@ struct LibraryCase {
     const char *Name;           // "ZovIdare_VorlenZarnik"
     sim::Family Family;
     const char *Identify;       // identify command
+    const char *Data;           // data command
     const char *SetClockPrefix; // ends with one blank
+    const char *Version;        // version line of the log
+    bool StepLines;             // logs ">>" and the handled replies
+    const char *ReplyTimeout;   // log word of a reply that did not come, in GBK
 };
 void PrintTo(const LibraryCase &library, std::ostream *out);
 const LibraryCase &Zarnik();

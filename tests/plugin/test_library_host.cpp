@@ -158,6 +158,47 @@ TEST_P(EachLibrary, SetClockSendsThePrefixAndTheTextToEveryMeter)
     EXPECT_TRUE(run.Messages.empty());
 }
 
+// A meter that never answers the command is not counted; one whose records do not convert is
+// counted and keeps its item without record lines; either way the scan goes on. The log shows
+// the library's own model in its version line and its words.
+TEST_P(EachLibrary, FailingMetersDoNotEndTheScan)
+{
+    rig.WriteSettings(Library(), "StartComm=1\r\nEndComm=3\r\n");
+    const int mute = rig.Attach(1, Library(), MeterWith(Library(), "MUTE", {101}));
+    rig.sim.AddFault(mute, sim::Fault(sim::FaultKind::Silence, Library().Data));
+    const int bad = rig.Attach(2, Library(), MeterWith(Library(), "BAD", {102, 112}));
+    rig.sim.AddFault(bad, sim::Fault(sim::FaultKind::BadRecordField, Library().Data));
+    rig.Attach(3, Library(), MeterWith(Library(), "GOOD", {103}));
+
+    const HostRun run = rig.RunHost(Library(), {"GetMeterData"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::vector<Msg> expected{PortMsg(1, 3), ErrorMsg(3, 1), PortMsg(2, 3)};
+    AddReadProgress(expected, 2);
+    expected.push_back(ErrorMsg(101, 0));
+    expected.push_back(PortMsg(3, 3));
+    AddReadProgress(expected, 1);
+    expected.push_back(DoneMsg(0, 2));
+    EXPECT_EQ(run.Messages, expected);
+
+    const HostBlock &block = *run.Calls.at(0).Block;
+    EXPECT_EQ(block.MeterCount, 2);
+    ASSERT_EQ(block.Items.size(), 2u);
+    const HostItem &failed = block.Items.at(0);
+    EXPECT_EQ(failed.MeterID, "BAD");
+    EXPECT_EQ(failed.Counts,
+              "TotalRecords=2 ReceivedRecords=2 FieldCount=4 EndRecChar=13 SepRecChar=30");
+    EXPECT_EQ(failed.FieldNames, kFieldNames);
+    EXPECT_TRUE(failed.Records.empty());
+    EXPECT_EQ(block.Items.at(1).MeterID, "GOOD");
+    EXPECT_EQ(block.Items.at(1).Records, std::vector<std::string>{"2010-12-31 23:59:01 103 1"});
+
+    const std::string log = ReadTextFile(rig.LogFile(Library()));
+    EXPECT_NE(log.find(std::string(" ") + Library().Version + "\r\n"), std::string::npos);
+    EXPECT_NE(log.find(std::string(" COMM1") + Library().ReplyTimeout + "\r\n"), std::string::npos);
+    EXPECT_EQ(log.find(" >>\r\n") != std::string::npos, Library().StepLines);
+    EXPECT_EQ(log.find(" \xB4\xA6\xC0\xED:") != std::string::npos, Library().StepLines); // 处理:
+}
+
 TEST(LibraryHost, FifthMeterIsStoredInTheFirstItemAgain)
 {
     LibraryRig rig;

@@ -132,6 +132,9 @@ TEST(LibraryLoading, TwoLibrariesKeepTheirOwnState)
     ASSERT_NE(zarnikBlock, nullptr);
     EXPECT_STREQ(zarnikBlock->MeterItems[0].MeterID, "ZARNIK");
     EXPECT_STREQ(zarnikBlock->MeterItems[0].Records, "2009-03-05 17:04:01 120 1\r\n");
+    // The first library loaded made the block, at the size of four meters.
+    EXPECT_EQ(std::filesystem::file_size("/dev/shm" + rig.ShmName()), 199048u);
+    EXPECT_EQ(zarnikBlock->AppHandle, 0u);
 
     xevo.GetMeterData(&xevoBlock, xevoWindow.Handle());
     EXPECT_TRUE(HasDone(MessagesUntilDone(xevoWindow), 0, 1));
