@@ -104,6 +104,7 @@ private:
     void HandleDataReply(const std::string &line, int ack);
     void StoreMeterData(std::vector<std::string> &lines);
     TMeterDataItem &CurrentItem();
+    TMeterDataItem &FreshItem();
     void Post(uint32_t msg, int64_t wParam, int64_t lParam);
     void Log(const std::string &text) const { log_.WriteLine(text); }
 

@@ -32,11 +32,20 @@ TMeterDataItem &MeterDriver::CurrentItem()
     return block->MeterItems[found_ - 1];
 }
 
+// A library's fifth meter goes into the first item again: nothing of the meter stored there
+// before may stay behind the new texts, and a conversion that fails must leave no records.
+TMeterDataItem &MeterDriver::FreshItem()
+{
+    TMeterDataItem &item = CurrentItem();
+    std::memset(&item, 0, sizeof item);
+    return item;
+}
+
 void MeterDriver::HandleDataReply(const std::string &line, int ack)
 {
     const int sep = dstr::Pos(sepRecChar_, line);
     if (sep == 0) {
-        CurrentItem();
+        FreshItem();
         options_.Block->Block()->MeterCount = found_;
     } else {
         const std::string computed = CrcStr(dstr::Copy(line, 1, ack - 1));
@@ -52,7 +61,7 @@ void MeterDriver::StoreMeterData(std::vector<std::string> &lines)
 {
     if (found_ <= 0)
         return;
-    TMeterDataItem &item = CurrentItem();
+    TMeterDataItem &item = FreshItem();
     options_.Block->Block()->MeterCount = found_;
     // The ketone filter counts the readings it keeps, so its counts follow the conversion.
     const bool countsFirst = !model_.KetoneFilter;

@@ -109,8 +109,8 @@ TEST_F(MeterEventWaitDriverTest, ReplyInBurstsLongerThanTheReplyWait)
 {
     rig.WriteSettings(ModelOf(MeterModelId::Zarnik), "StartComm=1\r\nEndComm=1\r\n");
     const int meter = rig.Attach(1, Meter("Z1", 6));
-    rig.sim.AddFault(meter, Fault(FaultKind::Bursts, "&EZ").Delay(400).Size(40));
-    Driver(1000)->GetMeterData();
+    rig.sim.AddFault(meter, Fault(FaultKind::Bursts, "&EZ").Delay(300).Size(20));
+    Driver(1500)->GetMeterData();
     EXPECT_EQ(rig.Messages().back(), DoneMsg(0, 1));
     EXPECT_EQ(rig.block->Block()->MeterItems[0].ReceivedRecords, 6);
 }

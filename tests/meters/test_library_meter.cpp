@@ -67,6 +67,38 @@ TEST_F(LibraryMeterTest, FifthMeterStartsAgainAtTheFirstItem)
     EXPECT_EQ(FieldText(Item(3).MeterID), "M4");
 }
 
+// The fifth meter's item holds its own data only, whatever the first meter left there; a bad
+// record of the fifth leaves the item without records rather than with the first meter's.
+TEST_F(LibraryMeterTest, FifthMeterLeavesNothingOfTheFirstInItsItem)
+{
+    for (const bool badField : {false, true}) {
+        MeterRig fresh;
+        fresh.block = std::make_shared<LocalMeterBlock>(4);
+        MeterState first;
+        first.meterId = "A-VERY-LONG-METER-IDENTITY-0001";
+        for (int i = 0; i < 3; ++i)
+            first.records.push_back(sim::RecordB(Reading{1, 2 + i, 10, 3, 4, 200 + i, 1, 0}));
+        fresh.Attach(1, first);
+        for (int com = 2; com <= 5; ++com) {
+            MeterState s;
+            s.meterId = "M" + std::to_string(com);
+            s.records = {sim::RecordB(Reading{12, 31, 10, 23, 59, 100 + com, 1, 0})};
+            const int meter = fresh.Attach(com, s);
+            if (com == 5 && badField)
+                fresh.sim.AddFault(meter, sim::Fault(sim::FaultKind::BadRecordField, "&EZ"));
+        }
+        fresh.WriteSettings(Zarnik(), "StartComm=1\r\nEndComm=5\r\n");
+        LibraryMeter meter(Zarnik(), fresh.Options());
+        meter.GetMeterData();
+
+        const TMeterDataItem &item = fresh.block->Block()->MeterItems[0];
+        EXPECT_EQ(FieldText(item.MeterID), "M5") << badField;
+        EXPECT_EQ(FieldText(item.CRCCheck), meter.CRCPair()) << badField;
+        EXPECT_EQ(item.TotalRecords, 1) << badField;
+        EXPECT_EQ(FieldText(item.Records), badField ? "" : "2010-12-31 23:59:01 105 1\r\n");
+    }
+}
+
 TEST_F(LibraryMeterTest, ClearReachesEveryMeter)
 {
     const int a = AttachAt(2, "A");

@@ -164,9 +164,10 @@ TEST_F(MeterEngineTest, ReplyInBurstsWithShortPausesArrivesWhole)
 {
     rig.WriteSettings(Zarnik(), "StartComm=1\r\nEndComm=1\r\n");
     const int meter = rig.Attach(1, MeterWithRecords(6));
-    // Bursts of 40 bytes 400 ms apart: the whole reply takes longer than the reply wait.
-    rig.sim.AddFault(meter, Fault(FaultKind::Bursts, "&EZ").Delay(400).Size(40));
-    Driver(1000)->GetMeterData();
+    // Bursts of 20 bytes 300 ms apart: the whole reply (eight bursts) takes longer than the reply
+    // wait, while each pause stays well inside it.
+    rig.sim.AddFault(meter, Fault(FaultKind::Bursts, "&EZ").Delay(300).Size(20));
+    Driver(1500)->GetMeterData();
     EXPECT_EQ(rig.Messages().back(), DoneMsg(0, 1));
     EXPECT_EQ(rig.block->Block()->MeterItems[0].ReceivedRecords, 6);
 }

@@ -156,5 +156,27 @@ TEST(MeterSimulatorTest, AnswersOnItsPseudoTerminal)
     EXPECT_EQ(sim.Frames(meter), std::vector<std::string>{Command("&EB")});
 }
 
+// Paced at the line rate, a reply longer than one paced piece still arrives whole and in order.
+TEST(MeterSimulatorTest, PacedReplyArrivesWhole)
+{
+    MeterSimulator sim;
+    sim.SetPacing(true);
+    MeterState state;
+    for (int i = 0; i < 4; ++i)
+        state.records.push_back(RecordB(Reading{3, 5 + i, 9, 17, 4, 120 + i, 1, 0}));
+    const int meter = sim.AddMeter(state);
+    SerialPort port;
+    ASSERT_TRUE(port.OpenPath(sim.DevicePath(meter)));
+    ASSERT_TRUE(port.Write(Command("&EZ")));
+    std::string expected = "&EZ 4\x1E";
+    for (const std::string &r : state.records)
+        expected += r + "\x1E";
+    expected = Frame(expected);
+    std::string reply;
+    while (reply.size() < expected.size() && port.WaitReadable(10000))
+        reply += port.ReadAvailable();
+    EXPECT_EQ(reply, expected);
+}
+
 } // namespace
 } // namespace vmk::test

@@ -32,7 +32,7 @@ std::vector<std::string> SplitColon(const std::string &s)
     return parts;
 }
 
-bool ParseMeter(const std::string &arg, bool awake, MeterArg &out)
+bool ParseMeter(const std::string &arg, MeterArg &out)
 {
     const std::vector<std::string> p = SplitColon(arg);
     if (p.size() < 2 || p[0].rfind("COM", 0) != 0)
@@ -54,7 +54,6 @@ bool ParseMeter(const std::string &arg, bool awake, MeterArg &out)
                                   70 + (i * 37) % 250, 1, 0};
         out.state.records.push_back(vmk::sim::RecordFor(out.state.family, r));
     }
-    out.state.awakeAfterShutdown = awake;
     return out.com > 0;
 }
 
@@ -84,7 +83,7 @@ int main(int argc, char **argv)
             pace = true;
         else if (arg == "--awake")
             awake = true;
-        else if (ParseMeter(arg, awake, m))
+        else if (ParseMeter(arg, m))
             meters.push_back(m);
         else {
             std::cerr << "usage: meter-sim [--ports-dir DIR] [--pace] [--awake] "
@@ -96,6 +95,8 @@ int main(int argc, char **argv)
         std::cerr << "meter-sim: no meter given\n";
         return 2;
     }
+    for (MeterArg &m : meters)
+        m.state.awakeAfterShutdown = awake;
     std::filesystem::create_directories(portsDir);
     vmk::sim::MeterSimulator sim;
     sim.SetPacing(pace);

@@ -15,9 +15,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A 9600 baud line with one start and one stop bit carries 960 bytes a second.
-constexpr size_t kPacedBytes = 10;
-constexpr int kPacedDelayMs = 10;
+// A 9600 baud line with one start and one stop bit carries 960 bytes a second: 24 in 25 ms.
+constexpr size_t kPacedBytes = 24;
+constexpr int kPacedDelayMs = 25;
 
 void MakeRaw(int fd)
 {

@@ -128,8 +128,10 @@ std::vector<Chunk> SimMeter::HandleFrame(const std::string &frame)
     const std::optional<std::string> reply = ReplyText(TrimBlanks(text), faults);
     if (!reply)
         return {};
-    ++replies_;
-    return Shape(*reply, faults);
+    std::vector<Chunk> chunks = Shape(*reply, faults);
+    if (!chunks.empty())
+        ++replies_;
+    return chunks;
 }
 
 std::vector<const Fault *> SimMeter::FaultsFor(const std::string &command)

@@ -91,6 +91,7 @@ public:
     MeterState &State() { return state_; }
     // Every frame received (up to and including its CR), valid or not.
     const std::vector<std::string> &Frames() const { return frames_; }
+    // Replies sent or being sent; a silenced command gets none.
     size_t Replies() const { return replies_; }
 
 private:
