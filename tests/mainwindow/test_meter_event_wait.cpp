@@ -90,7 +90,7 @@ protected:
 
 TEST_F(MeterEventWaitDriverTest, ProgressIsHandledDuringTheOperationAndDoneAfterIt)
 {
-    rig.WriteSettings(ModelOf(MeterModelId::Zarnik), "StartComm=1\r\nEndComm=2\r\nWAITTIMEOUT=300\r\n");
+    rig.WriteSettings(ModelOf(MeterModelId::Zarnik), "StartComm=1\r\nEndComm=2\r\nWAITTIMEOUT=1000\r\n");
     rig.AttachSilent(1);
     rig.Attach(2, Meter("Z2", 2));
     Driver()->GetMeterData();

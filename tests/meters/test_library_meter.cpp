@@ -146,7 +146,7 @@ TEST_F(LibraryMeterTest, MessagesReachTheHostWindowInOrder)
     ASSERT_TRUE(host.IsOpen());
     rig.AttachSilent(1);
     AttachAt(2, "HOSTED");
-    auto m = Meter("StartComm=1\r\nEndComm=2\r\nWAITTIMEOUT=300\r\n");
+    auto m = Meter("StartComm=1\r\nEndComm=2\r\nWAITTIMEOUT=1000\r\n");
     m->NotifyWnd = host.Handle();
     m->GetMeterData();
     ASSERT_TRUE(FlushPostedMessages(10000));

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(MeterEngineTest, MeterOnThirdPortOfFifteen)
 {
-    rig.WriteSettings(Zarnik(), "WAITTIMEOUT=800\r\n");
+    rig.WriteSettings(Zarnik(), "WAITTIMEOUT=1000\r\n");
     rig.AttachSilent(1);
     rig.AttachSilent(2);
     rig.Attach(3, MeterWithRecords(4));

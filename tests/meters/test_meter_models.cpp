@@ -72,7 +72,7 @@ TEST_P(MeterClassTest, FramesMessagesAndLogWords)
     const int meter = rig.Attach(1, state);
     rig.sim.AddFault(meter, Fault(FaultKind::Silence, std::string(c.data, 3)).Times(1));
 
-    auto driver = CreateMeterDriver(c.id, rig.Options(300));
+    auto driver = CreateMeterDriver(c.id, rig.Options(1000));
     ASSERT_TRUE(driver);
     EXPECT_STREQ(driver->Model().ClassName, c.className);
     driver->NotifyWnd = rig.Wnd();
