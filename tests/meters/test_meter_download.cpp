@@ -100,6 +100,23 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"DG", MeterModelId::Lumo, sim::Family::DG, "&GZ", {sim::RecordB(kFirst), sim::RecordB(kSecond)}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The driver judges no check value: the meter's digits go into the block as sent, beside the
+// value computed here, and the importer compares them.
+TEST_F(DownloadTest, WrongCheckValueIsStoredAsTheMeterSentIt)
+{
+    const std::vector<std::string> raw{sim::RecordB(kFirst)};
+    const int meter = Meter(sim::Family::E, raw);
+    rig.sim.AddFault(meter, Fault(FaultKind::BadCheck, "&EZ"));
+    auto driver = Driver(MeterModelId::Zarnik);
+    driver->GetMeterData();
+    const std::string computed = sim::CheckValue(DataText("&EZ", raw));
+    const std::string sent = std::to_string((std::stoi(computed) + 1) % 65536);
+    EXPECT_EQ(driver->CRCPair(), sent + "\r" + computed);
+    EXPECT_EQ(FieldText(Item().CRCCheck), sent + "\r" + computed);
+    EXPECT_EQ(FieldText(Item().Records), "2009-03-05 17:04:00 120 1\r\n");
+    EXPECT_EQ(rig.Messages().back(), DoneMsg(0, 1));
+}
+
 TEST_F(DownloadTest, ShortRecordsBecomeEmptyLinesInReplyOrder)
 {
     Meter(sim::Family::C, {"03 05 09 17 04 120 1", "03 05 09 17 04 120", "12 31 10 23 59 88 2"});

@@ -108,10 +108,19 @@ int main(int argc, char **argv)
         std::cout << links.back() << " -> " << sim.DevicePath(id) << " (" << m.state.meterId
                   << ", " << m.state.records.size() << " records)" << std::endl;
     }
+    // The stop signals stay blocked except inside sigsuspend, so that one arriving between the
+    // test and the wait cannot be missed.
+    sigset_t stopSignals, waiting;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, &waiting);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    sigdelset(&waiting, SIGINT);
+    sigdelset(&waiting, SIGTERM);
     while (!gStop)
-        pause();
+        sigsuspend(&waiting);
     for (const std::string &link : links) {
         std::error_code ec;
         std::filesystem::remove(link, ec);
