@@ -14,13 +14,12 @@ void TFrmMain::BuildAssignPage()
 {
     ts1 = NewPage(MainPage, "ts1");
     Background4 = NewBackground(ts1, "Background4");
-    lblAppendDataHint = NewLabel(ts1, "lblAppendDataHint", "Please choose the patient to whom the records belong.",
-                                 QPoint(300, 24));
+    lblAppendDataHint = NewLabel(ts1, "lblAppendDataHint", "Assign Records to Patient", QPoint(300, 24));
     SetHelpKeyword(lblAppendDataHint, QStringLiteral("00040000"));
-    GBAddRec2Meter = NewGroupBox(ts1, "GBAddRec2Meter", "", QRect(192, 48, 615, 108));
+    GBAddRec2Meter = NewGroupBox(ts1, "GBAddRec2Meter", "Meters:", QRect(192, 48, 615, 108));
     SetHelpKeyword(GBAddRec2Meter, QStringLiteral("19086118"));
     GridMeter = NewGrid(GBAddRec2Meter, "GridMeter");
-    GPMeterRecords = NewGroupBox(ts1, "GPMeterRecords", "", QRect(192, 168, 615, 288));
+    GPMeterRecords = NewGroupBox(ts1, "GPMeterRecords", "Records:", QRect(192, 168, 615, 288));
     SetHelpKeyword(GPMeterRecords, QStringLiteral("19286148"));
     GridRecords = NewGrid(GPMeterRecords, "GridRecords");
 }
@@ -30,15 +29,29 @@ void TFrmMain::BindAssignGrids()
     if (!DM)
         return;
     GridMeterModel = new DatasetModel(&DM->qryMeters, this);
+    DatasetColumn check{QStringLiteral("fCheck")};
+    check.checkBox = true;
+    check.readOnly = false;
+    DatasetColumn patient{QStringLiteral("fPatient"), QStringLiteral("Which Patient?")};
+    // The records always go to the shown patient: the choice of another one is not offered.
+    patient.hidden = true;
+    DatasetColumn recordNumber{QStringLiteral("fRecordNumber"), QStringLiteral("Record Number")};
+    recordNumber.hidden = true;
+    GridMeterModel->SetColumns(
+        {check, DatasetColumn{QStringLiteral("fMeterID"), QStringLiteral("MeterID")}, recordNumber, patient});
     AttachDatasetView(*GridMeter, *GridMeterModel);
+    GridMeter->setColumnWidth(0, 40);
+    GridMeter->setColumnWidth(1, 200);
+
     GridRecordsModel = new DatasetModel(&DM->qryMetersRec, this);
+    DatasetColumn visible{QStringLiteral("fVisCheck")};
+    visible.checkBox = true;
+    // The value column's field follows the display unit; the import binds it.
+    GridRecordsModel->SetColumns({visible, DatasetColumn{QStringLiteral("fDate"), QStringLiteral("Date")},
+                                  DatasetColumn{QStringLiteral("fTime"), QStringLiteral("Time")},
+                                  DatasetColumn{QString(), QStringLiteral("Value")}});
     AttachDatasetView(*GridRecords, *GridRecordsModel);
-    if (GridMeterModel->ColumnCount() >= 2) {
-        GridMeter->setColumnWidth(0, 40);
-        GridMeter->setColumnWidth(1, 200);
-    }
-    if (GridRecordsModel->ColumnCount() >= 1)
-        GridRecords->setColumnWidth(0, 40);
+    GridRecords->setColumnWidth(0, 40);
 }
 
 void TFrmMain::UpdateCheckedCount() {}

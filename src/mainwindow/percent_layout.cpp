@@ -21,6 +21,12 @@ int PercentOf(int percent, int size)
     return RoundHalfEven(static_cast<double>(percent * size) / 100.0);
 }
 
+// Pictures are labels to Qt but not to the layout: only text labels are centred.
+bool IsTextLabel(const QWidget *control)
+{
+    return qobject_cast<const QLabel *>(control) && !qobject_cast<const Image *>(control);
+}
+
 } // namespace
 
 int RoundHalfEven(double value)
@@ -84,7 +90,7 @@ void LayoutByHelpKeyword(QWidget *container)
         if (!keyword)
             continue;
         const PixelRect r = KeywordToPixels(*keyword, w, h);
-        if (qobject_cast<QLabel *>(control) && r.Left == 0) {
+        if (IsTextLabel(control) && r.Left == 0) {
             control->move((w - control->width()) / 2, r.Top);
             continue;
         }

@@ -74,11 +74,15 @@ TEST_F(KeywordEngine, PlacesControlsAndKeepsPropertiesWhoseValueIsZero)
 
 TEST_F(KeywordEngine, ZeroKeywordCentresALabelAtTopZeroAndLeavesOtherControls)
 {
-    SetHelpKeyword(label, QStringLiteral("00000000"));
-    SetHelpKeyword(edit, QStringLiteral("00000000"));
+    // A picture is no label, although Qt builds it on one.
+    auto *picture = new Image(&container);
+    picture->setGeometry(9, 10, 30, 20);
+    for (QWidget *control : std::initializer_list<QWidget *>{label, edit, picture})
+        SetHelpKeyword(control, QStringLiteral("00000000"));
     LayoutByHelpKeyword(&container);
     EXPECT_EQ(label->geometry(), QRect((400 - 60) / 2, 0, 60, 14));
     EXPECT_EQ(edit->geometry(), QRect(7, 8, 90, 21));
+    EXPECT_EQ(picture->geometry(), QRect(9, 10, 30, 20));
 }
 
 TEST_F(KeywordEngine, LabelWhoseLeftRoundsToZeroIsCentred)

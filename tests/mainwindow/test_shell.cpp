@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QMenu>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace vmk;
@@ -193,4 +195,22 @@ TEST_F(Shell, ReportMenuOpensItsTabOnTheReportPage)
     EXPECT_EQ(w().PgDataList->currentIndex(), 0);
     EXPECT_TRUE(w().btnExcel->isEnabled());
     EXPECT_EQ(PreviousPage, kReportPage);
+}
+
+TEST_F(Shell, AssignmentPageShowsOnlyTheCheckAndMeterColumnsOfTheMeterGrid)
+{
+    EXPECT_EQ(w().lblAppendDataHint->text(), QStringLiteral("Assign Records to Patient"));
+    EXPECT_EQ(w().GBAddRec2Meter->title(), QStringLiteral("Meters:"));
+    EXPECT_EQ(w().GPMeterRecords->title(), QStringLiteral("Records:"));
+
+    const QAbstractItemModel *meters = w().GridMeter->model();
+    ASSERT_EQ(meters->columnCount(), 4);
+    EXPECT_EQ(meters->headerData(1, Qt::Horizontal).toString(), QStringLiteral("MeterID"));
+    EXPECT_EQ(meters->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Which Patient?"));
+    EXPECT_EQ(w().GridMeter->columnWidth(0), 40);
+    EXPECT_EQ(w().GridMeter->columnWidth(1), 200);
+    const bool hidden[] = {false, false, true, true};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(w().GridMeter->isColumnHidden(c), hidden[c]) << c;
+    EXPECT_EQ(w().GridRecords->columnWidth(0), 40);
 }
