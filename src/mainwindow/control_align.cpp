@@ -11,6 +11,19 @@ namespace vmk {
 namespace {
 
 constexpr char kAlignProperty[] = "vmkAlign";
+constexpr char kBottomAnchorProperty[] = "vmkBottomAnchor";
+
+void MoveBottomAnchored(QWidget *container)
+{
+    for (QObject *child : container->children()) {
+        auto *control = qobject_cast<QWidget *>(child);
+        if (!control || control->isWindow())
+            continue;
+        const QVariant distance = control->property(kBottomAnchorProperty);
+        if (distance.isValid())
+            control->move(control->x(), container->height() - distance.toInt() - control->height());
+    }
+}
 
 } // namespace
 
@@ -22,6 +35,11 @@ void SetAlign(QWidget *control, Align align)
 Align AlignOf(const QWidget *control)
 {
     return static_cast<Align>(control->property(kAlignProperty).toInt());
+}
+
+void SetBottomAnchor(QWidget *control, int distance)
+{
+    control->setProperty(kBottomAnchorProperty, distance);
 }
 
 void AlignChildren(QWidget *container)
@@ -60,6 +78,7 @@ void AlignChildren(QWidget *container)
             control->setGeometry(g);
         }
     }
+    MoveBottomAnchored(container);
 }
 
 void RealignTree(QWidget *root)

@@ -36,6 +36,8 @@ void TFrmMain::LayoutControls()
     Label::AdjustAll(this);
     RealignTree(MainPage);
     PgDataList->SetTabWidth(ReportTabWidth(PgDataList->width()));
+    // The new tab width can change the number of tab rows and with it the size of every report.
+    RealignTree(PgDataList);
     const std::array<int, 3> panels = StatusPanelWidths(frameGeometry().width());
     StatBar->SetPanelWidth(0, panels[0]);
     StatBar->SetPanelWidth(1, panels[1]);

@@ -1,6 +1,7 @@
 #include "data/data_module.h"
 #include "data/dataset.h"
 #include "data/schema.h"
+#include "mainwindow/control_align.h"
 #include "mainwindow/form_builders.h"
 #include "mainwindow/form_controls.h"
 #include "mainwindow/frm_main.h"
@@ -70,6 +71,8 @@ void TFrmMain::BuildTimeSlotBox()
     }
     btnRestoreTimeSlotOuter = NewFramedButton(GPTimeSlot, "btnRestoreTimeSlot", "Restore Default",
                                               QRect(8, 370, 140, 30), btnRestoreTimeSlot);
+    // Kept under the last row, which moves with the box's height.
+    SetBottomAnchor(btnRestoreTimeSlotOuter, 42);
     connect(btnRestoreTimeSlot, &QPushButton::clicked, this, &TFrmMain::btnRestoreTimeSlotClick);
 }
 

@@ -41,9 +41,11 @@ void TFrmMain::BuildHomePage()
     lblOrmetTitle->setFont(title);
     lblOrmetTitle->adjustSize();
 
-    MBtnPatient = NewPictureButton(Page1, "MBtnPatient", MBtnPatient_Img, QRect(164, 300, 160, 120));
-    MBtnMeter = NewPictureButton(Page1, "MBtnMeter", MBtnMeter_Img, QRect(424, 300, 160, 120));
-    MBtnReport = NewPictureButton(Page1, "MBtnReport", MBtnReport_Img, QRect(684, 300, 160, 120));
+    // The picture buttons keep these places at every size: centred in the first window and still
+    // inside the smallest one.
+    MBtnPatient = NewPictureButton(Page1, "MBtnPatient", MBtnPatient_Img, QRect(239, 300, 150, 120));
+    MBtnMeter = NewPictureButton(Page1, "MBtnMeter", MBtnMeter_Img, QRect(429, 300, 150, 120));
+    MBtnReport = NewPictureButton(Page1, "MBtnReport", MBtnReport_Img, QRect(619, 300, 150, 120));
 
     QFont iconFont = font();
     iconFont.setPixelSize(14);

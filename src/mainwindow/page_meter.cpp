@@ -67,12 +67,16 @@ void TFrmMain::BuildMeterPage()
     SetHelpKeyword(ProgBarDownload, QStringLiteral("20547732"));
     GPProgBar->hide();
 
-    btnDownloadMeter = NewButton(Page4, "btnDownloadMeter", "Download", QRect(300, 440, 140, 36));
-    btnClearMeter = NewButton(Page4, "btnClearMeter", "Clear", QRect(480, 440, 140, 36));
-    btnLoadDataFromFileOuter = NewFramedButton(Page4, "btnLoadDataFromFile", "File", QRect(660, 440, 140, 36),
+    // The buttons and the quick message stay under the meter panel at every window size.
+    btnDownloadMeter = NewButton(Page4, "btnDownloadMeter", "Download", QRect(300, 459, 140, 36));
+    btnClearMeter = NewButton(Page4, "btnClearMeter", "Clear", QRect(480, 459, 140, 36));
+    btnLoadDataFromFileOuter = NewFramedButton(Page4, "btnLoadDataFromFile", "File", QRect(660, 459, 140, 36),
                                                btnLoadDataFromFile);
+    for (QWidget *button : std::initializer_list<QWidget *>{btnDownloadMeter, btnClearMeter, btnLoadDataFromFileOuter})
+        SetBottomAnchor(button, 110);
 
-    PnlQMessage = NewPanel(Page4, "PnlQMessage", QRect(20, 500, 968, 40));
+    PnlQMessage = NewPanel(Page4, "PnlQMessage", QRect(20, 515, 968, 40));
+    SetBottomAnchor(PnlQMessage, 50);
     PnlQMessage->setFrameStyle(QFrame::Panel | QFrame::Raised);
     lblQMessage = NewLabel(PnlQMessage, "lblQMessage", "");
     lblQMessage->SetAutoSize(false);

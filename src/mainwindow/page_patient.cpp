@@ -40,23 +40,26 @@ void TFrmMain::BuildPatientPage()
                 {lblGender, "lblGender", "Gender:"},             {lblAddress, "lblAddress", "Address:"},
                 {lblCity, "lblCity", "City:"},                   {lblState, "lblState", "State:"},
                 {lblPhone, "lblPhone", "Phone:"}};
-    int y = 34;
+    // The rows keep their places in the box at every size, so they fit the box of the smallest
+    // window.
+    constexpr int kRowStep = 35;
+    int y = 28;
     for (const auto &row : rows) {
-        row.label = NewLabel(GPPatientInfo, row.labelName, row.caption, QPoint(12, y + 4));
-        y += 42;
+        row.label = NewLabel(GPPatientInfo, row.labelName, row.caption, QPoint(10, y + 4));
+        y += kRowStep;
     }
-    const QRect field(115, 34, 200, 24);
+    const QRect field(105, 28, 148, 24);
     edtFirstName = NewEdit(GPPatientInfo, "edtFirstName", field);
-    edtLastName = NewEdit(GPPatientInfo, "edtLastName", field.translated(0, 42));
-    edtMiddleName = NewEdit(GPPatientInfo, "edtMiddleName", field.translated(0, 84));
+    edtLastName = NewEdit(GPPatientInfo, "edtLastName", field.translated(0, kRowStep));
+    edtMiddleName = NewEdit(GPPatientInfo, "edtMiddleName", field.translated(0, 2 * kRowStep));
     edtDateOfBirth = new DateEdit(GPPatientInfo);
     edtDateOfBirth->setObjectName(QStringLiteral("edtDateOfBirth"));
-    edtDateOfBirth->setGeometry(field.translated(0, 126));
-    cboGender = NewDropDownList(GPPatientInfo, "cboGender", field.translated(0, 168));
-    edtAddress = NewEdit(GPPatientInfo, "edtAddress", field.translated(0, 210));
-    edtCity = NewEdit(GPPatientInfo, "edtCity", field.translated(0, 252));
-    edtState = NewEdit(GPPatientInfo, "edtState", field.translated(0, 294));
-    edtPhone = NewEdit(GPPatientInfo, "edtPhone", field.translated(0, 336));
+    edtDateOfBirth->setGeometry(field.translated(0, 3 * kRowStep));
+    cboGender = NewDropDownList(GPPatientInfo, "cboGender", field.translated(0, 4 * kRowStep));
+    edtAddress = NewEdit(GPPatientInfo, "edtAddress", field.translated(0, 5 * kRowStep));
+    edtCity = NewEdit(GPPatientInfo, "edtCity", field.translated(0, 6 * kRowStep));
+    edtState = NewEdit(GPPatientInfo, "edtState", field.translated(0, 7 * kRowStep));
+    edtPhone = NewEdit(GPPatientInfo, "edtPhone", field.translated(0, 8 * kRowStep));
 
     GPTargentRange = NewGroupBox(Page3, "GPTargentRange", "Targent Range", QRect(353, 66, 252, 438));
     SetHelpKeyword(GPTargentRange, QStringLiteral("35112573"));

@@ -145,6 +145,35 @@ TEST_P(WindowLayout, HomePageCentresLogoTitleAndLabels)
     EXPECT_TRUE(w().ResizeRefreshTimer()->isActive());
 }
 
+TEST_P(WindowLayout, EveryControlOfEveryPageLiesInsideItsParent)
+{
+    for (int page = 0; page < w().MainPage->count(); ++page) {
+        const QWidget *sheet = w().MainPage->widget(page);
+        for (const QWidget *control : sheet->findChildren<QWidget *>()) {
+            // Named controls of the form only; Qt's own parts of a control are the control's business.
+            const QString name = control->objectName();
+            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || !control->isVisibleTo(sheet))
+                continue;
+            EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
+                << name.toStdString() << " at " << control->x() << "," << control->y() << " "
+                << control->width() << "x" << control->height() << " in "
+                << control->parentWidget()->objectName().toStdString() << " "
+                << control->parentWidget()->width() << "x" << control->parentWidget()->height();
+        }
+    }
+}
+
+TEST_P(WindowLayout, ControlsUnderThePercentPlacedOnesStayBelowThem)
+{
+    const QWidget *lastSlot = w().edtTimeSlotEnd[6];
+    EXPECT_GT(w().btnRestoreTimeSlotOuter->y(), lastSlot->geometry().bottom());
+    const int meterPanelBottom = w().pnlSearchCom->geometry().bottom();
+    EXPECT_GT(w().btnDownloadMeter->y(), meterPanelBottom);
+    EXPECT_EQ(w().btnClearMeter->y(), w().btnDownloadMeter->y());
+    EXPECT_GT(w().PnlQMessage->y(), w().btnDownloadMeter->geometry().bottom());
+    EXPECT_LE(w().PnlQMessage->geometry().bottom(), w().Page4->height());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowLayout,
                          ::testing::Values(QSize(1008, 700), QSize(800, 600), QSize(1366, 768), QSize(1921, 1081)));
 
