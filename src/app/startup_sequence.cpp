@@ -1,5 +1,6 @@
 #include "app/startup_sequence.h"
 
+#include "app/vmk_application.h"
 #include "core/TFrmSplash.h"
 #include "core/app_settings.h"
 #include "core/globals.h"
@@ -87,8 +88,15 @@ int RunStartupSequence()
             RestoreMainWindow();
     });
     int exitCode = 0;
-    if (!CheckRunningInstance(application.Handle()))
-        exitCode = RunWithDataModule();
+    if (!CheckRunningInstance(application.Handle())) {
+        // An error that escapes the start-up (a broken database, say) is logged and shown, and
+        // the run ends in order instead of aborting.
+        exitCode = 1;
+        DeliverGuarded([&] {
+            exitCode = RunWithDataModule();
+            return true;
+        });
+    }
     CloseShareData();
     ReleaseDatabaseLock();
     return exitCode;

@@ -234,6 +234,8 @@ void Dataset::BindFields(SqlStatement &stmt) {
         field->size_ = field->type_ == FieldType::String ? FieldSizeFromDeclared(stmt.ColumnDeclaredType(i)) : 0;
         field->originTable_ = stmt.ColumnTableName(i);
         field->originColumn_ = stmt.ColumnOriginName(i);
+        field->noCase_ = field->type_ == FieldType::String && !field->originTable_.isEmpty() &&
+                         Db().ColumnCollation(field->originTable_, field->originColumn_) == QLatin1String("NOCASE");
         field->present_ = true;
         list.push_back(field);
     }

@@ -161,7 +161,8 @@ public:
     void GotoBookmark(const DatasetBookmark &bookmark);
 
     // KeyFields separated by ';'; KeyValues a single value or a QVariantList with one value per
-    // field. Searches from the first row in the current order.
+    // field. Searches from the first row in the current order. Without caseInsensitive a text
+    // field matches as the database compares its column (a NOCASE column ignores case).
     bool Locate(const QString &keyFields, const QVariant &keyValues, LocateOptions options = {});
     // Value of ResultFields (';' gives a QVariantList) in the first matching row without moving
     // the cursor; a null QVariant when none matches.

@@ -57,6 +57,9 @@ public:
     // Most characters a text field holds (from the declared type); 0 for no limit. Longer texts
     // are cut to this size when set, as the class library's string fields do.
     int Size() const { return size_; }
+    // A text column that the database compares without regard to case (COLLATE NOCASE): Locate
+    // and lookups match it that way too, whatever their options say.
+    bool IgnoresCase() const { return noCase_; }
 
     // Value in the active record; null when the dataset is empty. Throws when it is closed.
     QVariant Value() const;
@@ -71,9 +74,10 @@ public:
     bool AsBoolean() const;
     QDateTime AsDateTime() const;
 
-    // Writes the active record. Allowed while editing or inserting, and for calculated and lookup
-    // fields inside OnCalcFields; otherwise throws "Dataset not in edit or insert mode". The value
-    // is converted to the field's type (throws when it does not convert).
+    // Writes the active record. Allowed for data and calculated fields while editing or inserting,
+    // and for calculated fields inside OnCalcFields; otherwise throws "Dataset not in edit or
+    // insert mode". A lookup field never takes a value. The value is converted to the field's type
+    // (throws when it does not convert).
     void SetValue(const QVariant &value);
     void Clear() { SetValue(QVariant()); }
 
@@ -93,6 +97,7 @@ private:
     FieldKind kind_;
     FieldType type_;
     int size_ = 0;
+    bool noCase_ = false;
     int index_ = -1;       // position among the present fields
     int slot_ = -1;        // position of the value in a row
     bool present_ = true;  // false for a data field the current result does not have

@@ -33,7 +33,8 @@ bool MatchValue(const Field &field, const QVariant &have, const QVariant &want, 
     if (textCompare) {
         const QString h = have.toString();
         const QString w = want.toString();
-        const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const Qt::CaseSensitivity cs =
+            options.caseInsensitive || field.IgnoresCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
         return options.partialKey ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
     }
     QVariant converted;

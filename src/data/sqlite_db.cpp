@@ -164,6 +164,18 @@ bool SqliteDb::TableHasRowId(const QString &table) {
     return ok;
 }
 
+QString SqliteDb::ColumnCollation(const QString &table, const QString &column) const {
+    if (!db_)
+        return QString();
+    const QByteArray t = table.toUtf8();
+    const QByteArray c = column.toUtf8();
+    const char *collation = nullptr;
+    if (sqlite3_table_column_metadata(db_, nullptr, t.constData(), c.constData(), nullptr, &collation, nullptr,
+                                      nullptr, nullptr) != SQLITE_OK || !collation)
+        return QString();
+    return QString::fromUtf8(collation).toUpper();
+}
+
 // --- SqlStatement
 
 SqlStatement::SqlStatement(SqliteDb &db, const QString &sql) : db_(db), sql_(sql) {

@@ -86,6 +86,9 @@ public:
     QString ColumnDeclaredType(const QString &table, const QString &column);
     // True when the table has the implicit rowid.
     bool TableHasRowId(const QString &table);
+    // Collation of a table's column as the database compares it ("BINARY", "NOCASE", ...);
+    // empty when the table or column is unknown.
+    QString ColumnCollation(const QString &table, const QString &column) const;
 
     sqlite3 *Handle() const { return db_; }
     // The library's message for the connection's last error.

@@ -86,6 +86,28 @@ TEST_F(ProgramRunTest, MissingGuestGivesOneErrorAndTheProgramRuns)
     EXPECT_EQ(errors.count("Error: Error occurs"), 1) << errors.toStdString();
 }
 
+TEST_F(ProgramRunTest, ErrorEscapingTheStartUpIsShownAndEndsTheRun)
+{
+    box.LayOutDatabase();
+    {
+        SqliteDb db;
+        ASSERT_TRUE(db.Open(box.DatabasePath(), "8317QWPkrtB"));
+        // A provider table without the names the guest login searches.
+        db.Exec("ALTER TABLE Provider_Info RENAME TO Provider_Old");
+        db.Exec("CREATE TABLE Provider_Info (fID INTEGER PRIMARY KEY, fName TEXT)");
+        db.Exec("INSERT INTO Provider_Info VALUES (-1, 'Guest,Guest')");
+    }
+    runLock.emplace(); // the main window is created before the error
+    QProcess &p = box.Start();
+    const auto code = VmkSandbox::WaitForExit(p);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 1);
+    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(errors.contains("Error: ") && errors.contains("fFullName")) << errors.toStdString();
+    EXPECT_TRUE(box.DebugLog().contains("fFullName"));
+    EXPECT_FALSE(box.BlockExists());
+}
+
 TEST_F(ProgramRunTest, SecondStartEndsAndRestoresTheFirst)
 {
     box.LayOutDatabase();

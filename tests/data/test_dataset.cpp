@@ -244,6 +244,31 @@ TEST_F(DatasetTest, LocateMatchesByOptions) {
     EXPECT_TRUE(ds.Lookup("fSlot", 99, "fName").isNull());
 }
 
+TEST_F(DatasetTest, LocateComparesTextAsItsColumnDoes) {
+    db.ExecScript("CREATE TABLE Names (fPlain TEXT(30), fFolded TEXT(30) COLLATE NOCASE);"
+                  "INSERT INTO Names VALUES ('x', 'y'), ('Guest,Guest', 'Guest,Guest');");
+    Dataset ds(&db);
+    ds.SetSQL("SELECT * FROM Names");
+    ds.Open();
+    struct Case {
+        const char *field;
+        const char *value;
+        bool found;
+    } cases[] = {
+        {"fPlain", "Guest,Guest", true},
+        {"fPlain", "GUEST,guest", false},
+        {"fFolded", "GUEST,guest", true},
+        {"fFolded", "Guest", false}, // still the whole field
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        ds.First();
+        EXPECT_EQ(ds.Locate(c.field, c.value), c.found);
+        EXPECT_EQ(ds.RecNo(), c.found ? 2 : 1);
+    }
+    EXPECT_EQ(ds.Lookup("fFolded", "guest,guest", "fPlain"), QVariant("Guest,Guest"));
+}
+
 TEST_F(DatasetTest, LookupFieldsFollowTheirKeyAndOpenTheirSource) {
     Dataset slotTypes(&db);
     slotTypes.SetSQL("SELECT * FROM SlotType");

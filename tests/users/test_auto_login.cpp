@@ -75,6 +75,16 @@ TEST_F(AutoLoginTest, GuestRowWithOtherNamesStillShowsGuestGuest)
     EXPECT_EQ(CurrentOperator.ProviderID, -1);
 }
 
+TEST_F(AutoLoginTest, GuestRowIsFoundAsTheDatabaseComparesNames)
+{
+    Change("UPDATE Provider_Info SET fFullName = 'GUEST,guest' WHERE fID = -1");
+    Connect();
+    login.AutoLoginGuest();
+    EXPECT_TRUE(ui->boxes.isEmpty());
+    EXPECT_EQ(CurrentOperator.ProviderID, -1);
+    EXPECT_EQ(CurrentOperator.ProviderName, "Guest,Guest");
+}
+
 TEST_F(AutoLoginTest, TranslatedGuestNameDoesNotChangeTheLookUp)
 {
     Connect();
