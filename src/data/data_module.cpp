@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <exception>
 
 namespace vmk {
 
@@ -30,6 +31,14 @@ QString TrimBlanks(const QString &text)
     while (end > begin && text[end - 1].unicode() <= 0x20)
         --end;
     return text.mid(begin, end - begin);
+}
+
+// The message of any error; a database error keeps its text exactly.
+QString ErrorText(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const DatabaseError *>(&e))
+        return db->Message();
+    return QString::fromUtf8(e.what());
 }
 
 void ShowDatabaseMessage(const DatabaseMessage &m)
@@ -98,8 +107,8 @@ bool TDM::OpenDatabase(const QString &path)
         OpenQueries();
         WriteDebugLog(QStringLiteral("Connect to Database ") + path);
         ReadSystemSettings();
-    } catch (const DatabaseError &e) {
-        ShowDatabaseMessage(ConnectFailureMessage(GlobalOption.LanguageID, path, e.Message()));
+    } catch (const std::exception &e) {
+        ShowDatabaseMessage(ConnectFailureMessage(GlobalOption.LanguageID, path, ErrorText(e)));
         return false;
     }
     return true;
@@ -167,8 +176,8 @@ LookupStatus TDM::LookupValue(const QString &field, const QString &table, QVaria
             QStringLiteral("Select %1 From %2 Where %3").arg(field, table, condition), values);
         value = found ? *found : QVariant();
         return found ? LookupStatus::Found : LookupStatus::NoRow;
-    } catch (const DatabaseError &e) {
-        WriteDebugLog(e.Message());
+    } catch (const std::exception &e) {
+        WriteDebugLog(ErrorText(e));
         value = QString();
         return LookupStatus::Failed;
     }

@@ -5,6 +5,7 @@
 #include "data/sqlite_db.h"
 
 #include <QFile>
+#include <stdexcept>
 
 namespace vmk {
 namespace {
@@ -95,6 +96,21 @@ TEST_F(DataModuleFixture, ConfiguredPasswordOpensItsDatabase)
     CreateDataModule();
     EXPECT_FALSE(QuitRequested);
     EXPECT_TRUE(ui->boxes.isEmpty());
+}
+
+TEST_F(DataModuleFixture, AnyErrorWhileConnectingShowsTheConnectFailure)
+{
+    Connect();
+    struct FailingWindow : UserManagerHooks {
+        bool AddingProvider() const override { return false; }
+        void ShowPatientInfo() override { throw std::runtime_error("window gone"); }
+    } users;
+    dm->SetUserManagerHooks(&users);
+    dm->qryProviderData.Close(); // reopened by the connect, which then shows the patients
+    EXPECT_FALSE(dm->OpenDatabase(databasePath));
+    ASSERT_EQ(ui->boxes.size(), 1);
+    EXPECT_EQ(ui->boxes[0].text, "Cannot Connect to the Database " + databasePath + " window gone");
+    dm->SetUserManagerHooks(nullptr);
 }
 
 // Changes the delivered database before the data module connects to it.
