@@ -1,0 +1,19 @@
+# `cmake --install` puts the program, its tools and the meter libraries into one program folder
+# (the program looks for "Dll PlugIn", "Image" and the language folders beside itself) and then
+# lays out the data root with the delivered database when it has none. A staged install
+# (DESTDIR set, as for a package) leaves the layout to the package's own set-up.
+set(VMK_PROGRAM_FOLDER lib/vmk)
+install(TARGETS VMK vmk-make-database vmk-layout-data-root meter-sim meter-host
+        RUNTIME DESTINATION ${VMK_PROGRAM_FOLDER})
+install(TARGETS ZovIdare_VorlenZarnik ZovIdare_VorlenOrvane ZovIdare_VorlenXevo
+        LIBRARY DESTINATION ${VMK_PROGRAM_FOLDER})
+install(FILES ${PROJECT_SOURCE_DIR}/src/plugin/vmk_meter_plugin.h DESTINATION include)
+install(CODE [[
+  if(NOT "$ENV{DESTDIR}")
+    execute_process(COMMAND "${CMAKE_INSTALL_PREFIX}/lib/vmk/vmk-layout-data-root"
+                    RESULT_VARIABLE _vmk_layout)
+    if(NOT _vmk_layout EQUAL 0)
+      message(WARNING "The data root could not be laid out; run vmk-layout-data-root by hand.")
+    endif()
+  endif()
+]])
