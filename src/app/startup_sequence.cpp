@@ -9,6 +9,7 @@
 #include "data/data_module.h"
 #include "mainwindow/frm_main.h"
 #include "platform/share_block.h"
+#include "users/TFrmPasswd.h"
 #include "users/TfrmLogin.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ namespace {
 struct Windows {
     std::unique_ptr<TFrmMain> main;
     std::unique_ptr<TfrmLogin> login;
+    std::unique_ptr<TFrmPasswd> passwd;
 };
 
 void CreateWindows(Windows &w)
@@ -33,6 +35,7 @@ void CreateWindows(Windows &w)
     splash.repaint();
     w.main = std::make_unique<TFrmMain>();
     w.login = std::make_unique<TfrmLogin>();
+    w.passwd = std::make_unique<TFrmPasswd>();
     // Printing is offered only with a default printer; the printed reports come with their own
     // windows, so there is nothing more to create yet.
     PrintersAvailable = DefaultPrinterAvailable();

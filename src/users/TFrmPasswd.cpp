@@ -1,0 +1,182 @@
+#include "users/TFrmPasswd.h"
+
+#include "core/key_filters.h"
+#include "core/message_boxes.h"
+#include "core/translation.h"
+#include "data/password_hash.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vmk {
+
+TFrmPasswd *FrmPasswd = nullptr;
+
+namespace {
+
+constexpr int kMinPasswordLength = 2;
+constexpr int kMaxPasswordLength = 20;
+
+QFrame *NewButtonFrame(QWidget *parent, const char *name, const QRect &place, QPushButton *&button)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name) + QStringLiteral("Outer"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setGeometry(place);
+    frame->setFocusPolicy(Qt::StrongFocus);
+    frame->setStyleSheet(QStringLiteral("QFrame { background-color: rgb(148, 206, 236); }"));
+    button = new QPushButton(frame);
+    button->setObjectName(QLatin1String(name));
+    button->setFlat(true);
+    button->setGeometry(1, 1, place.width() - 2, place.height() - 2);
+    return frame;
+}
+
+} // namespace
+
+QString TrimPasswordText(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= ' ')
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= ' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+TFrmPasswd::TFrmPasswd(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmPasswd"));
+    setModal(true);
+    setFixedSize(512, 249);
+    setStyleSheet(QStringLiteral("TFrmPasswd, QLineEdit { background-color: rgb(226, 242, 252); }"));
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameShape(QFrame::Box);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(16, 16, 480, 160);
+    const struct {
+        QLabel *&label;
+        const char *labelName;
+        QLineEdit *&edit;
+        const char *editName;
+        int y;
+    } rows[] = {{lblOldPass, "lblOldPass", edtOldPass, "edtOldPass", 40},
+                {lblNewPass, "lblNewPass", edtNewPass, "edtNewPass", 84},
+                {lblNewPass2, "lblNewPass2", edtNewPass2, "edtNewPass2", 128}};
+    for (const auto &row : rows) {
+        row.label = new QLabel(this);
+        row.label->setObjectName(QLatin1String(row.labelName));
+        row.label->setGeometry(40, row.y, 200, 24);
+        row.edit = new QLineEdit(this);
+        row.edit->setObjectName(QLatin1String(row.editName));
+        row.edit->setEchoMode(QLineEdit::Password);
+        row.edit->setGeometry(250, row.y, 220, 24);
+        QLineEdit *edit = row.edit;
+        KeyFilter::Install(edit, [this](QChar &key) { EnterToNextControl(this, key); });
+    }
+    btnOKOuter = NewButtonFrame(this, "btnOK", QRect(150, 196, 100, 32), btnOK);
+    btnCancelOuter = NewButtonFrame(this, "btnCancel", QRect(270, 196, 100, 32), btnCancel);
+    connect(btnOK, &QPushButton::clicked, this, &TFrmPasswd::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmPasswd::btnCancelClick);
+
+    FAccepted = false;
+    SetRescource();
+    if (!FrmPasswd)
+        FrmPasswd = this;
+}
+
+TFrmPasswd::~TFrmPasswd()
+{
+    if (FrmPasswd == this)
+        FrmPasswd = nullptr;
+}
+
+void TFrmPasswd::SetRescource()
+{
+    setWindowTitle(GetLangStr("Change Password"));
+    btnOK->setText(GetLangStr("OK"));
+    btnCancel->setText(GetLangStr("Cancel"));
+    lblOldPass->setText(GetLangStr("Old Password:"));
+    lblNewPass->setText(GetLangStr("New Password:"));
+    lblNewPass2->setText(GetLangStr("Confirm New Password:"));
+}
+
+bool TFrmPasswd::ChangePassword(const QString &oldPasswordHash, QString &newPassword, const QString &caption)
+{
+    setWindowTitle(caption);
+    FOldPassword = oldPasswordHash;
+    edtOldPass->clear();
+    edtNewPass->clear();
+    edtNewPass2->clear();
+    FAccepted = false;
+    RunModal();
+    newPassword = FNewPassword;
+    return FAccepted;
+}
+
+void TFrmPasswd::RunModal()
+{
+    exec();
+}
+
+void TFrmPasswd::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    edtOldPass->setFocus();
+}
+
+void TFrmPasswd::ClearNewEdits()
+{
+    edtNewPass->clear();
+    edtNewPass2->clear();
+    edtNewPass->setFocus();
+}
+
+void TFrmPasswd::btnOKClick()
+{
+    if (!VerifyPassword(edtOldPass->text(), FOldPassword)) {
+        ShowErrorMsg(QStringLiteral("Old Password is invalid!"));
+        edtOldPass->clear();
+        edtNewPass->clear();
+        edtNewPass2->clear();
+        edtOldPass->setFocus();
+        return;
+    }
+    const QString newPassword = TrimPasswordText(edtNewPass->text());
+    if (newPassword.size() < kMinPasswordLength || newPassword.size() > kMaxPasswordLength) {
+        ShowErrorMsg(QStringLiteral("The length of Password should be between 2-20 characters!"));
+        ClearNewEdits();
+        return;
+    }
+    if (newPassword != TrimPasswordText(edtNewPass2->text())) {
+        ShowErrorMsg(QStringLiteral("Password does not match!"));
+        ClearNewEdits();
+        return;
+    }
+    FNewPassword = newPassword;
+    FAccepted = true;
+    edtOldPass->clear();
+    edtNewPass->clear();
+    edtNewPass2->clear();
+    accept();
+}
+
+void TFrmPasswd::btnCancelClick()
+{
+    FAccepted = false;
+    reject();
+}
+
+bool ChangePassword(const QString &oldPasswordHash, QString &newPassword, const QString &caption)
+{
+    if (!FrmPasswd)
+        return false;
+    return FrmPasswd->ChangePassword(oldPasswordHash, newPassword, caption);
+}
+
+} // namespace vmk
