@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -176,6 +177,22 @@ public:
     void WMMeterError(int64_t wParam, int64_t lParam);
     void WMMeterDone(int64_t wParam, int64_t lParam);
     void WMSelectMeter();
+    // The summary of a finished download, then the import of its readings.
+    void ShowDownloadSummary();
+    void cboChooseMeterChange(QObject *sender);
+    void CheckMeterRange(const QString &modelText);
+    // The driver object that runs the model named in text; nullptr when it names none.
+    MeterDriver *DriverForModelText(const QString &modelText) const;
+    void StartDownload(const QString &modelText);
+    void StartClear(const QString &modelText);
+    void ShutdownSelectedMeter(const QString &modelText);
+    struct TDllInfo {
+        uintptr_t DllHandle = 0;
+        QString DllPath;
+    };
+    std::vector<TDllInfo> DllInfos;
+    // Pause between a finished clear and the shutdown of the meter.
+    int ClearPauseMs = 1500;
 
     // Assignment page.
     void BindAssignGrids();

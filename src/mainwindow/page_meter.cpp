@@ -88,6 +88,7 @@ void TFrmMain::BuildMeterPage()
 
     connect(btnDownloadMeter, &QPushButton::clicked, this, [this] { btnDownloadMeterClick(btnDownloadMeter); });
     connect(btnClearMeter, &QPushButton::clicked, this, [this] { btnClearMeterClick(btnClearMeter); });
+    connect(cboChooseMeter, &QComboBox::activated, this, [this] { cboChooseMeterChange(cboChooseMeter); });
 }
 
 void TFrmMain::EnableMeterMenus(bool enabled)
@@ -145,6 +146,8 @@ void TFrmMain::CreateMeters()
 
 void TFrmMain::FreeMeters()
 {
+    // Nothing loads a library under these handles, so there is nothing to release.
+    DllInfos.clear();
     VTQMeter.reset();
     VMKMeter.reset();
     VorlenXevoMeter.reset();
@@ -160,21 +163,5 @@ void TFrmMain::FreeMeters()
     VorlenDravoMeter.reset();
     VTQIIMeter.reset();
 }
-
-void TFrmMain::LoadMeterTypes(QComboBox *) {}
-
-void TFrmMain::btnDownloadMeterClick(QObject *) {}
-
-void TFrmMain::btnClearMeterClick(QObject *) {}
-
-void TFrmMain::WMMeterPortProgress(int64_t, int64_t) {}
-
-void TFrmMain::WMMeterReadProgress(int64_t, int64_t) {}
-
-void TFrmMain::WMMeterError(int64_t, int64_t) {}
-
-void TFrmMain::WMMeterDone(int64_t, int64_t) {}
-
-void TFrmMain::WMSelectMeter() {}
 
 } // namespace vmk
