@@ -1,0 +1,159 @@
+#include "test_meter_page_fixture.h"
+
+#include "mainwindow/main_db_import.h"
+
+#include "data/dataset_model.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QGroupBox>
+
+#include <cstring>
+
+using namespace vmk;
+using vmk::test::MeterWindowTest;
+
+namespace {
+
+class ImportTest : public MeterWindowTest {
+protected:
+    void SetUp() override { ShowWindowOn(QStringLiteral("Vorlen Zarnik")); }
+
+    // One meter item in the shared block, as a driver leaves it.
+    void PutItem(const std::string &records, const std::string &crc = "123\r123", int fieldCount = 4,
+                 const std::string &meterId = "M-1")
+    {
+        ASSERT_NE(ShareData, nullptr);
+        std::memset(reinterpret_cast<char *>(ShareData) + 4, 0, kProgramBlockSize - 4);
+        ShareData->MeterCount = 1;
+        TMeterDataItem &item = ShareData->MeterItems[0];
+        item.FieldCount = fieldCount;
+        std::strncpy(item.CRCCheck, crc.c_str(), sizeof item.CRCCheck - 1);
+        std::strncpy(item.MeterID, meterId.c_str(), sizeof item.MeterID - 1);
+        std::strncpy(item.FieldNames, "FDate,FTime,fOrdinalValue,FValueType", sizeof item.FieldNames);
+        std::strncpy(item.Records, records.c_str(), sizeof item.Records - 1);
+    }
+    void StoreReading(const char *meterId, const char *dateTime, int value)
+    {
+        dm->ExecSQL(QStringLiteral("Insert into Result_Log (fPatientID, fMeterID, fDateTime, fOrdinalValue) "
+                                   "values (999, ?, ?, ?)"),
+                    {QLatin1String(meterId), QLatin1String(dateTime), value});
+    }
+    QVariant Temp(const char *field, const char *where = "1=1")
+    {
+        return dm->adoConn
+            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) + QStringLiteral(" from Temp_Records where ") +
+                        QLatin1String(where))
+            .value_or(QVariant());
+    }
+};
+
+} // namespace
+
+TEST(CheckValueHalves, AreComparedAroundTheFirstCarriageReturn)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"12345\r12345", true}, {"12345\r12346", false}, {"12345", false}, {"\r", true}, {"", false}};
+    for (const auto &[text, equal] : cases)
+        EXPECT_EQ(CrcHalvesEqual(QLatin1String(text)), equal) << text;
+}
+
+TEST_F(ImportTest, ReadingsGoToTheTemporaryTablesForTheShownPatient)
+{
+    PutItem("2012-06-13 07:05:00 126 1\r\n2012-6-3 12:00:00 99 0 extra\r\n\r\n2012-06-14 08:00:00\r\n"
+            "20120615 09:00:00 140 1\r\n");
+    EXPECT_EQ(LoadShareDataToTemp(w()), 0);
+    EXPECT_EQ(Count("Temp_Meters"), 1);
+    EXPECT_EQ(dm->adoConn.QueryValue(QStringLiteral("Select fPatient from Temp_Meters"))->toString(),
+              w().cboSelPatient->currentText());
+    // The empty line and the line of two fields make no row.
+    EXPECT_EQ(Count("Temp_Records"), 3);
+    EXPECT_EQ(Temp("fDate", "fOrdinalValue='126'").toString(), QStringLiteral("12-06-13"));
+    EXPECT_EQ(Temp("fTime", "fOrdinalValue='126'").toString(), QStringLiteral("07:05:00"));
+    EXPECT_EQ(Temp("fValue1", "fOrdinalValue='126'").toString(), QStringLiteral("126"));
+    EXPECT_EQ(Temp("fValueType", "fOrdinalValue='126'").toString(), QStringLiteral("1"));
+    EXPECT_EQ(Temp("fDate", "fOrdinalValue='99'").toString(), QStringLiteral("12-06-03"));
+    // A date without "-" is the first of January 1900.
+    EXPECT_EQ(Temp("fDate", "fOrdinalValue='140'").toString(), QStringLiteral("00-01-01"));
+    EXPECT_EQ(w().RecordsCheckState, 2);
+    EXPECT_EQ(w().GPMeterRecords->title(), QStringLiteral("Records:3(Checked:3)"));
+    EXPECT_EQ(GlobalOption.MeterSetting.FieldNames, QStringLiteral("FDate,FTime,fOrdinalValue,FValueType"));
+}
+
+TEST_F(ImportTest, StoredReadingsWithinTwoSecondsOfTheSameMeterAndValueAreUnchecked)
+{
+    StoreReading("M-1", "2012-06-13 07:05:01", 126); // 1 s off: the same reading
+    StoreReading("M-1", "2012-06-13 08:00:02", 130); // 2 s off: another one
+    StoreReading("M-2", "2012-06-13 09:00:00", 140); // another meter
+    StoreReading("M-1", "2012-06-13 10:00:00", 151); // another value
+    PutItem("2012-06-13 07:05:00 126 1\r\n2012-06-13 08:00:00 130 1\r\n2012-06-13 09:00:00 140 1\r\n"
+            "2012-06-13 10:00:00 150 1\r\n");
+    EXPECT_EQ(LoadShareDataToTemp(w()), 0);
+    EXPECT_EQ(Temp("fCheck", "fOrdinalValue='126'").toInt(), 0);
+    EXPECT_EQ(Temp("count(*)", "fCheck=1").toInt(), 3);
+    EXPECT_EQ(w().RecordsCheckState, 1);
+    EXPECT_EQ(w().GPMeterRecords->title(), QStringLiteral("Records:4(Checked:3)"));
+}
+
+TEST_F(ImportTest, ADownloadOfStoredReadingsOnlyIsRefusedAsDuplicated)
+{
+    StoreReading("M-1", "2012-06-13 07:05:00", 126);
+    Attach(1, Meter({sim::RecordB(sim::Reading{6, 13, 12, 7, 5, 126, 1, 0})}));
+    Download();
+    EXPECT_EQ(BoxTexts().value(1), QStringLiteral("Duplicated records, so not save!"));
+    EXPECT_EQ(Page(), kMeterPage);
+    EXPECT_EQ(w().RecordsCheckState, 1);
+    EXPECT_EQ(Temp("fCheck").toInt(), 0);
+}
+
+TEST_F(ImportTest, DifferingCheckValuesAreRefused)
+{
+    PutItem("2012-06-13 07:05:00 126 1\r\n", "123\r124");
+    EXPECT_EQ(LoadShareDataToTemp(w()), -2);
+    EXPECT_EQ(Count("Temp_Meters"), 0);
+
+    PutItem("2012-06-13 07:05:00 126 1\r\n", "123\r124");
+    ShareData->MeterItems[0].ReceivedRecords = 1;
+    w().WMMeterDone(0, 1);
+    EXPECT_EQ(BoxTexts().value(1), QStringLiteral("CRC error in transfering records. Please try again!"));
+    EXPECT_EQ(Page(), kMeterPage);
+}
+
+TEST_F(ImportTest, AMeterCountBeyondTheBlockReadsOnlyTheItemsItHolds)
+{
+    PutItem("2012-06-13 07:05:00 126 1\r\n");
+    ShareData->MeterCount = 1000;
+    EXPECT_EQ(LoadShareDataToTemp(w()), 0);
+    EXPECT_EQ(Count("Temp_Meters"), 1);
+}
+
+TEST_F(ImportTest, TheValueColumnFollowsTheDisplayUnit)
+{
+    struct Case {
+        const char *unit;
+        float scale;
+        const char *field;
+        const char *value2;
+    };
+    for (const Case &c : {Case{"mg/dL", 1.0f, "fValue1", "120"}, Case{"mmol/L", 1.0f / 18, "fValue2", "6.7"}}) {
+        GlobalOption.MeterSetting.UnitText = QLatin1String(c.unit);
+        GlobalOption.MeterSetting.DefaultUnit = QStringLiteral("mg/dL");
+        GlobalOption.MeterSetting.UnitScale = c.scale;
+        PutItem("2012-06-13 07:05:00 120 1\r\n");
+        EXPECT_EQ(LoadShareDataToTemp(w()), 0);
+        EXPECT_EQ(w().GridRecordsModel->Column(3).fieldName, QLatin1String(c.field)) << c.unit;
+        EXPECT_EQ(Temp("fValue2").toString(), QLatin1String(c.value2)) << c.unit;
+    }
+}
+
+TEST_F(ImportTest, AValueThatIsNoNumberFailsTheImportAndLeavesThePageUsable)
+{
+    PutItem("2012-06-13 07:05:00 126 1\r\n2012-06-13 08:05:00 1x6 1\r\n");
+    EXPECT_ANY_THROW(LoadShareDataToTemp(w()));
+    ShareData->MeterItems[0].ReceivedRecords = 2;
+    w().WMMeterDone(0, 1);
+    EXPECT_EQ(ui->boxes.value(1).icon, MsgIcon::Error);
+    EXPECT_FALSE(w().RecordsPending);
+    EXPECT_TRUE(w().btnDownloadMeter->isEnabled());
+    EXPECT_EQ(Page(), kMeterPage);
+}
