@@ -31,6 +31,7 @@ class QTimer;
 
 namespace vmk {
 
+class Dataset;
 class DatasetModel;
 class MeterDriver;
 class Label;
@@ -161,6 +162,22 @@ public:
     void UpdatePatientButtons();
     void SetRangeEditMasks(bool integerUnit);
     void ApplyEditMaxLengths();
+    void DisplayTargets(double hi, double lo, double hypo);
+    QString NormalizeRangeText(const QString &text) const;
+    bool ValidatePatientInfo();
+    bool ValidateRangeBounds(QLineEdit *edit);
+    bool ValidateRangeOrder(QLineEdit *edit);
+    bool IsPatientNameFree();
+    bool SavePatientFromForm(bool isNew, bool storeTargets);
+    void DeletePatientReadings();
+    void CaretToStartIfEmpty(QLineEdit *edit);
+    void cboSelPatientChange(QComboBox *sender);
+    void Page3Show();
+    void btnRangeRestoreClick();
+    void btnAddPatientClick();
+    void btnDeletePatientClick();
+    void btnChangeProviderPasswdClick();
+    void edtRangeExit(QLineEdit *edit);
 
     // Meter page.
     // The fourteen driver objects in the order of their classes, each posting to this window.
@@ -237,6 +254,10 @@ private:
     void BuildPatientPage();
     void BuildTimeSlotBox();
     void BuildPatientButtons();
+    void ConnectPatientHandlers();
+    void ClearPatientPage();
+    void StorePatientTargets(Dataset &row);
+    void ShowPatientPage();
     void BuildMeterPage();
     void BuildReportPage();
     void BuildAssignPage();

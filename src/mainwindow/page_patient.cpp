@@ -109,8 +109,7 @@ void TFrmMain::BuildPatientButtons()
     btnCancelPatientOuter = NewFramedButton(Page3, "btnCancelPatient", "Cancel", place, btnCancelPatient);
     btnChangeProviderPasswdOuter = NewFramedButton(Page3, "btnChangeProviderPasswd", "Change Provider Password",
                                                    place, btnChangeProviderPasswd);
-    connect(btnSavePatient, &QPushButton::clicked, this, [this] { SavePatient(btnSavePatient); });
-    connect(btnCancelPatient, &QPushButton::clicked, this, [this] { btnCancelPatientClick(btnCancelPatient); });
+    ConnectPatientHandlers();
 }
 
 void TFrmMain::ApplyEditMaxLengths()
@@ -123,29 +122,9 @@ void TFrmMain::ApplyEditMaxLengths()
 void TFrmMain::SetRangeEditMasks(bool integerUnit)
 {
     const QString mask = integerUnit ? QStringLiteral("000; ")
-                                     : QStringLiteral("000") + QLocale().decimalPoint() + QStringLiteral("0; ");
+                                     : QStringLiteral("000") + FormatSettings.DecimalSeparator + QStringLiteral("0; ");
     for (QLineEdit *edit : {edtRangeHigh, edtRangeLow, edtRangeHypo})
         edit->setInputMask(mask);
 }
-
-void TFrmMain::FillPatientCombo(QComboBox *) {}
-
-void TFrmMain::ShowPatientOnForm(const QString &) {}
-
-bool TFrmMain::SavePatient(QObject *)
-{
-    PatientChanged = false;
-    RangeChanged = false;
-    PatientMode = 1;
-    return true;
-}
-
-void TFrmMain::btnCancelPatientClick(QObject *)
-{
-    PatientChanged = false;
-    PatientMode = 1;
-}
-
-void TFrmMain::UpdatePatientButtons() {}
 
 } // namespace vmk

@@ -67,9 +67,11 @@ TEST_F(StartupLoad, ListsAndReportRangeAreFilled)
 TEST_F(StartupLoad, FirstTransferDateNotInThePastBecomesThirtyDaysAgo)
 {
     for (const QDateTime &stored : {ui->now, ui->now.addDays(3)}) {
-        CurrentOperator.FirstTransferDate = stored;
+        // The window takes the date from the guest's patient when it fills its patient lists.
+        dm->ExecSQL(QStringLiteral("Update Patient_Info set fFirst_transfer_date=?"), {stored});
         CreateWindow();
-        EXPECT_EQ(CurrentOperator.FirstTransferDate, ui->now.addDays(-30));
+        // Showing the patient afterwards reloads the stored date; the report range keeps the rule.
+        EXPECT_EQ(w().cboData_DateFrom->Date(), ui->now.addDays(-30).date());
         window.reset();
     }
 }

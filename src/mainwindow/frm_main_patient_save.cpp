@@ -1,0 +1,409 @@
+// Checking, storing, adding and deleting patients on the patient page, and the provider's
+// password.
+
+#include "core/globals.h"
+#include "core/message_boxes.h"
+#include "core/number_routines.h"
+#include "core/translation.h"
+#include "core/ui_services.h"
+#include "data/data_module.h"
+#include "data/password_hash.h"
+#include "data/schema.h"
+#include "mainwindow/date_edit.h"
+#include "mainwindow/form_controls.h"
+#include "mainwindow/frm_main.h"
+#include "users/TFrmPasswd.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+#include <exception>
+
+namespace vmk {
+
+namespace {
+
+constexpr double kMgPerMmol = 18.0;
+constexpr uint32_t kNameEditColor = 16577250;
+
+const char *const kSlotColumns[kSlotCount] = {col::fBf_breakfast, col::fAf_breakfast, col::fBf_lunch, col::fAf_lunch,
+                                              col::fBf_dinner,    col::fAf_dinner,    col::fNight};
+
+bool DisplaysStoredUnit()
+{
+    return GlobalOption.MeterSetting.UnitText == GlobalOption.MeterSetting.DefaultUnit;
+}
+
+// A mmol/L target text in mg/dL, the fallback when it is no number; half to even, as stored
+// values have always been rounded.
+int MgFromMmolText(const QString &text, float fallback)
+{
+    float value = 0;
+    if (!TryStrToFloatAnySep(text, value))
+        value = fallback;
+    return static_cast<int>(std::nearbyint(double(value) * kMgPerMmol));
+}
+
+int IntegerOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+int DatePartOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+bool TFrmMain::ValidatePatientInfo()
+{
+    if (edtFirstName->text().trimmed().isEmpty()) {
+        ShowErrorMsg(QStringLiteral("First Name cannot be empty!"));
+        edtFirstName->setFocus();
+        return false;
+    }
+    if (edtLastName->text().trimmed().isEmpty()) {
+        ShowErrorMsg(QStringLiteral("Last Name cannot be empty!"));
+        edtLastName->setFocus();
+        return false;
+    }
+    SetFixedDateFormats();
+    const QDate birth = edtDateOfBirth->Date();
+    if (!birth.isValid() || birth.startOfDay() > Ui().Now()) {
+        ShowErrorMsg(QStringLiteral("Invalid datetime format!"));
+        edtDateOfBirth->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TFrmMain::ValidateRangeBounds(QLineEdit *edit)
+{
+    const TGlobalOption &o = GlobalOption;
+    const bool stored = DisplaysStoredUnit();
+    const float maxHi = stored ? o.MaxHi : o.MaxHi1;
+    const float minHi = stored ? o.MinHi : o.MinHi1;
+    const float maxLow = stored ? o.MaxLow : o.MaxLow1;
+    const float minLow = stored ? o.MinLow : o.MinLow1;
+    const struct {
+        QLineEdit *edit;
+        bool bounded;
+        float low;
+        float high;
+    } checks[] = {{edtRangeHigh, true, minHi, maxHi}, {edtRangeLow, true, minLow, maxLow}, {edtRangeHypo, false, 0, 0}};
+    for (const auto &c : checks) {
+        c.edit->setText(NormalizeRangeText(c.edit->text()));
+        float value = 0;
+        const bool ok = TryStrToFloatAnySep(c.edit->text(), value)
+                        && (!c.bounded || (value >= c.low && value <= c.high));
+        if (!ok) {
+            ShowErrorMsg(GetLangStr("Invalid_Range_Warning"));
+            c.edit->setFocus();
+            return false;
+        }
+    }
+    return ValidateRangeOrder(edit);
+}
+
+bool TFrmMain::ValidateRangeOrder(QLineEdit *edit)
+{
+    if (!PatientChanged || !RangeCheckOn)
+        return true;
+    float high = 0, low = 0, hypo = 0;
+    TryStrToFloatAnySep(edtRangeHigh->text(), high);
+    TryStrToFloatAnySep(edtRangeLow->text(), low);
+    TryStrToFloatAnySep(edtRangeHypo->text(), hypo);
+    RangeCheckOn = true;
+    const bool fromLow = edit == edtRangeLow;
+    QLineEdit *wrong = nullptr;
+    if (low >= high) {
+        ShowErrorMsg(fromLow ? QStringLiteral("Low value must be less than High!")
+                             : QStringLiteral("High value must be greater than Low!"));
+        wrong = fromLow ? edtRangeLow : edtRangeHigh;
+    } else if (low <= hypo) {
+        ShowErrorMsg(fromLow ? QStringLiteral("Low value must be greater than Hypo!")
+                             : QStringLiteral("Hypo value must be less than Low!"));
+        wrong = fromLow ? edtRangeLow : edtRangeHypo;
+    } else {
+        return true;
+    }
+    // Moving the focus makes another target edit lose it; its own check must not answer with a
+    // second message and move the focus back, or the two edits would bounce the focus for ever.
+    RangeCheckOn = false;
+    wrong->setFocus();
+    RangeCheckOn = true;
+    return false;
+}
+
+bool TFrmMain::IsPatientNameFree()
+{
+    if (!DM)
+        return false;
+    QVariant value;
+    const QString fullName = edtFirstName->text().trimmed() + QLatin1Char(',') + edtLastName->text().trimmed();
+    const LookupStatus status =
+        DM->LookupValue(QLatin1String(col::fFullName), QLatin1String(tbl::Patient_Info), value,
+                        QStringLiteral("fFullName=? AND fProviderID=?"), {fullName, CurrentOperator.ProviderID});
+    // A failed look-up counts as taken: nothing is stored on a guess.
+    return status == LookupStatus::NoRow || (status == LookupStatus::Found && value.toString().isEmpty());
+}
+
+void TFrmMain::ShowPatientPage()
+{
+    if (MainPage->currentIndex() != kPatientPage)
+        btnPatientClick();
+}
+
+bool TFrmMain::SavePatient(QObject *sender)
+{
+    RangeCheckOn = false;
+    auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QLineEdit *edit = (focused == edtRangeHigh || focused == edtRangeLow || focused == edtRangeHypo) ? focused : nullptr;
+    btnSavePatientOuter->setFocus();
+    if (edit)
+        edtRangeExit(edit);
+    ShowPatientPage();
+    RangeCheckOn = true;
+    if (!(cboSelPatient->isVisible() && cboSelPatient->currentIndex() < 0)) {
+        if (!ValidatePatientInfo() || !ValidateRangeBounds(edit))
+            return false;
+        if (PatientMode == 3 && !IsPatientNameFree()) {
+            ShowWarningMsg(QStringLiteral("The same person already exists!"));
+            edtFirstName->setFocus();
+            return false;
+        }
+        SetCursor(true);
+        const bool isNew = PatientMode == 3;
+        if (!SavePatientFromForm(isNew, isNew || RangeChanged)) {
+            SetCursor(false);
+            return false;
+        }
+        if (isNew) {
+            btnDeletePatient->setEnabled(true);
+            btnAddPatient->setEnabled(true);
+            mniDeletePatient->setEnabled(true);
+            mniAddaPatient->setEnabled(true);
+            lblSelPatient->setText(GetLangStr("Patient"));
+            cboSelPatient->show();
+            const QString name = edtFirstName->text() + QLatin1Char(',') + edtLastName->text();
+            for (QComboBox *combo : {cboSelPatient, cboSelPatient2}) {
+                const QSignalBlocker blocker(combo);
+                combo->addItem(name);
+                combo->setCurrentIndex(combo->count() - 1);
+            }
+        } else if (PatientChanged) {
+            RecalcSlotTypes(QString::number(CurrentOperator.PatientID));
+        }
+        if (sender)
+            ShowInfoMsg(QStringLiteral("Patient data has been saved!"));
+        RefreshReports();
+    }
+    PatientChanged = false;
+    RangeChanged = false;
+    PatientMode = 1;
+    SetCursor(false);
+    return true;
+}
+
+void TFrmMain::StorePatientTargets(Dataset &row)
+{
+    const QString h = NormalizeRangeText(edtRangeHigh->text());
+    const QString l = NormalizeRangeText(edtRangeLow->text());
+    const QString p = NormalizeRangeText(edtRangeHypo->text());
+    const auto set = [&row](const char *field, const QVariant &value) {
+        row.FieldByName(QLatin1String(field)).SetValue(value);
+    };
+    if (!DisplaysStoredUnit()) {
+        float hi2 = 0, lo2 = 0, hypo2 = 0;
+        TryStrToFloatAnySep(h, hi2);
+        TryStrToFloatAnySep(l, lo2);
+        TryStrToFloatAnySep(p, hypo2);
+        set(col::fTarget_hi, MgFromMmolText(h, 5.6f));
+        set(col::fTarget_lo, MgFromMmolText(l, 3.9f));
+        set(col::fTarget_hypo, MgFromMmolText(p, 3.0f));
+        set(col::fTarget_hi2, double(hi2));
+        set(col::fTarget_lo2, double(lo2));
+        set(col::fTarget_hypo2, double(hypo2));
+    } else {
+        const int hi = IntegerOr(h, 100), lo = IntegerOr(l, 70), hypo = IntegerOr(p, 54);
+        set(col::fTarget_hi, hi);
+        set(col::fTarget_lo, lo);
+        set(col::fTarget_hypo, hypo);
+        set(col::fTarget_hi2, hi / kMgPerMmol);
+        set(col::fTarget_lo2, lo / kMgPerMmol);
+        set(col::fTarget_hypo2, hypo / kMgPerMmol);
+    }
+}
+
+bool TFrmMain::SavePatientFromForm(bool isNew, bool storeTargets)
+{
+    if (!DM)
+        return false;
+    Dataset &row = DM->qryCheckData;
+    const auto set = [&row](const char *field, const QVariant &value) {
+        row.FieldByName(QLatin1String(field)).SetValue(value);
+    };
+    try {
+        const QDateTime now = Ui().Now();
+        if (isNew) {
+            row.Append();
+            for (const char *field : {"fCreateDate", "fFirst_transfer_date", "fLast_transfer_date", col::fLast_record_date})
+                set(field, now);
+            set(col::fFullName, edtFirstName->text() + QLatin1Char(',') + edtLastName->text());
+        } else {
+            row.Edit();
+            set("fUpdateDate", now);
+        }
+        set("fProviderID", CurrentOperator.ProviderID);
+        set("fFirstName", edtFirstName->text());
+        set("fLastName", edtLastName->text());
+        set("fMiddleName", edtMiddleName->text());
+        const QStringList parts = edtDateOfBirth->text().split(QLatin1Char('-'));
+        const QDate birth(DatePartOr(parts.value(0).trimmed(), 1980), DatePartOr(parts.value(1).trimmed(), 12),
+                          DatePartOr(parts.value(2).trimmed(), 1));
+        set(col::fBirthDate, QDateTime(birth, QTime(0, 0)));
+        if (cboGender->currentIndex() < 0)
+            throw std::runtime_error(GetLangStr("Gender:").toStdString());
+        set(col::fGender, cboGender->currentData());
+        set("fAddress", edtAddress->text());
+        set("fCity", edtCity->text());
+        set("fState", edtState->text());
+        set("fPhone", edtPhone->text());
+        if (storeTargets)
+            StorePatientTargets(row);
+        for (int i = 0; i < kSlotCount; ++i)
+            set(kSlotColumns[i], SlotHourOrZero(edtTimeSlotStart[i]->text()));
+        row.Post();
+    } catch (const std::exception &error) {
+        if (row.State() == DataSetState::Edit || row.State() == DataSetState::Insert)
+            row.Cancel();
+        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + QString::fromStdString(error.what()));
+        return false;
+    }
+    return true;
+}
+
+void TFrmMain::btnCancelPatientClick(QObject *)
+{
+    PatientChanged = false;
+    PatientMode = 1;
+    btnDeletePatient->setEnabled(true);
+    btnAddPatient->setEnabled(true);
+    mniDeletePatient->setEnabled(true);
+    mniAddaPatient->setEnabled(true);
+    lblSelPatient->setText(GetLangStr("Patient"));
+    btnCancelPatientOuter->setFocus();
+    ShowPatientOnForm(cboSelPatient->currentText());
+}
+
+void TFrmMain::btnAddPatientClick()
+{
+    if (!CheckDateRange() || Downloading || Clearing || !ConfirmUnsavedChanges(true))
+        return;
+    if (MainPage->currentIndex() != kPatientPage) {
+        ShowPatientPage();
+        mniSaveChange->setEnabled(true);
+    }
+    UpdateToolbarState();
+    PatientMode = 3;
+    const QColor nameColor = ColorFromBgr(kNameEditColor);
+    for (QLineEdit *edit : {edtFirstName, edtLastName, edtMiddleName}) {
+        edit->setReadOnly(false);
+        edit->setEnabled(true);
+        edit->setStyleSheet(QStringLiteral("background-color: %1;").arg(nameColor.name()));
+        edit->clear();
+    }
+    edtDateOfBirth->SetDate(Ui().Now().addDays(-7300).date());
+    cboGender->setCurrentIndex(cboGender->count() > 0 ? 0 : -1);
+    for (QLineEdit *edit : {edtAddress, edtCity, edtState, edtPhone})
+        edit->clear();
+    btnRangeRestore->click();
+    btnRestoreTimeSlot->click();
+    btnDeletePatient->setEnabled(false);
+    btnAddPatient->setEnabled(false);
+    mniDeletePatient->setEnabled(false);
+    mniAddaPatient->setEnabled(false);
+    cboSelPatient->hide();
+    lblSelPatient->setText(GetLangStr("New Patient"));
+    edtFirstName->setFocus();
+}
+
+void TFrmMain::DeletePatientReadings()
+{
+    DM->ExecSQL(QStringLiteral("Delete from result_log where fPatientID=? AND fProviderID=?"),
+                {CurrentOperator.PatientID, CurrentOperator.ProviderID});
+    DM->qryCheckData.Delete();
+}
+
+void TFrmMain::btnDeletePatientClick()
+{
+    if (!DM || !CheckDateRange() || Downloading || Clearing)
+        return;
+    ShowPatientPage();
+    UpdateToolbarState();
+    if (DM->qryCheckData.IsEmpty() || DM->qryCheckData.FieldByName(QLatin1String(col::fID)).AsInteger() < 0) {
+        ShowErrorMsg(QStringLiteral("You cannot delete the default account!"));
+        return;
+    }
+    if (cboSelPatient->currentIndex() < 0
+        || AskYesNo(QStringLiteral("Deleting a patient will delete all records associated with that person. Are you "
+                                   "sure you want to delete this patient?"))
+               != MsgResult::Yes)
+        return;
+    try {
+        DeletePatientReadings();
+    } catch (const std::exception &error) {
+        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + QString::fromStdString(error.what()));
+        return;
+    }
+    for (QComboBox *combo : {cboSelPatient, cboSelPatient2}) {
+        const QSignalBlocker blocker(combo);
+        TDM::DeleteComboItem(combo);
+    }
+    ShowPatientOnForm(cboSelPatient->currentText());
+    ShowInfoMsg(QStringLiteral("Patient data has been deleted!"));
+    RangeChanged = false;
+    PatientChanged = false;
+}
+
+void TFrmMain::btnChangeProviderPasswdClick()
+{
+    if (!DM || !CheckDateRange() || Downloading || Clearing || !ConfirmUnsavedChanges(true))
+        return;
+    ShowPatientPage();
+    UpdateToolbarState();
+    Dataset &provider = DM->qryProviderData;
+    if (provider.IsEmpty() || provider.FieldByName(QLatin1String(col::fID)).AsInteger() < 0) {
+        ShowErrorMsg(QStringLiteral("You cannot change the password of the default Provider!"));
+        return;
+    }
+    QString newPassword;
+    if (!ChangePassword(provider.FieldByName(QStringLiteral("fPassword")).AsString(), newPassword,
+                        GetLangStr("Change Provider Password")))
+        return;
+    const QString hash = HashPassword(newPassword);
+    newPassword.fill(QLatin1Char(' '));
+    try {
+        if (hash.isEmpty())
+            throw std::runtime_error("out of memory");
+        provider.Edit();
+        provider.FieldByName(QStringLiteral("fPassword")).SetValue(hash);
+        provider.Post();
+    } catch (const std::exception &error) {
+        if (provider.State() == DataSetState::Edit)
+            provider.Cancel();
+        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + QString::fromStdString(error.what()));
+        return;
+    }
+    ShowInfoMsg(QStringLiteral("The provider's password has been changed!"));
+}
+
+} // namespace vmk
