@@ -11,6 +11,7 @@
 #include "mainwindow/form_controls.h"
 #include "mainwindow/frm_main.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -107,6 +108,10 @@ void TFrmMain::ConnectPatientHandlers()
     connect(edtRangeLow, &QLineEdit::textChanged, this, [this](const QString &text) { edtLowValue->setText(text); });
 
     connect(cboSelPatient, &QComboBox::activated, this, [this] { cboSelPatientChange(cboSelPatient); });
+    connect(cboSelPatient2, &QComboBox::activated, this, [this] { cboSelPatientChange(cboSelPatient2); });
+    connect(mniAddaPatient, &QAction::triggered, this, [this] { btnAddPatientClick(); });
+    connect(mniDeletePatient, &QAction::triggered, this, [this] { btnDeletePatientClick(); });
+    connect(mniChangeProviderPassword, &QAction::triggered, this, [this] { btnChangeProviderPasswdClick(); });
     new WidgetEventHook(Page3, QEvent::Show, [this] { Page3Show(); });
 }
 

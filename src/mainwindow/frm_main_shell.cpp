@@ -63,6 +63,7 @@ void TFrmMain::BuildShell()
     setStatusBar(StatBar);
     BuildPages();
     ConnectHandlers();
+    ConnectPatientHandlers();
 }
 
 void TFrmMain::BuildToolBar()

@@ -109,7 +109,6 @@ void TFrmMain::BuildPatientButtons()
     btnCancelPatientOuter = NewFramedButton(Page3, "btnCancelPatient", "Cancel", place, btnCancelPatient);
     btnChangeProviderPasswdOuter = NewFramedButton(Page3, "btnChangeProviderPasswd", "Change Provider Password",
                                                    place, btnChangeProviderPasswd);
-    ConnectPatientHandlers();
 }
 
 void TFrmMain::ApplyEditMaxLengths()

@@ -96,6 +96,47 @@ TEST_F(PatientPage, UnknownPatientEmptiesThePage)
     EXPECT_EQ(w().lblHiLowRange->text(), QStringLiteral("-"));
 }
 
+TEST_F(PatientPage, ChoosingAnotherPatientAsksAboutUnsavedChangesAndKeepsBothListsInStep)
+{
+    dm->ExecSQL(QStringLiteral("Insert Into Patient_Info (fID, fProviderID, fFirstName, fLastName, fFullName, "
+                               "fGender, fTarget_hi, fTarget_lo, fTarget_hypo, fBf_breakfast, fAf_breakfast, "
+                               "fBf_lunch, fAf_lunch, fBf_dinner, fAf_dinner, fNight) Values (50, ?, 'Sam', 'Lee', "
+                               "'Sam,Lee', 1, 150, 90, 60, 5, 9, 11, 13, 16, 19, 22)"),
+                {CurrentOperator.ProviderID});
+    w().FillPatientCombo(w().cboSelPatient);
+    w().FillPatientCombo(w().cboSelPatient2);
+    w().ShowPatientOnForm(QLatin1String(kHome));
+    const auto choose = [this](QComboBox *combo, const QString &name) {
+        const int index = combo->findText(name);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+
+    w().PatientChanged = true;
+    ui->answers = {MsgResult::Cancel};
+    choose(w().cboSelPatient, QStringLiteral("Sam,Lee"));
+    EXPECT_EQ(w().cboSelPatient->currentText(), QLatin1String(kHome));
+    EXPECT_EQ(w().edtFirstName->text(), QStringLiteral("Home"));
+    EXPECT_TRUE(w().PatientChanged);
+
+    ui->answers = {MsgResult::No};
+    choose(w().cboSelPatient, QStringLiteral("Sam,Lee"));
+    EXPECT_EQ(w().edtFirstName->text(), QStringLiteral("Sam"));
+    EXPECT_EQ(w().edtRangeHigh->text(), QStringLiteral("150"));
+    EXPECT_EQ(w().edtTimeSlotStart[0]->text(), QStringLiteral("5:00"));
+    EXPECT_EQ(w().cboSelPatient2->currentText(), QStringLiteral("Sam,Lee"));
+    EXPECT_EQ(CurrentOperator.PatientID, 50);
+    EXPECT_FALSE(w().PatientChanged);
+
+    ui->boxes.clear();
+    w().PatientChanged = true;
+    choose(w().cboSelPatient2, QLatin1String(kHome));
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(w().cboSelPatient->currentText(), QLatin1String(kHome));
+    EXPECT_EQ(w().edtFirstName->text(), QStringLiteral("Home"));
+    EXPECT_FALSE(w().PatientChanged);
+}
+
 TEST_F(PatientPage, HighTargetIsCheckedAgainstTheBoundsOfTheDisplayUnit)
 {
     const struct {
