@@ -5,6 +5,7 @@
 #include "users/TFrmPasswd.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -405,6 +406,59 @@ TEST_F(PatientPage, ProviderPasswordChangeStoresAHashAndRefusesTheBuiltInProvide
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("The provider's password has been changed!")});
     EXPECT_TRUE(dm->CheckProviderPassword(QStringLiteral("Ada,Doc"), QStringLiteral("fresh")));
     EXPECT_FALSE(dm->CheckProviderPassword(QStringLiteral("Ada,Doc"), QStringLiteral("old")));
+}
+
+} // namespace
+
+namespace {
+
+void Type(QWidget *widget, int key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+}
+
+class PatientPageKeys : public PatientPage {};
+
+TEST_F(PatientPageKeys, TypingMarksTheChangeAndFiltersTheKeysOfEachEdit)
+{
+    const struct {
+        const char *what;
+        int key;
+        const char *text;
+        bool range;
+        bool kept;
+    } cases[] = {
+        {"name letter", Qt::Key_A, "a", false, true},
+        {"phone letter", Qt::Key_X, "x", false, false},
+        {"phone digit", Qt::Key_5, "5", false, true},
+        {"target letter", Qt::Key_Q, "q", true, false},
+        {"target digit", Qt::Key_1, "1", true, true},
+    };
+    QLineEdit *edits[] = {w().edtFirstName, w().edtPhone, w().edtPhone, w().edtRangeHypo, w().edtRangeHypo};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.what);
+        w().ShowPatientOnForm(QLatin1String(kHome));
+        w().PatientChanged = false;
+        w().RangeChanged = false;
+        QLineEdit *edit = edits[i];
+        edit->setCursorPosition(0);
+        const QString before = edit->text();
+        Type(edit, c.key, QLatin1String(c.text));
+        EXPECT_TRUE(w().PatientChanged);
+        EXPECT_EQ(w().RangeChanged, c.range);
+        EXPECT_EQ(edit->text() != before, c.kept);
+    }
+}
+
+TEST_F(PatientPageKeys, ShowingThePageShowsTheProviderName)
+{
+    CurrentOperator.ProviderName = QStringLiteral("Guest,Guest");
+    w().btnHomeClick();
+    w().btnPatientClick();
+    EXPECT_EQ(w().edtProviderName->text(), QStringLiteral("Guest,Guest"));
+    EXPECT_EQ(w().edtProviderName->toolTip(), QStringLiteral("Guest,Guest"));
 }
 
 } // namespace
