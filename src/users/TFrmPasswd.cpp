@@ -115,7 +115,12 @@ bool TFrmPasswd::ChangePassword(const QString &oldPasswordHash, QString &newPass
     edtNewPass2->clear();
     FAccepted = false;
     RunModal();
+    // No clear password stays in the dialog once it has been handed over.
+    for (QLineEdit *edit : {edtOldPass, edtNewPass, edtNewPass2})
+        edit->clear();
     newPassword = FNewPassword;
+    FNewPassword.fill(QLatin1Char(' '));
+    FNewPassword.clear();
     return FAccepted;
 }
 
@@ -160,9 +165,6 @@ void TFrmPasswd::btnOKClick()
     }
     FNewPassword = newPassword;
     FAccepted = true;
-    edtOldPass->clear();
-    edtNewPass->clear();
-    edtNewPass2->clear();
     accept();
 }
 

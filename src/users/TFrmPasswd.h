@@ -23,7 +23,7 @@ public:
     // Shows the dialog modally with the caption given (callers translate it). oldPasswordHash is
     // the stored hash that the old-password text, untrimmed, must match (an empty stored value is
     // matched by an empty text). True when the user confirmed a valid new password; newPassword
-    // then holds it trimmed.
+    // then holds it trimmed; otherwise it is emptied.
     bool ChangePassword(const QString &oldPasswordHash, QString &newPassword, const QString &caption);
 
     void SetRescource();

@@ -149,6 +149,8 @@ TEST_F(ChangePasswordTest, ClosingAfterASuccessAnswersFalse)
     const QString stored = HashPassword(QStringLiteral("old"));
     ASSERT_TRUE(Run(stored, {{QStringLiteral("old"), QStringLiteral("new1"), QStringLiteral("new1")}}));
     EXPECT_FALSE(Run(stored, {}));
+    EXPECT_NE(result, QStringLiteral("new1")); // an earlier password is not handed out again
+    EXPECT_TRUE(dialog.edtNewPass->text().isEmpty());
     EXPECT_FALSE(Run(stored, {{QStringLiteral("bad"), QStringLiteral("new2"), QStringLiteral("new2")}}));
 }
 
