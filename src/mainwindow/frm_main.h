@@ -214,6 +214,12 @@ public:
     // Assignment page.
     void BindAssignGrids();
     void UpdateCheckedCount();
+    void CountCheckedRecords();
+    void GridRecordsCellClick(int column);
+    void GridRecordsTitleBtnClick(int column);
+    void btnAppendRecToDBClick(QObject *sender);
+    void btnCancelRecDataClick(QObject *sender);
+    void SetDateRangeFromPreset();
     DatasetModel *GridMeterModel = nullptr;
     DatasetModel *GridRecordsModel = nullptr;
 
@@ -280,6 +286,7 @@ private:
     bool shownOnce_ = false;
     bool busyCursor_ = false;
     QTimer *resizeRefresh_ = nullptr;
+    int checkedRecords_ = 0;
 };
 
 // The main window of the running program (nullptr when none exists).

@@ -1,11 +1,23 @@
+#include "core/debug_log.h"
+#include "core/globals.h"
+#include "core/message_boxes.h"
+#include "core/translation.h"
+#include "core/ui_services.h"
 #include "data/data_module.h"
 #include "data/dataset_model.h"
 #include "mainwindow/form_builders.h"
 #include "mainwindow/form_controls.h"
+#include "mainwindow/date_edit.h"
 #include "mainwindow/frm_main.h"
+#include "mainwindow/main_db_import.h"
+#include "mainwindow/main_db_transfer.h"
+#include "mainwindow/tab_control.h"
 #include "mainwindow/percent_layout.h"
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
 
 namespace vmk {
@@ -22,6 +34,10 @@ void TFrmMain::BuildAssignPage()
     GPMeterRecords = NewGroupBox(ts1, "GPMeterRecords", "Records:", QRect(192, 168, 615, 288));
     SetHelpKeyword(GPMeterRecords, QStringLiteral("19286148"));
     GridRecords = NewGrid(GPMeterRecords, "GridRecords");
+    btnAppendRecToDB = NewButton(ts1, "btnAppendRecToDB", "Append to Database", QRect(300, 470, 180, 36));
+    btnCancelRecData = NewButton(ts1, "btnCancelRecData", "Cancel the Data", QRect(520, 470, 180, 36));
+    connect(btnAppendRecToDB, &QPushButton::clicked, this, [this] { btnAppendRecToDBClick(btnAppendRecToDB); });
+    connect(btnCancelRecData, &QPushButton::clicked, this, [this] { btnCancelRecDataClick(btnCancelRecData); });
 }
 
 void TFrmMain::BindAssignGrids()
@@ -52,8 +68,134 @@ void TFrmMain::BindAssignGrids()
                                   DatasetColumn{QString(), QStringLiteral("Value")}});
     AttachDatasetView(*GridRecords, *GridRecordsModel);
     GridRecords->setColumnWidth(0, 40);
+
+    // Unchecked rows are drawn red, checked ones black.
+    auto colour = [](Dataset &dataset) {
+        return [&dataset](int row, int, CellStyle &style) {
+            style.foreground = dataset.ValueAt(row, QStringLiteral("fCheck")).toBool() ? QColor(Qt::black) : QColor(Qt::red);
+        };
+    };
+    GridMeterModel->SetCellStyle(colour(DM->qryMeters));
+    GridRecordsModel->SetCellStyle(colour(DM->qryMetersRec));
+    connect(GridRecords, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        GridRecordsCellClick(index.column());
+    });
+    connect(GridRecords->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { GridRecordsTitleBtnClick(column); });
 }
 
-void TFrmMain::UpdateCheckedCount() {}
+void TFrmMain::CountCheckedRecords()
+{
+    Dataset &records = DM->qryMetersRec;
+    int checked = 0;
+    for (int row = 0; row < records.RecordCount(); ++row)
+        checked += records.ValueAt(row, QStringLiteral("fCheck")).toBool() ? 1 : 0;
+    const int n = records.RecordCount();
+    GPMeterRecords->setTitle(GetLangStr("Records:") + QString::number(n) + QLatin1Char('(') + GetLangStr("Checked") +
+                             QLatin1Char(':') + QString::number(checked) + QLatin1Char(')'));
+    checkedRecords_ = checked;
+}
+
+void TFrmMain::UpdateCheckedCount()
+{
+    if (!DM || !DM->qryMetersRec.Active())
+        return;
+    CountCheckedRecords();
+    const int n = DM->qryMetersRec.RecordCount();
+    RecordsCheckState = checkedRecords_ == 0 ? 0 : (checkedRecords_ == n ? 2 : 1);
+    if (GridRecordsModel)
+        GridRecordsModel->SetTitleImage(0, RecordsCheckState);
+}
+
+void TFrmMain::GridRecordsCellClick(int column)
+{
+    if (!GridRecordsModel || GridRecordsModel->Column(column).fieldName != QLatin1String("fVisCheck"))
+        return;
+    Dataset &records = DM->qryMetersRec;
+    if (records.IsEmpty())
+        return;
+    const QModelIndex current = GridRecords->currentIndex();
+    if (current.isValid() && current.row() != records.CurrentRow())
+        records.SetRecNo(current.row() + 1);
+    if (records.State() != DataSetState::Edit)
+        records.Edit();
+    records.FieldByName(QStringLiteral("fCheck")).SetValue(!records.FieldByName(QStringLiteral("fCheck")).AsBoolean());
+    records.Post();
+    UpdateCheckedCount();
+    GridRecordsModel->SetTitleImage(0, 1);
+    RecordsCheckState = 1;
+}
+
+void TFrmMain::GridRecordsTitleBtnClick(int column)
+{
+    if (!GridRecordsModel || GridRecordsModel->Column(column).fieldName != QLatin1String("fVisCheck"))
+        return;
+    RecordsCheckState = RecordsCheckState == 0 ? 2 : 0;
+    GridRecordsModel->SetTitleImage(0, RecordsCheckState);
+    Dataset &records = DM->qryMetersRec;
+    if (records.IsEmpty())
+        return;
+    records.DisableControls();
+    const DatasetBookmark place = records.GetBookmark();
+    for (records.First(); !records.Eof(); records.Next()) {
+        records.Edit();
+        records.FieldByName(QStringLiteral("fCheck")).SetValue(RecordsCheckState == 2);
+        records.Post();
+    }
+    records.GotoBookmark(place);
+    records.EnableControls();
+    UpdateCheckedCount();
+}
+
+void TFrmMain::btnAppendRecToDBClick(QObject *)
+{
+    SetCursor(true);
+    Dataset &meters = DM->qryMeters;
+    try {
+        if (meters.State() == DataSetState::Edit || meters.State() == DataSetState::Insert)
+            meters.Post();
+        const bool hasRow = meters.Active() && !meters.IsEmpty();
+        const QString patient = hasRow ? meters.FieldByName(QStringLiteral("fPatient")).AsString() : QString();
+        if (hasRow && !meters.FieldByName(QStringLiteral("fMeterID")).AsString().isEmpty() && !patient.isEmpty())
+            TransferTempToResultLog(*this);
+        else if (patient.isEmpty())
+            ShowInfoMsg(QStringLiteral("Please assign the patient first!"));
+    } catch (const std::exception &error) {
+        WriteDebugLog(QStringLiteral("Transfer temp data to DB Error: ") + QString::fromUtf8(error.what()));
+    }
+    SetCursor(false);
+    RecordsPending = false;
+    if (CanLeavePage(kAssignPage)) {
+        MainPage->setCurrentIndex(kReportPage);
+        PgDataList->setCurrentIndex(0);
+        SetDateRangeFromPreset();
+        UpdateToolbarState();
+        RefreshReports();
+    }
+}
+
+void TFrmMain::SetDateRangeFromPreset()
+{
+    const int preset = cboData_DateRange->currentIndex();
+    if (preset != 0 && preset != 1)
+        return;
+    QDateTime &from = preset == 0 ? CurrentOperator.FirstTransferDate : CurrentOperator.LastRecordDate;
+    const QDateTime now = Ui().Now();
+    if (!from.isValid() || now <= from)
+        from = now.addDays(-1);
+    cboData_DateFrom->SetDate(from.date());
+    cboData_DateTo->SetDate(now.date());
+}
+
+void TFrmMain::btnCancelRecDataClick(QObject *)
+{
+    ClearTempTables();
+    RecordsPending = false;
+    if (CanLeavePage(kAssignPage)) {
+        MainPage->setCurrentIndex(kReportPage);
+        PgDataList->setCurrentIndex(0);
+        UpdateToolbarState();
+    }
+}
 
 } // namespace vmk

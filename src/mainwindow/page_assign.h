@@ -3,6 +3,7 @@
 // Controls of the assignment page (page 5): the downloaded meters and their records.
 
 class QGroupBox;
+class QPushButton;
 class QTableView;
 
 namespace vmk {
@@ -19,6 +20,8 @@ struct AssignPageControls {
     QTableView *GridMeter = nullptr;
     QGroupBox *GPMeterRecords = nullptr;
     QTableView *GridRecords = nullptr;
+    QPushButton *btnAppendRecToDB = nullptr;
+    QPushButton *btnCancelRecData = nullptr;
 };
 
 } // namespace vmk

@@ -19,20 +19,6 @@ class ImportTest : public MeterWindowTest {
 protected:
     void SetUp() override { ShowWindowOn(QStringLiteral("Vorlen Zarnik")); }
 
-    // One meter item in the shared block, as a driver leaves it.
-    void PutItem(const std::string &records, const std::string &crc = "123\r123", int fieldCount = 4,
-                 const std::string &meterId = "M-1")
-    {
-        ASSERT_NE(ShareData, nullptr);
-        std::memset(reinterpret_cast<char *>(ShareData) + 4, 0, kProgramBlockSize - 4);
-        ShareData->MeterCount = 1;
-        TMeterDataItem &item = ShareData->MeterItems[0];
-        item.FieldCount = fieldCount;
-        std::strncpy(item.CRCCheck, crc.c_str(), sizeof item.CRCCheck - 1);
-        std::strncpy(item.MeterID, meterId.c_str(), sizeof item.MeterID - 1);
-        std::strncpy(item.FieldNames, "FDate,FTime,fOrdinalValue,FValueType", sizeof item.FieldNames);
-        std::strncpy(item.Records, records.c_str(), sizeof item.Records - 1);
-    }
     void StoreReading(const char *meterId, const char *dateTime, int value)
     {
         dm->ExecSQL(QStringLiteral("Insert into Result_Log (fPatientID, fMeterID, fDateTime, fOrdinalValue) "

@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -84,6 +85,20 @@ protected:
         FinishJob();
     }
 
+    // One meter item in the shared block, as a driver leaves it.
+    void PutItem(const std::string &records, const std::string &crc = "123\r123", int fieldCount = 4,
+                 const std::string &meterId = "M-1")
+    {
+        ASSERT_NE(ShareData, nullptr);
+        std::memset(reinterpret_cast<char *>(ShareData) + 4, 0, kProgramBlockSize - 4);
+        ShareData->MeterCount = 1;
+        TMeterDataItem &item = ShareData->MeterItems[0];
+        item.FieldCount = fieldCount;
+        std::strncpy(item.CRCCheck, crc.c_str(), sizeof item.CRCCheck - 1);
+        std::strncpy(item.MeterID, meterId.c_str(), sizeof item.MeterID - 1);
+        std::strncpy(item.FieldNames, "FDate,FTime,fOrdinalValue,FValueType", sizeof item.FieldNames);
+        std::strncpy(item.Records, records.c_str(), sizeof item.Records - 1);
+    }
     QStringList BoxTexts() const
     {
         QStringList texts;

@@ -1,0 +1,196 @@
+#include "test_meter_page_fixture.h"
+
+#include "data/dataset_model.h"
+#include "mainwindow/main_db_import.h"
+#include "mainwindow/main_db_transfer.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+using namespace vmk;
+using vmk::test::MeterWindowTest;
+
+namespace {
+
+class AssignTest : public MeterWindowTest {
+protected:
+    void SetUp() override
+    {
+        ShowWindowOn(QStringLiteral("Vorlen Zarnik"));
+        // A patient of the guest is the current one.
+        dm->ExecSQL(QStringLiteral("Insert into Patient_Info (fID, fProviderID, fFullName) values (?, ?, ?)"),
+                    {dm->NewID(), CurrentOperator.ProviderID, QStringLiteral("Doe,Jane")});
+        dm->qryCheckData.ParamByName(QStringLiteral("ProviderID")).SetValue(CurrentOperator.ProviderID);
+        dm->qryCheckData.Requery();
+        ASSERT_FALSE(dm->qryCheckData.IsEmpty());
+        CurrentOperator.PatientID = dm->qryCheckData.FieldByName(QStringLiteral("fID")).AsInteger();
+        // The slot hours shown on the patient page: 3-hour slots from 05:00.
+        for (int i = 0; i < kSlotCount; ++i) {
+            w().edtTimeSlotStart[i]->setText(QStringLiteral("%1:00").arg(5 + 3 * i, 2, 10, QLatin1Char('0')));
+            w().edtTimeSlotEnd[i]->setText(QStringLiteral("%1:59").arg(7 + 3 * i, 2, 10, QLatin1Char('0')));
+        }
+        CurrentOperator.TargetHi = 180;
+        CurrentOperator.TargetLo = 80;
+        CurrentOperator.TargetHypo = 70;
+        GlobalOption.MeterSetting.RangeHi = 600;
+        GlobalOption.MeterSetting.RangeLow = 20;
+    }
+    void Import(const std::string &records)
+    {
+        PutItem(records);
+        ASSERT_EQ(LoadShareDataToTemp(w()), 0);
+        // The meter row names the shown patient.
+        const QString name = PatientValue("fFullName").toString();
+        ASSERT_FALSE(name.isEmpty());
+        dm->qryMeters.Edit();
+        dm->qryMeters.FieldByName(QStringLiteral("fPatient")).SetValue(name);
+        dm->qryMeters.Post();
+        w().MainPage->setCurrentIndex(kAssignPage);
+        w().RecordsPending = true;
+    }
+    QVariant Stored(const char *field, int value)
+    {
+        return dm->adoConn
+            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
+                            QStringLiteral(" from Result_Log where fValue1=?"),
+                        {value})
+            .value_or(QVariant());
+    }
+    QVariant PatientValue(const char *field)
+    {
+        return dm->adoConn
+            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) + QStringLiteral(" from Patient_Info where fID=?"),
+                        {CurrentOperator.PatientID})
+            .value_or(QVariant());
+    }
+};
+
+} // namespace
+
+TEST(ReadingClassification, ResultAgainstTargetsAndOverRange)
+{
+    const std::pair<int, int> results[] = {{181, 1}, {180, 3}, {80, 3}, {79, 2}, {71, 2}, {70, 4}, {40, 4}};
+    for (const auto &[value, code] : results)
+        EXPECT_EQ(ResultAgainstTargets(value, 180, 80, 70), code) << value;
+    const std::pair<int, int> ranges[] = {{601, 1}, {19, 2}, {20, 0}, {600, 0}};
+    for (const auto &[value, code] : ranges)
+        EXPECT_EQ(OverRangeCode(value, 600, 20), code) << value;
+}
+
+TEST(ReadingClassification, TypeAndStatusFollowTheModel)
+{
+    struct Case {
+        int code;
+        const char *model;
+        int type, status;
+    };
+    const Case cases[] = {{1, "VORLEN XEVO", 3, 2},     {3, "VORLEN TAVIN", 2, 2},  {4, "VORLEN TAVIN", 1, 1},
+                          {4, "VORLEN SIBRA", 3, 2},    {1, "VORLEN SIBRA", 1, 1},  {12, "VORLEN SIBRA", 2, 2},
+                          {1, "VORLEN TAVIN II", 1, 1}, {7, "VORLEN XEVO", 1, 1}};
+    for (const Case &c : cases) {
+        const ValueTypeStatus got = TypeAndStatusOf(c.code, QLatin1String(c.model));
+        EXPECT_EQ(got.type, c.type) << c.code << " " << c.model;
+        EXPECT_EQ(got.status, c.status) << c.code << " " << c.model;
+    }
+}
+
+TEST_F(AssignTest, AppendStoresTheCheckedReadingsWithTheirDerivedFields)
+{
+    dm->ExecSQL(QStringLiteral("Update Patient_Info set fFirst_transfer_date='2012-07-01 00:00:00' where fID=?"),
+                {CurrentOperator.PatientID});
+    Import("2012-06-13 07:05:00 126 1\r\n2012-06-10 22:30:00 601 4\r\n2012-06-11 12:00:00 100 0\r\n");
+    const int stored = Count("Result_Log");
+    // The third record is left out.
+    dm->qryMetersRec.Last();
+    w().GridRecordsCellClick(0);
+    EXPECT_EQ(w().RecordsCheckState, 1);
+    EXPECT_EQ(w().GPMeterRecords->title(), QStringLiteral("Records:3(Checked:2)"));
+
+    w().btnAppendRecToDBClick(nullptr);
+    EXPECT_EQ(Count("Result_Log"), stored + 2);
+    EXPECT_EQ(Stored("count(*)", 100).toInt(), 0);
+    EXPECT_EQ(Stored("fPatientID", 126).toInt(), CurrentOperator.PatientID);
+    EXPECT_EQ(Stored("fValue2", 126).toDouble(), 7.0);
+    EXPECT_EQ(Stored("fValueHiLow", 126).toInt(), 3);
+    EXPECT_TRUE(Stored("fValueOverRange", 126).isNull());
+    EXPECT_EQ(Stored("fValueOverRange", 601).toInt(), 1);
+    EXPECT_EQ(Stored("fValueHiLow", 601).toInt(), 1);
+    EXPECT_EQ(Stored("fDateTime", 126).toString(), QStringLiteral("2012-06-13 07:05:00"));
+    EXPECT_EQ(Stored("fWeek", 126).toInt(), 4);
+    EXPECT_EQ(Stored("fMeterID", 126).toString(), QStringLiteral("M-1"));
+    EXPECT_EQ(Stored("fSlotType", 126).toInt(), 1);
+    EXPECT_EQ(Stored("fSlotType", 601).toInt(), 6);
+    EXPECT_EQ(Stored("fMeterType", 126).toInt(), w().cboChooseMeter->currentIndex());
+    // Code 4 on a model other than Tavin or Xevo is a control reading.
+    EXPECT_EQ(Stored("fValueType", 601).toInt(), 3);
+    EXPECT_EQ(Stored("fValueStatus", 601).toInt(), 2);
+    EXPECT_EQ(Stored("fControl", 601).toInt(), 4);
+
+    EXPECT_EQ(PatientValue("fLast_record_date").toString(), QStringLiteral("2012-06-10 00:00:00"));
+    EXPECT_EQ(PatientValue("fFirst_transfer_date").toString(), QStringLiteral("2012-06-10 00:00:00"));
+    EXPECT_EQ(PatientValue("fLast_transfer_date").toString(), QStringLiteral("2012-06-13 09:05:05"));
+    EXPECT_EQ(PatientValue("fLast_transfer_meter").toString(), QStringLiteral("Vorlen Zarnik"));
+    EXPECT_EQ(Count("Temp_Meters") + Count("Temp_Records"), 0);
+    EXPECT_EQ(Page(), kReportPage);
+    EXPECT_FALSE(w().RecordsPending);
+}
+
+TEST_F(AssignTest, AnUncheckedMeterOrAnUnknownPatientTransfersNothing)
+{
+    Import("2012-06-13 07:05:00 126 1\r\n");
+    const int stored = Count("Result_Log");
+    dm->qryMeters.Edit();
+    dm->qryMeters.FieldByName(QStringLiteral("fCheck")).SetValue(false);
+    w().btnAppendRecToDBClick(nullptr);
+    EXPECT_EQ(Count("Result_Log"), stored);
+    EXPECT_EQ(Count("Temp_Records"), 0);
+
+    Import("2012-06-13 07:05:00 126 1\r\n");
+    dm->qryMeters.Edit();
+    dm->qryMeters.FieldByName(QStringLiteral("fPatient")).SetValue(QStringLiteral("O'Nobody"));
+    ui->boxes.clear();
+    w().btnAppendRecToDBClick(nullptr);
+    EXPECT_EQ(Count("Result_Log"), stored);
+    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Patient (O'Nobody) not exists!")});
+    EXPECT_EQ(Page(), kReportPage);
+}
+
+TEST_F(AssignTest, CancelDropsTheDownloadAndLeavesTheReadingsAlone)
+{
+    Import("2012-06-13 07:05:00 126 1\r\n");
+    const int stored = Count("Result_Log");
+    w().btnCancelRecDataClick(nullptr);
+    EXPECT_EQ(Count("Result_Log"), stored);
+    EXPECT_EQ(Count("Temp_Meters") + Count("Temp_Records"), 0);
+    EXPECT_EQ(Page(), kReportPage);
+    EXPECT_FALSE(w().RecordsPending);
+}
+
+TEST_F(AssignTest, TheTitleClickChecksAllWhenNoneIsCheckedAndUnchecksAllOtherwise)
+{
+    Import("2012-06-13 07:05:00 126 1\r\n2012-06-13 08:05:00 127 1\r\n");
+    ASSERT_EQ(w().RecordsCheckState, 2);
+    w().GridRecordsTitleBtnClick(0);
+    EXPECT_EQ(w().RecordsCheckState, 0);
+    EXPECT_EQ(w().GPMeterRecords->title(), QStringLiteral("Records:2(Checked:0)"));
+    w().GridRecordsTitleBtnClick(0);
+    EXPECT_EQ(w().RecordsCheckState, 2);
+    EXPECT_EQ(w().GridRecordsModel->TitleImage(0), 2);
+    w().GridRecordsCellClick(0);
+    EXPECT_EQ(w().GridRecordsModel->TitleImage(0), 1);
+    w().GridRecordsTitleBtnClick(1);
+    EXPECT_EQ(w().RecordsCheckState, 1);
+}
+
+TEST_F(AssignTest, AReadingWhoseDerivedFieldsFailIsNotStored)
+{
+    for (int i = 0; i < kSlotCount; ++i)
+        w().edtTimeSlotStart[i]->clear();
+    Import("2012-06-13 07:05:00 126 1\r\n");
+    const int stored = Count("Result_Log");
+    w().btnAppendRecToDBClick(nullptr);
+    EXPECT_EQ(Count("Result_Log"), stored);
+    EXPECT_TRUE(PatientValue("fLast_transfer_date").isNull());
+    EXPECT_EQ(Count("Temp_Records"), 0);
+}
