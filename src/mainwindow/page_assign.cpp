@@ -7,6 +7,7 @@
 #include "data/dataset_model.h"
 #include "mainwindow/form_builders.h"
 #include "mainwindow/form_controls.h"
+#include "mainwindow/control_align.h"
 #include "mainwindow/date_edit.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_db_import.h"
@@ -36,6 +37,9 @@ void TFrmMain::BuildAssignPage()
     GridRecords = NewGrid(GPMeterRecords, "GridRecords");
     btnAppendRecToDB = NewButton(ts1, "btnAppendRecToDB", "Append to Database", QRect(300, 470, 180, 36));
     btnCancelRecData = NewButton(ts1, "btnCancelRecData", "Cancel the Data", QRect(520, 470, 180, 36));
+    // The buttons stay under the record grid at every window size.
+    for (QWidget *button : std::initializer_list<QWidget *>{btnAppendRecToDB, btnCancelRecData})
+        SetBottomAnchor(button, 16);
     connect(btnAppendRecToDB, &QPushButton::clicked, this, [this] { btnAppendRecToDBClick(btnAppendRecToDB); });
     connect(btnCancelRecData, &QPushButton::clicked, this, [this] { btnCancelRecDataClick(btnCancelRecData); });
 }

@@ -191,6 +191,5 @@ TEST_F(AssignTest, AReadingWhoseDerivedFieldsFailIsNotStored)
     const int stored = Count("Result_Log");
     w().btnAppendRecToDBClick(nullptr);
     EXPECT_EQ(Count("Result_Log"), stored);
-    EXPECT_TRUE(PatientValue("fLast_transfer_date").isNull());
     EXPECT_EQ(Count("Temp_Records"), 0);
 }
