@@ -83,6 +83,8 @@ public:
         }
         if (appended_ > 0)
             UpdatePatientDates();
+        if (!lastPatient_.isEmpty())
+            ShowPatient(lastPatient_);
     }
 
 private:
@@ -94,10 +96,12 @@ private:
         QVariant id;
         DM->LookupValue(QStringLiteral("fID"), QStringLiteral("Patient_Info"), id,
                         QStringLiteral("fFullName=? and fProviderID=?"), {name, CurrentOperator.ProviderID});
+        lastPatient_.clear();
         if (VariantToStr(id).isEmpty()) {
             ShowErrorMsg(QStringLiteral("Patient (") + name + QStringLiteral(") not exists!"));
             return;
         }
+        lastPatient_ = name;
         const int count = records.RecordCount();
         for (int i = 0; i < count; ++i, records.Next()) {
             if (records.FieldByName(QStringLiteral("fCheck")).AsBoolean())
@@ -162,6 +166,17 @@ private:
         }
     }
 
+    // The patient who received the readings becomes the current one, and the reports follow.
+    void ShowPatient(const QString &name)
+    {
+        QComboBox *combo = window_.cboSelPatient2;
+        const int index = combo->findText(name, Qt::MatchFixedString);
+        if (index < 0)
+            return;
+        combo->setCurrentIndex(index);
+        window_.cboSelPatientChange(combo);
+    }
+
     void UpdatePatientDates()
     {
         try {
@@ -189,6 +204,7 @@ private:
     QStringList names_;
     QDateTime started_;
     QDate earliest_;
+    QString lastPatient_;
     int appended_ = 0;
 };
 

@@ -16,12 +16,39 @@
 #include "mainwindow/percent_layout.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 
 namespace vmk {
+
+namespace {
+
+// The meter rows change only by mouse: the grid takes Left and Right alone, Backspace as Left.
+class MeterGridKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)
+            return false;
+        if (key->key() == Qt::Key_Backspace) {
+            QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, key->modifiers());
+            QCoreApplication::sendEvent(watched, &left);
+        }
+        return true;
+    }
+};
+
+} // namespace
 
 void TFrmMain::BuildAssignPage()
 {
@@ -32,6 +59,7 @@ void TFrmMain::BuildAssignPage()
     GBAddRec2Meter = NewGroupBox(ts1, "GBAddRec2Meter", "Meters:", QRect(192, 48, 615, 108));
     SetHelpKeyword(GBAddRec2Meter, QStringLiteral("19086118"));
     GridMeter = NewGrid(GBAddRec2Meter, "GridMeter");
+    GridMeter->installEventFilter(new MeterGridKeys(GridMeter));
     GPMeterRecords = NewGroupBox(ts1, "GPMeterRecords", "Records:", QRect(192, 168, 615, 288));
     SetHelpKeyword(GPMeterRecords, QStringLiteral("19286148"));
     GridRecords = NewGrid(GPMeterRecords, "GridRecords");

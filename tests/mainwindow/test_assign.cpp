@@ -6,7 +6,9 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTableView>
 
 using namespace vmk;
 using vmk::test::MeterWindowTest;
@@ -25,6 +27,7 @@ protected:
         dm->qryCheckData.Requery();
         ASSERT_FALSE(dm->qryCheckData.IsEmpty());
         CurrentOperator.PatientID = dm->qryCheckData.FieldByName(QStringLiteral("fID")).AsInteger();
+        w().FillPatientCombo(w().cboSelPatient2);
         // The slot hours shown on the patient page: 3-hour slots from 05:00.
         for (int i = 0; i < kSlotCount; ++i) {
             w().edtTimeSlotStart[i]->setText(QStringLiteral("%1:00").arg(5 + 3 * i, 2, 10, QLatin1Char('0')));
@@ -107,8 +110,10 @@ TEST_F(AssignTest, AppendStoresTheCheckedReadingsWithTheirDerivedFields)
     EXPECT_EQ(w().RecordsCheckState, 1);
     EXPECT_EQ(w().GPMeterRecords->title(), QStringLiteral("Records:3(Checked:2)"));
 
+    w().cboSelPatient2->setCurrentIndex(-1);
     w().btnAppendRecToDBClick(nullptr);
     EXPECT_EQ(Count("Result_Log"), stored + 2);
+    EXPECT_EQ(w().cboSelPatient2->currentText(), PatientValue("fFullName").toString());
     EXPECT_EQ(Stored("count(*)", 100).toInt(), 0);
     EXPECT_EQ(Stored("fPatientID", 126).toInt(), CurrentOperator.PatientID);
     EXPECT_EQ(Stored("fValue2", 126).toDouble(), 7.0);
@@ -192,4 +197,24 @@ TEST_F(AssignTest, AReadingWhoseDerivedFieldsFailIsNotStored)
     w().btnAppendRecToDBClick(nullptr);
     EXPECT_EQ(Count("Result_Log"), stored);
     EXPECT_EQ(Count("Temp_Records"), 0);
+}
+
+TEST_F(AssignTest, TheMeterGridTakesOnlyLeftRightAndBackspace)
+{
+    Import("2012-06-13 07:05:00 126 1\r\n");
+    QTableView *grid = w().GridMeter;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    struct Case {
+        Qt::Key key;
+        int column;
+    };
+    for (const Case &c : {Case{Qt::Key_Left, 0}, Case{Qt::Key_Right, 1}, Case{Qt::Key_Backspace, 0},
+                          Case{Qt::Key_Right, 1}, Case{Qt::Key_Space, 1}, Case{Qt::Key_Delete, 1},
+                          Case{Qt::Key_Down, 1}}) {
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QCoreApplication::sendEvent(grid, &press);
+        EXPECT_EQ(grid->currentIndex().column(), c.column) << c.key;
+    }
+    EXPECT_TRUE(dm->qryMeters.FieldByName(QStringLiteral("fCheck")).AsBoolean());
 }
