@@ -1,6 +1,7 @@
 #include "test_meter_page_fixture.h"
 
 #include "data/dataset_model.h"
+#include "mainwindow/date_edit.h"
 #include "mainwindow/main_db_import.h"
 #include "mainwindow/main_db_transfer.h"
 
@@ -217,4 +218,28 @@ TEST_F(AssignTest, TheMeterGridTakesOnlyLeftRightAndBackspace)
         EXPECT_EQ(grid->currentIndex().column(), c.column) << c.key;
     }
     EXPECT_TRUE(dm->qryMeters.FieldByName(QStringLiteral("fCheck")).AsBoolean());
+}
+
+TEST_F(AssignTest, TheReportRangeStartsAtThePatientsDatesAfterATransfer)
+{
+    ASSERT_GE(w().cboData_DateRange->count(), 3);
+    const QDate today = ui->now.date();
+    struct Case {
+        int preset;
+        QDateTime first, last;
+        QDate from;
+    };
+    const QDateTime june10(QDate(2012, 6, 10), QTime(0, 0));
+    const QDateTime later(QDate(2012, 7, 1), QTime(0, 0));
+    const Case cases[] = {{0, june10, later, QDate(2012, 6, 10)},
+                          {1, june10, later, today.addDays(-1)},
+                          {1, later, june10, QDate(2012, 6, 10)}};
+    for (const Case &c : cases) {
+        w().cboData_DateRange->setCurrentIndex(c.preset);
+        CurrentOperator.FirstTransferDate = c.first;
+        CurrentOperator.LastRecordDate = c.last;
+        w().SetDateRangeFromPreset();
+        EXPECT_EQ(w().cboData_DateFrom->Date(), c.from) << c.preset;
+        EXPECT_EQ(w().cboData_DateTo->Date(), today) << c.preset;
+    }
 }
