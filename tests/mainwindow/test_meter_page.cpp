@@ -199,3 +199,42 @@ TEST_F(MeterWindowTest, TheLowLimitComesFromTheMetersThatReportIt)
     w().CheckMeterRange(QStringLiteral("Vorlen Zarnik"));
     EXPECT_EQ(GlobalOption.MeterSetting.RangeLow, 33);
 }
+
+TEST_F(MeterWindowTest, TheSummaryListsEachMeterWithItsCounts)
+{
+    struct Case {
+        const char *model;
+        int total, received;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"Vorlen Zarnik", 120, 120, "Received Meters 1\r\nMeterID: A1B2C3  [120/120]"},
+        {"Vorlen Ruvo", 40, 55, "Received Meters 1\r\nMeterID: A1B2C3  [ (Glucose) 40/55 (Glucose+Ketone) ]"},
+        // Nothing received: the summary alone, no import.
+        {"Vorlen Zarnik", 0, 0, "Received Meters 1\r\nMeterID: A1B2C3  [0/0]"},
+    };
+    for (const Case &c : cases) {
+        ShowWindowOn(QLatin1String(c.model));
+        PutItem("", "1\r1", 4, "A1B2C3");
+        ShareData->MeterItems[0].TotalRecords = c.total;
+        ShareData->MeterItems[0].ReceivedRecords = c.received;
+        w().WMMeterDone(0, 1);
+        EXPECT_EQ(BoxTexts().value(0), QLatin1String(c.text)) << c.model;
+    }
+    EXPECT_EQ(ui->boxes.size(), 1);
+    EXPECT_EQ(Page(), kMeterPage);
+}
+
+TEST_F(MeterWindowTest, SelectMeterPicksTheModelOfExactlyThatName)
+{
+    ShowWindowOn(QStringLiteral("Vorlen Zarnik"));
+    const std::pair<const char *, const char *> cases[] = {
+        {"", "Vorlen Zarnik"}, {"vorlen lumo", "Vorlen Zarnik"}, {"Vorlen Lumo", "Vorlen Lumo"}};
+    for (const auto &[name, shown] : cases) {
+        SelectMeterName = QLatin1String(name);
+        w().WMSelectMeter();
+        EXPECT_EQ(w().cboChooseMeter->currentText(), QLatin1String(shown)) << name;
+    }
+    EXPECT_EQ(GlobalOption.MeterSetting.DefaultMeterType, QStringLiteral("Vorlen Lumo"));
+    SelectMeterName.clear();
+}
