@@ -200,6 +200,9 @@ public:
     void CheckMeterRange(const QString &modelText);
     // The driver object that runs the model named in text; nullptr when it names none.
     MeterDriver *DriverForModelText(const QString &modelText) const;
+    bool ShowMeterPageForJob();
+    bool HasDriverOrSayNoMeters(const QString &modelText);
+    void LockMeterControls();
     void StartDownload(const QString &modelText);
     void StartClear(const QString &modelText);
     void ShutdownSelectedMeter(const QString &modelText);

@@ -126,24 +126,43 @@ void TFrmMain::ShutdownSelectedMeter(const QString &modelText)
         driver->ShutdownMeter();
 }
 
-void TFrmMain::btnDownloadMeterClick(QObject *)
+// The jobs run from the meter page: leave the page shown (under its guard) for it first.
+bool TFrmMain::ShowMeterPageForJob()
 {
     if (!CanLeavePage(MainPage->currentIndex()))
-        return;
+        return false;
     if (MainPage->currentIndex() != kMeterPage)
         MainPage->setCurrentIndex(kMeterPage);
     UpdateToolbarState();
+    return true;
+}
+
+// Without a driver no job would run, so no end message would ever release the page.
+bool TFrmMain::HasDriverOrSayNoMeters(const QString &modelText)
+{
+    if (DriverForModelText(modelText))
+        return true;
+    ShowInfoMsg(QStringLiteral("No Meters"));
+    StatBar->SetPanelText(0, GetLangStr("No Meters"));
+    return false;
+}
+
+void TFrmMain::LockMeterControls()
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{btnDownloadMeter, btnClearMeter, cboChooseMeter})
+        control->setEnabled(false);
+}
+
+void TFrmMain::btnDownloadMeterClick(QObject *)
+{
+    if (!ShowMeterPageForJob())
+        return;
     if (Downloading)
         return;
     const QString model = cboChooseMeter->currentText();
-    if (!DriverForModelText(model)) {
-        // No driver would run, so no end message would ever release the page.
-        ShowInfoMsg(QStringLiteral("No Meters"));
-        StatBar->SetPanelText(0, GetLangStr("No Meters"));
+    if (!HasDriverOrSayNoMeters(model))
         return;
-    }
-    for (QWidget *control : std::initializer_list<QWidget *>{btnDownloadMeter, btnClearMeter, cboChooseMeter})
-        control->setEnabled(false);
+    LockMeterControls();
     ShowProgressPanel(true);
     SetCursor(true);
     Downloading = true;
@@ -155,25 +174,18 @@ void TFrmMain::btnDownloadMeterClick(QObject *)
 
 void TFrmMain::btnClearMeterClick(QObject *)
 {
-    if (!CanLeavePage(MainPage->currentIndex()))
+    if (!ShowMeterPageForJob())
         return;
-    if (MainPage->currentIndex() != kMeterPage)
-        MainPage->setCurrentIndex(kMeterPage);
-    UpdateToolbarState();
     if (Downloading || Clearing)
         return;
     if (AskYesNo(QStringLiteral("Do you want to clear all data on this meter?")) != MsgResult::Yes)
         return;
     const QString model = cboChooseMeter->currentText();
-    if (!DriverForModelText(model)) {
-        ShowInfoMsg(QStringLiteral("No Meters"));
-        StatBar->SetPanelText(0, GetLangStr("No Meters"));
+    if (!HasDriverOrSayNoMeters(model))
         return;
-    }
     Clearing = true;
     EnableMeterMenus(false);
-    for (QWidget *control : std::initializer_list<QWidget *>{btnDownloadMeter, btnClearMeter, cboChooseMeter})
-        control->setEnabled(false);
+    LockMeterControls();
     StatBar->SetPanelText(0, GetLangStr("Clear Data"));
     StartClear(model);
 }
