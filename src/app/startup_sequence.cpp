@@ -1,7 +1,7 @@
 #include "app/startup_sequence.h"
 
 #include "app/vmk_application.h"
-#include "core/TFrmSplash.h"
+#include "core/frm_splash.h"
 #include "core/app_settings.h"
 #include "core/globals.h"
 #include "core/startup_checks.h"
@@ -9,8 +9,8 @@
 #include "data/data_module.h"
 #include "mainwindow/frm_main.h"
 #include "platform/share_block.h"
-#include "users/TFrmPasswd.h"
-#include "users/TfrmLogin.h"
+#include "users/frm_passwd.h"
+#include "users/frm_login.h"
 
 #include <QApplication>
 #include <cerrno>

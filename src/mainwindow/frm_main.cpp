@@ -1,15 +1,15 @@
 #include "mainwindow/frm_main.h"
 
-#include "core/TFrmSplash.h"
+#include "core/frm_splash.h"
 #include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
-#include "mainwindow/date_edit.h"
-#include "mainwindow/form_controls.h"
-#include "mainwindow/main_window_hooks.h"
-#include "mainwindow/status_bar.h"
-#include "mainwindow/tab_control.h"
+#include "widgets/date_edit.h"
+#include "widgets/form_controls.h"
+#include "mainwindow/frm_main_hooks.h"
+#include "widgets/status_bar.h"
+#include "widgets/tab_control.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,12 +5,12 @@
 // one source file per page or concern (frm_main_*.cpp, page_*.cpp).
 
 #include "mainwindow/meter_driver_objects.h"
-#include "mainwindow/page_assign.h"
-#include "mainwindow/page_home.h"
-#include "mainwindow/page_meter.h"
-#include "mainwindow/page_patient.h"
-#include "mainwindow/page_preferences.h"
-#include "mainwindow/page_report.h"
+#include "mainwindow/assign_page.h"
+#include "mainwindow/home_page.h"
+#include "mainwindow/meter_page.h"
+#include "mainwindow/patient_page.h"
+#include "mainwindow/preferences_page.h"
+#include "mainwindow/report_page.h"
 #include "mainwindow/shell_controls.h"
 #include "mainwindow/time_slots.h"
 #include "platform/window_messages.h"

@@ -1,9 +1,9 @@
-#include "mainwindow/control_align.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/control_align.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/percent_layout.h"
-#include "mainwindow/status_bar.h"
-#include "mainwindow/tab_control.h"
+#include "widgets/percent_layout.h"
+#include "widgets/status_bar.h"
+#include "widgets/tab_control.h"
 
 #include <QAbstractItemModel>
 #include <QGroupBox>

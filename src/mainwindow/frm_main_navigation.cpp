@@ -2,10 +2,10 @@
 #include "core/message_boxes.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/status_bar.h"
-#include "mainwindow/tab_control.h"
+#include "widgets/status_bar.h"
+#include "widgets/tab_control.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,12 +4,12 @@
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/data_module.h"
-#include "data/dataset_model.h"
-#include "mainwindow/date_edit.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/dataset_model.h"
+#include "widgets/date_edit.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/main_window_hooks.h"
-#include "mainwindow/tab_control.h"
+#include "mainwindow/frm_main_hooks.h"
+#include "widgets/tab_control.h"
 
 #include <QApplication>
 #include <QComboBox>

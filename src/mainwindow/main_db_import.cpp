@@ -4,7 +4,7 @@
 #include "core/date_format.h"
 #include "core/translation.h"
 #include "data/data_module.h"
-#include "data/dataset_model.h"
+#include "widgets/dataset_model.h"
 #include "data/sqlite_db.h"
 #include "mainwindow/frm_main.h"
 #include "meters/meter_block.h"

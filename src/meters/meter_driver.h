@@ -6,7 +6,7 @@
 // the reply, stores a download in the shared block, and reports progress, faults and the end as
 // window messages. Free of Qt: the port, the wait, the block and the poster are handed in.
 
-#include "meters/TDllIni.h"
+#include "meters/dll_ini.h"
 #include "meters/meter_block.h"
 #include "meters/meter_log.h"
 #include "meters/meter_models.h"

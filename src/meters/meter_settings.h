@@ -2,7 +2,7 @@
 
 // Reading a meter model's settings file, section METER, with the log lines that go with it.
 
-#include "meters/TDllIni.h"
+#include "meters/dll_ini.h"
 #include "meters/meter_log.h"
 #include "meters/meter_models.h"
 

@@ -4,7 +4,7 @@
 #include "plugin/vmk_meter_plugin.h"
 
 #include "platform/share_block.h"
-#include "plugin/TMeter.h"
+#include "plugin/meter.h"
 #include "plugin/library_lifecycle.h"
 
 #include <algorithm>

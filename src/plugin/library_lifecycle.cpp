@@ -3,7 +3,7 @@
 #include "meters/meter_log.h"
 #include "platform/app_paths.h"
 #include "platform/share_block.h"
-#include "plugin/TMeter.h"
+#include "plugin/meter.h"
 #include "plugin/library_model.h"
 
 #include <cerrno>

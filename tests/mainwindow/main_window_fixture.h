@@ -3,7 +3,7 @@
 #include "core/globals.h"
 #include "data/data_module.h"
 #include "data/delivered_database.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
 #include "support/fake_ui_services.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
 #include "test_meter_page_fixture.h"
 
-#include "data/dataset_model.h"
-#include "mainwindow/date_edit.h"
+#include "widgets/dataset_model.h"
+#include "widgets/date_edit.h"
 #include "mainwindow/main_db_import.h"
 #include "mainwindow/main_db_transfer.h"
 

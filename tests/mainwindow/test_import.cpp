@@ -2,7 +2,7 @@
 
 #include "mainwindow/main_db_import.h"
 
-#include "data/dataset_model.h"
+#include "widgets/dataset_model.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "test_meter_page_fixture.h"
 
-#include "mainwindow/status_bar.h"
+#include "widgets/status_bar.h"
 #include "meters/meter_classes.h"
 
 #include <QComboBox>

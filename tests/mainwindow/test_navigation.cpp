@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
 
-#include "mainwindow/form_controls.h"
-#include "mainwindow/status_bar.h"
+#include "widgets/form_controls.h"
+#include "widgets/status_bar.h"
 
 #include <QAction>
 #include <QComboBox>

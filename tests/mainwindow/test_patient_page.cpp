@@ -1,8 +1,8 @@
 #include "main_window_fixture.h"
 
 #include "data/password_hash.h"
-#include "mainwindow/date_edit.h"
-#include "users/TFrmPasswd.h"
+#include "widgets/date_edit.h"
+#include "users/frm_passwd.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "core/app_settings.h"
-#include "mainwindow/date_edit.h"
+#include "widgets/date_edit.h"
 
 #include <QComboBox>
 

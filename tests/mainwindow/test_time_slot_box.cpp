@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "mainwindow/form_controls.h"
+#include "widgets/form_controls.h"
 
 #include <QLineEdit>
 #include <QPushButton>

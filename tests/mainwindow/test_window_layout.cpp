@@ -1,8 +1,8 @@
 #include "main_window_fixture.h"
 
-#include "mainwindow/form_controls.h"
-#include "mainwindow/status_bar.h"
-#include "mainwindow/tab_control.h"
+#include "widgets/form_controls.h"
+#include "widgets/status_bar.h"
+#include "widgets/tab_control.h"
 
 #include <QComboBox>
 #include <QGroupBox>

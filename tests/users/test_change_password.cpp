@@ -1,4 +1,4 @@
-#include "users/TFrmPasswd.h"
+#include "users/frm_passwd.h"
 
 #include "data/password_hash.h"
 #include "support/fake_ui_services.h"

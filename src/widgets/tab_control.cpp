@@ -1,4 +1,4 @@
-#include "mainwindow/tab_control.h"
+#include "widgets/tab_control.h"
 
 #include <QButtonGroup>
 #include <QResizeEvent>

@@ -1,4 +1,4 @@
-#include "users/TfrmLogin.h"
+#include "users/frm_login.h"
 
 #include "core/globals.h"
 #include "core/message_boxes.h"

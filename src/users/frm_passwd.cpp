@@ -1,4 +1,4 @@
-#include "users/TFrmPasswd.h"
+#include "users/frm_passwd.h"
 
 #include "core/key_filters.h"
 #include "core/message_boxes.h"

@@ -1,4 +1,4 @@
-#include "plugin/TMeter.h"
+#include "plugin/meter.h"
 
 #include "platform/delphi_string.h"
 #include "platform/message_endpoint.h"

@@ -1,10 +1,10 @@
 #include "core/globals.h"
-#include "mainwindow/control_align.h"
-#include "mainwindow/form_builders.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/control_align.h"
+#include "widgets/form_builders.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/meter_event_wait.h"
-#include "mainwindow/percent_layout.h"
+#include "widgets/percent_layout.h"
 #include "meters/meter_classes.h"
 
 #include <QAction>

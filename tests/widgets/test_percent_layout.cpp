@@ -1,5 +1,5 @@
-#include "mainwindow/form_controls.h"
-#include "mainwindow/percent_layout.h"
+#include "widgets/form_controls.h"
+#include "widgets/percent_layout.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -5,10 +5,10 @@
 #include "core/key_filters.h"
 #include "core/translation.h"
 #include "data/data_module.h"
-#include "data/dataset_model.h"
+#include "widgets/dataset_model.h"
 #include "data/schema.h"
-#include "mainwindow/date_edit.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/date_edit.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
 
 #include <QAction>

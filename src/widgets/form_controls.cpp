@@ -1,4 +1,4 @@
-#include "mainwindow/form_controls.h"
+#include "widgets/form_controls.h"
 
 #include <QMouseEvent>
 #include <QPixmap>

@@ -1,9 +1,9 @@
 #include "core/globals.h"
-#include "mainwindow/date_edit.h"
-#include "mainwindow/form_builders.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/date_edit.h"
+#include "widgets/form_builders.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/percent_layout.h"
+#include "widgets/percent_layout.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
-#include "mainwindow/form_builders.h"
+#include "widgets/form_builders.h"
 
-#include "mainwindow/control_align.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/control_align.h"
+#include "widgets/form_controls.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "mainwindow/date_edit.h"
+#include "widgets/date_edit.h"
 
 #include <QCalendarWidget>
 #include <QFocusEvent>

@@ -9,10 +9,10 @@
 #include "data/data_module.h"
 #include "data/password_hash.h"
 #include "data/schema.h"
-#include "mainwindow/date_edit.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/date_edit.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
-#include "users/TFrmPasswd.h"
+#include "users/frm_passwd.h"
 
 #include <QApplication>
 #include <QComboBox>

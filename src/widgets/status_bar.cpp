@@ -1,6 +1,6 @@
-#include "mainwindow/status_bar.h"
+#include "widgets/status_bar.h"
 
-#include "mainwindow/form_controls.h"
+#include "widgets/form_controls.h"
 
 #include <QLabel>
 

@@ -4,10 +4,10 @@
 #include "data/data_module.h"
 #include "data/schema.h"
 #include "core/translation.h"
-#include "mainwindow/form_builders.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/form_builders.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/percent_layout.h"
+#include "widgets/percent_layout.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
-#include "mainwindow/control_align.h"
+#include "widgets/control_align.h"
 
-#include "mainwindow/form_controls.h"
-#include "mainwindow/tab_control.h"
+#include "widgets/form_controls.h"
+#include "widgets/tab_control.h"
 
 #include <QVariant>
 #include <QWidget>

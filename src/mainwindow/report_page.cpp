@@ -1,10 +1,10 @@
-#include "mainwindow/control_align.h"
-#include "mainwindow/date_edit.h"
-#include "mainwindow/form_builders.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/control_align.h"
+#include "widgets/date_edit.h"
+#include "widgets/form_builders.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/percent_layout.h"
-#include "mainwindow/tab_control.h"
+#include "widgets/percent_layout.h"
+#include "widgets/tab_control.h"
 
 #include <QApplication>
 #include <QComboBox>

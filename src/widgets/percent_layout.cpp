@@ -1,6 +1,6 @@
-#include "mainwindow/percent_layout.h"
+#include "widgets/percent_layout.h"
 
-#include "mainwindow/form_controls.h"
+#include "widgets/form_controls.h"
 
 #include <QGroupBox>
 #include <QLabel>

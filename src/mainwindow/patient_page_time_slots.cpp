@@ -1,11 +1,11 @@
 #include "data/data_module.h"
 #include "data/dataset.h"
 #include "data/schema.h"
-#include "mainwindow/control_align.h"
-#include "mainwindow/form_builders.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/control_align.h"
+#include "widgets/form_builders.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/percent_layout.h"
+#include "widgets/percent_layout.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "mainwindow/main_window_hooks.h"
+#include "mainwindow/frm_main_hooks.h"
 
-#include "mainwindow/date_edit.h"
+#include "widgets/date_edit.h"
 #include "mainwindow/frm_main.h"
 
 #include <QComboBox>

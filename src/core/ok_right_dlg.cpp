@@ -1,4 +1,4 @@
-#include "core/TOKRightDlg.h"
+#include "core/ok_right_dlg.h"
 
 #include "core/translation.h"
 

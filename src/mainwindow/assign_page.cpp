@@ -4,16 +4,16 @@
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/data_module.h"
-#include "data/dataset_model.h"
-#include "mainwindow/form_builders.h"
-#include "mainwindow/form_controls.h"
-#include "mainwindow/control_align.h"
-#include "mainwindow/date_edit.h"
+#include "widgets/dataset_model.h"
+#include "widgets/form_builders.h"
+#include "widgets/form_controls.h"
+#include "widgets/control_align.h"
+#include "widgets/date_edit.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_db_import.h"
 #include "mainwindow/main_db_transfer.h"
-#include "mainwindow/tab_control.h"
-#include "mainwindow/percent_layout.h"
+#include "widgets/tab_control.h"
+#include "widgets/percent_layout.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

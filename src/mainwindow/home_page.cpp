@@ -1,6 +1,6 @@
-#include "mainwindow/control_align.h"
-#include "mainwindow/form_builders.h"
-#include "mainwindow/form_controls.h"
+#include "widgets/control_align.h"
+#include "widgets/form_builders.h"
+#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
 
 namespace vmk {

@@ -1,7 +1,7 @@
 // The grid model over a dataset, alone and attached to a table view.
 
-#include "data/dataset_model.h"
-#include "test_dataset_fixture.h"
+#include "widgets/dataset_model.h"
+#include "data/test_dataset_fixture.h"
 
 #include <QHeaderView>
 #include <QTableView>
