@@ -11,6 +11,11 @@
 
 namespace vmk {
 
+Dataset *Field::LookupDataSet() const
+{
+    return lookupDataSet_.data();
+}
+
 namespace {
 
 // Day zero of the class library's date-time numbers; a time alone lies on it.

@@ -84,7 +84,7 @@ public:
     // Lookup definition (lookup fields only): the value of LookupResultField in the first row of
     // LookupDataSet whose LookupKeyFields equal this dataset's KeyFields (names separated by ';').
     const QString &KeyFields() const { return keyFields_; }
-    Dataset *LookupDataSet() const { return lookupDataSet_.data(); }
+    Dataset *LookupDataSet() const;
     const QString &LookupKeyFields() const { return lookupKeyFields_; }
     const QString &LookupResultField() const { return lookupResultField_; }
 
