@@ -17,3 +17,18 @@ install(CODE [[
     endif()
   endif()
 ]])
+
+# Pictures and the user guide beside the program, and a desktop entry with its icon so that the
+# program appears in the desktop's menu.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/Image ${CMAKE_BINARY_DIR}/bin/1033
+        DESTINATION ${VMK_PROGRAM_FOLDER})
+install(FILES ${PROJECT_SOURCE_DIR}/assets/pictures/logo.svg
+        DESTINATION share/icons/hicolor/scalable/apps RENAME vmk.svg)
+install(CODE "set(_vmk_desktop_in \"${PROJECT_SOURCE_DIR}/assets/desktop/vmk.desktop.in\")")
+install(CODE [[
+  # The entry names the installed program by its full path, known only at install time.
+  file(READ "${_vmk_desktop_in}" _entry)
+  string(REPLACE "@VMK_EXEC@" "${CMAKE_INSTALL_PREFIX}/lib/vmk/VMK" _entry "${_entry}")
+  file(WRITE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/vmk.desktop" "${_entry}")
+  message(STATUS "Installing: $ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/vmk.desktop")
+]])
