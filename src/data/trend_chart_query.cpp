@@ -1,0 +1,142 @@
+#include "data/trend_chart_query.h"
+
+#include "core/number_routines.h"
+#include "core/translation.h"
+#include "data/report_query_context.h"
+#include "data/sqlite_db.h"
+#include "data/target_result.h"
+
+#include <algorithm>
+
+namespace vmk {
+namespace {
+
+constexpr double kMsecsPerDay = 86400000.0;
+
+ChartSeries BandSeries(const char *name)
+{
+    ChartSeries band{.name = QLatin1String(name), .title = GetLangStr("Within Target"), .kind = SeriesKind::Band,
+                     .color = ColorFromBgr(0x15FFFF), .opacity = 0.9};
+    band.inLegend = true;
+    return band;
+}
+
+ChartSeries HypoSeries(const char *name, const QColor &color)
+{
+    return ChartSeries{.name = QLatin1String(name), .title = GetLangStr("Hypo"), .kind = SeriesKind::Line,
+                       .color = color, .lineWidth = 3};
+}
+
+ChartSeries PointSeries(const char *name, const char *title, const QColor &color, PointerStyle pointer,
+                        int chartHeight)
+{
+    return ChartSeries{.name = QLatin1String(name), .title = GetLangStr(title), .kind = SeriesKind::Line,
+                       .color = color, .pointer = pointer, .pointerSize = PointerSizeForHeight(chartHeight)};
+}
+
+// The band from xFrom to xTo and the hypo line, in the display unit.
+void SetTargets(ChartDescription &chart, const ReportQueryContext &context, double xFrom, double xTo)
+{
+    const TargetBand band{xFrom, xTo, context.ToDisplayUnit(context.targetLo),
+                          context.ToDisplayUnit(context.targetHi), context.ToDisplayUnit(context.targetHypo)};
+    chart.band = band;
+    chart.series[0].points = {{xFrom, band.high}, {xTo, band.high}, {xTo, band.low}, {xFrom, band.low}};
+    chart.series[1].points = {{xFrom, band.hypo}, {xTo, band.hypo}};
+}
+
+// The value as the view shows it; a missing value stands at 0.
+double ShownValue(const QVariant &value, const ReportQueryContext &context)
+{
+    return value.isNull() ? 0.0 : RoundHalfUp(value.toDouble(), context.Decimals());
+}
+
+SqlStatement &Bind(SqlStatement &query, const ReportQueryContext &context)
+{
+    query.BindAll(context.BaseParams());
+    return query;
+}
+
+} // namespace
+
+int PointerSizeForHeight(int chartHeight)
+{
+    return chartHeight < 501 ? 3 : 4;
+}
+
+ChartDescription BuildGlucoseTrend(SqliteDb &db, const ReportQueryContext &context, const QDateTime &now,
+                                   int chartHeight)
+{
+    ChartDescription chart{.name = QStringLiteral("MCTrend"), .kind = ChartKind::Line};
+    chart.legendCheckBoxes = true;
+    chart.series = {BandSeries("Series4"), HypoSeries("Series5", ColorFromBgr(0x00BB00)),
+                    PointSeries("Series1", "Before Meal", QColor(255, 0, 0), PointerStyle::Diamond, chartHeight),
+                    PointSeries("Series2", "After Meal", ColorFromBgr(0x804000), PointerStyle::Rectangle, chartHeight),
+                    PointSeries("Series3", "Night", ColorFromBgr(0xBC4380), PointerStyle::Circle, chartHeight)};
+
+    const QString sql = QStringLiteral("SELECT fSlotType, fDateTime, fDate, %1 FROM Result_Log "
+                                       "WHERE fPatientID = :PatientID%2 AND fValueStatus = 1 "
+                                       "AND fSlotType BETWEEN 1 AND 7 ORDER BY fDateTime")
+                            .arg(QLatin1String(context.ValueField()), context.DateCondition());
+    SqlStatement query(db, sql);
+    Bind(query, context);
+    double earliest = now.toMSecsSinceEpoch();
+    double latest = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch();
+    double top = context.ToDisplayUnit(context.targetHi);
+    while (query.Step()) {
+        const int slot = query.ColumnValue(0).toInt();
+        const bool beforeMeal = slot == 1 || slot == 3 || slot == 5;
+        const QDateTime at = beforeMeal
+            ? QDateTime::fromString(query.ColumnValue(1).toString(), QLatin1String(kSqlDateTimeFormat))
+            : QDateTime(QDate::fromString(query.ColumnValue(2).toString(), QLatin1String(kSqlDateFormat)), QTime(0, 0));
+        const double x = double(at.toMSecsSinceEpoch());
+        const double y = ShownValue(query.ColumnValue(3), context);
+        const int seriesIndex = beforeMeal ? 2 : slot == 7 ? 4 : 3;
+        chart.series[size_t(seriesIndex)].points.push_back({x, y});
+        earliest = std::min(earliest, x);
+        latest = std::max(latest, x);
+        top = std::max(top, y);
+    }
+
+    earliest -= 7 * kMsecsPerDay;
+    latest += 7 * kMsecsPerDay;
+    if (latest < earliest) {
+        latest = double(now.toMSecsSinceEpoch());
+        earliest = double(now.addDays(-14).toMSecsSinceEpoch());
+    }
+    chart.bottom = ChartAxis{.title = GetLangStr("Date (Format: YYYY-MM-DD)"), .kind = AxisKind::DateTime,
+                             .min = earliest, .max = latest, .format = QStringLiteral("yyyy-MM-dd")};
+    chart.left = ChartAxis{.title = GetLangStr("Glucose Data") + QLatin1Char('(') + context.UnitText() + QLatin1Char(')'),
+                           .min = 0, .max = top + context.AxisHeadroom()};
+    SetTargets(chart, context, earliest, latest);
+    return chart;
+}
+
+ChartDescription BuildStandardDay(SqliteDb &db, const ReportQueryContext &context, int chartHeight)
+{
+    ChartDescription chart{.name = QStringLiteral("MCStandardDay"), .kind = ChartKind::Line};
+    chart.series = {BandSeries("Series7"), HypoSeries("Series8", QColor(0, 128, 0)),
+                    PointSeries("Series6", "Glucose", ColorFromBgr(0x0C36FE), PointerStyle::Diamond, chartHeight)};
+
+    const QString value = QLatin1String(context.ValueField());
+    const QString sql = QStringLiteral("SELECT fTime, %1 FROM Result_Log WHERE fPatientID = :PatientID%2 "
+                                       "AND fValueStatus = 1 ORDER BY fTime, %1")
+                            .arg(value, context.DateCondition());
+    SqlStatement query(db, sql);
+    Bind(query, context);
+    double top = context.ToDisplayUnit(context.targetHi);
+    std::vector<ChartPoint> &points = chart.series[2].points;
+    while (query.Step()) {
+        const QTime time = QTime::fromString(query.ColumnValue(0).toString(), QLatin1String(kSqlTimeFormat));
+        const double y = ShownValue(query.ColumnValue(1), context);
+        points.push_back({time.msecsSinceStartOfDay() / kMsecsPerDay, y});
+        top = std::max(top, y);
+    }
+    chart.bottom = ChartAxis{.title = GetLangStr("Time"), .kind = AxisKind::TimeOfDay, .min = 0, .max = 1,
+                             .step = 1.0 / 24};
+    chart.left = ChartAxis{.title = GetLangStr("Value") + QLatin1Char('(') + context.UnitText() + QLatin1Char(')'),
+                           .min = 0, .max = top + context.AxisHeadroom()};
+    SetTargets(chart, context, 0, 1);
+    return chart;
+}
+
+} // namespace vmk

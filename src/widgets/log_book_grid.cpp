@@ -1,0 +1,113 @@
+#include "widgets/log_book_grid.h"
+
+#include "core/date_format.h"
+#include "core/number_routines.h"
+#include "core/translation.h"
+#include "data/dataset.h"
+#include "data/log_book_query.h"
+#include "widgets/dataset_model.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace vmk {
+namespace {
+
+const QColor kTotalColumnColor = ColorFromBgr(16577250);
+const QColor kFooterColor = ColorFromBgr(15198183);
+const char *kFooterTitles[3] = {"#Results", "Average", "In Target"};
+
+} // namespace
+
+LogBookGrid::LogBookGrid(QTableView &grid, Dataset &query, TLogBookStats &stats, QObject *parent)
+    : QObject(parent), grid_(grid), query_(query), stats_(stats), model_(new DatasetModel(&query, this))
+{
+    SetColumns();
+    model_->SetCellStyle([this](int row, int column, CellStyle &style) { StyleCell(row, column, style); });
+    model_->SetFooter(3, [this](int footerRow, int column, struct FooterCell &cell) { FooterCell(footerRow, column, cell); });
+    grid_.setModel(model_);
+    AttachDatasetView(grid_, *model_);
+    grid_.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_.setSelectionBehavior(QAbstractItemView::SelectRows);
+    QFont title = grid_.horizontalHeader()->font();
+    title.setFamily(QStringLiteral("Arial"));
+    title.setPixelSize(16);
+    grid_.horizontalHeader()->setFont(title);
+}
+
+LogBookGrid::~LogBookGrid() = default;
+
+void LogBookGrid::SetColumns()
+{
+    std::vector<DatasetColumn> columns;
+    columns.push_back({.fieldName = QStringLiteral("fDate"), .title = GetLangStr("Date"), .alignment = Qt::AlignCenter,
+                       .titleButton = true, .formatter = [](const QVariant &value) {
+                           const QDate date = value.toDate();
+                           return date.isValid() ? DateToStr(date) : value.toString();
+                       }});
+    for (const char *name : kLogBookSlotNames)
+        columns.push_back({.fieldName = QLatin1String(name), .title = GetLangStr(name), .alignment = Qt::AlignCenter});
+    columns.push_back({.fieldName = QLatin1String(kLogBookTotalField), .title = GetLangStr("Total"),
+                       .alignment = Qt::AlignCenter});
+    model_->SetColumns(std::move(columns));
+}
+
+bool LogBookGrid::Show(SqliteDb &db, const ReportQueryContext &context, QChar decimalSeparator)
+{
+    if (context.presetIndex != 0 && (!context.from.isValid() || !context.to.isValid()))
+        return false;
+    context_ = context;
+    decimalSeparator_ = decimalSeparator;
+    OpenLogBook(query_, context, decimalSeparator);
+    SetColumns();
+    CalcLogBookStats(db, context, SlotSwitches, stats_);
+    StatsChanged();
+    return true;
+}
+
+void LogBookGrid::StatsChanged()
+{
+    model_->FootersChanged();
+}
+
+TargetColors LogBookGrid::Colors() const
+{
+    return colors_ ? colors_() : TargetColors();
+}
+
+void LogBookGrid::StyleCell(int row, int column, CellStyle &style) const
+{
+    if (column == 8) {
+        style.background = kTotalColumnColor;
+        return;
+    }
+    if (column < 1 || column > 7)
+        return;
+    // The colour follows the unformatted maximum, so a reading on a target keeps the target's
+    // colour although its shown text may round past it.
+    const QVariant maximum = query_.ValueAt(row, LogBookMaxField(column));
+    if (maximum.isNull() || !(maximum.toDouble() > 0))
+        return;
+    const ResultColors &colors = Colors().Of(ResultOfValue(maximum.toDouble(), context_));
+    style.foreground = colors.text;
+    style.background = colors.background;
+}
+
+void LogBookGrid::FooterCell(int footerRow, int column, struct FooterCell &cell) const
+{
+    cell.background = column == 8 ? kTotalColumnColor : kFooterColor;
+    if (column == 0) {
+        cell.text = GetLangStr(kFooterTitles[footerRow]);
+        cell.foreground = QColor(Qt::blue);
+        return;
+    }
+    cell.text = LogBookFooterText(stats_, footerRow, column, context_.mmol, decimalSeparator_);
+    const double average = stats_[1][size_t(column - 1)];
+    if (footerRow == 1 && average > 0) {
+        const ResultColors &colors = Colors().Of(ResultOfValue(average, context_));
+        cell.foreground = colors.text;
+        cell.background = colors.background;
+    }
+}
+
+} // namespace vmk
