@@ -48,7 +48,7 @@ QStringList MissingFields(const Dataset &query, const QStringList &names, QStrin
 
 bool HasCurrentRow(const Dataset &query)
 {
-    return query.Active() && !query.IsEmpty() && !query.Eof() && query.CurrentRow() >= 0;
+    return query.Active() && !query.IsEmpty() && query.CurrentRow() >= 0;
 }
 
 QString CurrentText(const Dataset &query, const char *name)
