@@ -7,7 +7,6 @@
 #include "reports/report_header.h"
 #include "reports/report_painter.h"
 
-#include <QPicture>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@ namespace {
 
 constexpr double kLineMm = 4.5;
 constexpr double kPicturePixelsPerMm = 4.0; // the chart is drawn as on a screen of about 100 dpi
+constexpr double kPictureOversampling = 3.0; // and kept at about 300 dpi for the paper
 constexpr ReportFont kBandFont{8.5, false};
 constexpr ReportFont kHeadingFont{8, true};
 constexpr int kCentred = Qt::AlignHCenter | Qt::AlignTop;
@@ -158,21 +158,25 @@ ReportBand ChartBand(ReportKind kind, const ChartPicture &chart, QStringList &er
     const QSizeF size = pie ? PieSize(chart.sourceSize, 110) : QSizeF(kBodyWidthMm, 125);
     band.height = (pie ? 110 : 125) + 3;
     ReportItem item;
-    item.kind = ReportItem::Kind::Picture;
+    item.kind = ReportItem::Kind::Image;
     item.name = pie ? QStringLiteral("QRPieImage") : QStringLiteral("QR_Chart3");
     item.rect = QRectF((kBodyWidthMm - size.width()) / 2, 1, size.width(), size.height());
-    const QRect area(0, 0, int(std::lround(size.width() * kPicturePixelsPerMm)),
-                     int(std::lround(size.height() * kPicturePixelsPerMm)));
-    QPainter painter(&item.picture);
+    const QRectF area(0, 0, std::round(size.width() * kPicturePixelsPerMm),
+                      std::round(size.height() * kPicturePixelsPerMm));
+    item.image = QImage((area.size() * kPictureOversampling).toSize(), QImage::Format_ARGB32_Premultiplied);
+    item.image.fill(Qt::white);
+    QPainter painter(&item.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(kPictureOversampling, kPictureOversampling);
     try {
         if (chart.paint)
-            chart.paint(painter, QRectF(area));
+            chart.paint(painter, area);
     } catch (const std::exception &error) {
         WriteDebugLog(QStringLiteral("Print Error ") + QString::fromUtf8(error.what()));
         errors << QString::fromUtf8(error.what());
     }
     painter.end();
-    item.picture.setBoundingRect(area);
     band.items << item;
     return band;
 }

@@ -14,7 +14,7 @@ ReportBand DataListBand(const DataListRow &row);
 ReportBand LogBookBand(const LogBookRow &row);
 // The 24 values "qlf_sum" + row (1 to 3) + column (1 to 8) under their headings.
 ReportBand LogBookSummaryBand(const LogBookStatsTable &stats, bool wholeNumbers);
-// The chart drawn once, when the report is laid out, and kept as a picture. A failure of the
+// The chart drawn once, when the report is laid out, and kept as a picture of about 300 dpi. A failure of the
 // drawing is logged as a print error, added to errors, and leaves the band empty.
 ReportBand ChartBand(ReportKind kind, const ChartPicture &chart, QStringList &errors);
 // "Statistics" with results, average and in-target of the total column, and the three targets;

@@ -1,12 +1,11 @@
 #pragma once
 
-// The laid-out report: pages of items (texts, rules, frames, pictures) with their places in
+// The laid-out report: pages of items (texts, rules, frames, images) with their places in
 // millimetres on an A4 portrait page. Painting reads it, and so can a test, instead of the
 // printed file.
 
 #include <QImage>
 #include <QList>
-#include <QPicture>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -24,7 +23,7 @@ struct ReportFont {
 };
 
 struct ReportItem {
-    enum class Kind { Text, Line, Frame, Picture, Image };
+    enum class Kind { Text, Line, Frame, Image };
     Kind kind = Kind::Text;
     QString name;
     QString text;
@@ -32,8 +31,7 @@ struct ReportItem {
     ReportFont font;
     int flags = 0; // Qt alignment and Qt::TextWordWrap
     double penWidth = 0.2;
-    QPicture picture; // Picture: drawn scaled into rect
-    QImage image;     // Image: drawn scaled into rect, keeping its shape
+    QImage image; // Image: drawn scaled into rect, keeping its shape
 };
 
 struct ReportBand {

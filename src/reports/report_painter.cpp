@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPdfWriter>
-#include <QPicture>
 
 #include <algorithm>
 #include <cmath>
@@ -39,19 +38,6 @@ void PaintFrame(QPainter &painter, const ReportItem &item)
     painter.setPen(QPen(Qt::black, item.penWidth * kUnitsPerMm));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(ToUnits(item.rect));
-}
-
-void PaintPicture(QPainter &painter, const ReportItem &item)
-{
-    const QRect source = item.picture.boundingRect();
-    const QRectF target = ToUnits(item.rect);
-    if (source.isEmpty())
-        return;
-    painter.save();
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / source.width(), target.height() / source.height());
-    painter.drawPicture(-source.topLeft(), item.picture);
-    painter.restore();
 }
 
 void PaintImage(QPainter &painter, const ReportItem &item)
@@ -109,9 +95,6 @@ void PaintPageInto(QPainter &painter, const ReportPage &page, const QRectF &targ
             break;
         case ReportItem::Kind::Frame:
             PaintFrame(painter, item);
-            break;
-        case ReportItem::Kind::Picture:
-            PaintPicture(painter, item);
             break;
         case ReportItem::Kind::Image:
             PaintImage(painter, item);

@@ -209,7 +209,7 @@ TEST(ChartReports, AWidePieKeepsItsShapeWithinTheBand)
     ASSERT_NE(pie, nullptr);
     EXPECT_DOUBLE_EQ(pie->rect.width(), 110);
     EXPECT_DOUBLE_EQ(pie->rect.height(), 110);
-    EXPECT_FALSE(pie->picture.isNull());
+    EXPECT_FALSE(pie->image.isNull());
 }
 
 TEST(ReportHeader, ValuesStandBesideTheWidestCaption)
