@@ -9,6 +9,9 @@
 #include "reports/report_bands.h"
 #include "reports/report_header.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace vmk {
 
 TFrmReport *FrmReport = nullptr;
@@ -94,6 +97,9 @@ bool TFrmReport::RunReport(const QString &reportName, ReportKind report, ReportI
         if (closed)
             closed();
     });
+    // Without a window manager to maximise it the window still takes the whole screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        preview->setGeometry(screen->availableGeometry());
     preview->showMaximized();
     return true;
 }
