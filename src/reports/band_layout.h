@@ -1,0 +1,39 @@
+#pragma once
+
+// Lays bands out on A4 portrait pages with 10 mm margins: the page header at the top of every
+// page, the footer at the bottom of every page, the body bands in order between them, a band
+// that does not fit on the current page starting the next one. A first pass places the bands
+// and counts the pages; the second builds each page with its footer, which may show the count.
+
+#include "reports/report_document.h"
+
+#include <functional>
+
+namespace vmk {
+
+class BandLayout {
+public:
+    // Footer of page (1-based) out of count; its height must not depend on the numbers.
+    using FooterFunction = std::function<ReportBand(int page, int count)>;
+
+    void SetPageHeader(ReportBand header) { header_ = std::move(header); }
+    void SetPageFooter(FooterFunction footer) { footer_ = std::move(footer); }
+    void AddBand(ReportBand band) { bands_.append(std::move(band)); }
+
+    // At least one page, also without body bands.
+    ReportDocument Layout() const;
+
+private:
+    struct Placement {
+        int band;
+        double top;
+    };
+    QList<QList<Placement>> PlaceBands(double footerHeight) const;
+    static void AddBandItems(ReportPage &page, const ReportBand &band, double top);
+
+    ReportBand header_;
+    FooterFunction footer_;
+    QList<ReportBand> bands_;
+};
+
+} // namespace vmk

@@ -1,0 +1,221 @@
+#include "reports/report_bands.h"
+
+#include "core/debug_log.h"
+#include "core/globals.h"
+#include "core/number_routines.h"
+#include "core/translation.h"
+#include "reports/report_header.h"
+#include "reports/report_painter.h"
+
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace vmk {
+
+namespace {
+
+constexpr double kLineMm = 4.5;
+constexpr double kPicturePixelsPerMm = 4.0; // the chart is drawn as on a screen of about 100 dpi
+constexpr double kPictureOversampling = 3.0; // and kept at about 300 dpi for the paper
+constexpr ReportFont kBandFont{8.5, false};
+constexpr ReportFont kHeadingFont{8, true};
+constexpr int kCentred = Qt::AlignHCenter | Qt::AlignTop;
+
+ReportItem Text(const QString &name, const QString &text, const QRectF &rect, ReportFont font = kBandFont,
+                int flags = kCentred)
+{
+    ReportItem item;
+    item.name = name;
+    item.text = text;
+    item.rect = rect;
+    item.font = font;
+    item.flags = flags;
+    return item;
+}
+
+ReportItem Line(const QRectF &rect, double penWidth)
+{
+    ReportItem item;
+    item.kind = ReportItem::Kind::Line;
+    item.rect = rect;
+    item.penWidth = penWidth;
+    return item;
+}
+
+QString DateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString Numbered(const char *name, int number) { return QLatin1String(name) + QString::number(number); }
+
+// Summary columns: the row headings, then the seven slots and the total.
+constexpr double kSummaryHeadingMm = 22.0;
+constexpr double kSummaryColumnMm = (kBodyWidthMm - kSummaryHeadingMm) / 8;
+
+QString SummaryText(const LogBookStatsTable &stats, int row, int column, bool wholeNumbers)
+{
+    const int k = column - 1;
+    switch (row) {
+    case 1:
+        return ReportNumberText("%.0f", stats[0][k]);
+    case 2:
+        return stats[1][k] > 0 ? ReportNumberText(wholeNumbers ? "%.0f" : "%.1f", stats[1][k])
+                               : QStringLiteral("- -");
+    default:
+        return stats[3][k] > 0 ? ReportNumberText("%.1f", stats[3][k]) + QLatin1Char('%') : QStringLiteral("- -");
+    }
+}
+
+QSizeF PieSize(const QSizeF &source, double imageHeight)
+{
+    if (source.isEmpty())
+        return QSizeF(imageHeight, imageHeight);
+    QSizeF size(std::round(source.width() / source.height() * imageHeight), imageHeight);
+    if (size.width() > kBodyWidthMm)
+        size = QSizeF(kBodyWidthMm, std::round(source.height() / source.width() * kBodyWidthMm));
+    return size;
+}
+
+} // namespace
+
+QString ReportNumberText(const char *format, double value)
+{
+    QString text = QString::asprintf(format, value);
+    if (FormatSettings.DecimalSeparator != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
+    return text;
+}
+
+ReportBand DataListBand(const DataListRow &row)
+{
+    ReportBand band;
+    band.name = QStringLiteral("QR_Detail_DataList");
+    const QString texts[7] = {DateText(row.date), row.time, GetLangStr(row.slot), row.value,
+                              GetLangStr(row.type), GetLangStr(row.status), row.comment};
+    const char *names[7] = {"qlf_date1", "qlf_time1", "qlf_slot1", "qlf_value1", "qlf_type1", "qlf_status1",
+                            "qlf_comments1"};
+    double height = kLineMm;
+    for (int i = 0; i < 7; ++i) {
+        const ColumnSpan &span = kDataListColumns[i];
+        const bool comment = i == 6;
+        const double textHeight = TextHeightMm(texts[i], kBandFont, span.width - 1);
+        height = std::max(height, textHeight);
+        band.items << Text(QLatin1String(names[i]), texts[i], QRectF(span.left + 0.5, 0.5, span.width - 1, textHeight),
+                           kBandFont, comment ? Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap : kCentred);
+    }
+    band.height = height + 1;
+    return band;
+}
+
+ReportBand LogBookBand(const LogBookRow &row)
+{
+    static const char *names[8] = {"qlf_date2", "QLf_BFB2", "QLf_AFB2", "QLf_BfL2",
+                                   "QLf_AFL2",  "QLf_BFD2", "QLf_AfD2", "QLf_Night2"};
+    ReportBand band;
+    band.name = QStringLiteral("QR_Detail_LogBook");
+    band.height = kLineMm + 1.5;
+    for (int i = 0; i < 8; ++i) {
+        const QString text = i == 0 ? DateText(row.date) : ReportNumberStr(row.values[size_t(i - 1)]);
+        const ColumnSpan &span = kLogBookColumns[i];
+        band.items << Text(QLatin1String(names[i]), text, QRectF(span.left, 0.7, span.width, kLineMm));
+    }
+    band.items << Line(QRectF(0, band.height - 0.2, kBodyWidthMm, 0), 0.05);
+    return band;
+}
+
+ReportBand LogBookSummaryBand(const LogBookStatsTable &stats, bool wholeNumbers)
+{
+    ReportBand band;
+    band.name = QStringLiteral("QRBand5");
+    const double headingHeight = 2 * kLineMm;
+    for (int c = 1; c <= 8; ++c) {
+        const QString heading = GetLangStr(c == 8 ? "Total" : kSlotNames[c - 1]);
+        const double x = kSummaryHeadingMm + (c - 1) * kSummaryColumnMm;
+        band.items << Text(QStringLiteral("qlbl_sumhead%1").arg(c), heading,
+                           QRectF(x, 2, kSummaryColumnMm, headingHeight), kHeadingFont, kCentred | Qt::TextWordWrap);
+    }
+    const char *rows[3] = {"#Results:", "Average:", "InTarget:"};
+    const double top = 2 + headingHeight + 1;
+    band.items << Line(QRectF(0, top - 0.5, kBodyWidthMm, 0), 0.2);
+    for (int r = 1; r <= 3; ++r) {
+        const double y = top + (r - 1) * (kLineMm + 1);
+        band.items << Text(QStringLiteral("qlbl_sumrow%1").arg(r), GetLangStr(rows[r - 1]),
+                           QRectF(0, y, kSummaryHeadingMm, kLineMm), kHeadingFont, Qt::AlignLeft | Qt::AlignTop);
+        for (int c = 1; c <= 8; ++c)
+            band.items << Text(QStringLiteral("qlf_sum%1%2").arg(r).arg(c), SummaryText(stats, r, c, wholeNumbers),
+                               QRectF(kSummaryHeadingMm + (c - 1) * kSummaryColumnMm, y, kSummaryColumnMm, kLineMm));
+    }
+    band.height = top + 3 * (kLineMm + 1) + 1;
+    band.items << Line(QRectF(0, band.height - 0.5, kBodyWidthMm, 0), 0.2);
+    return band;
+}
+
+ReportBand ChartBand(ReportKind kind, const ChartPicture &chart, QStringList &errors)
+{
+    const bool pie = kind == ReportKind::PieChart;
+    ReportBand band;
+    band.name = pie ? QStringLiteral("QRBand11") : QStringLiteral("QR_Band_AllPIC");
+    const QSizeF size = pie ? PieSize(chart.sourceSize, 110) : QSizeF(kBodyWidthMm, 125);
+    band.height = (pie ? 110 : 125) + 3;
+    ReportItem item;
+    item.kind = ReportItem::Kind::Image;
+    item.name = pie ? QStringLiteral("QRPieImage") : QStringLiteral("QR_Chart3");
+    item.rect = QRectF((kBodyWidthMm - size.width()) / 2, 1, size.width(), size.height());
+    const QRectF area(0, 0, std::round(size.width() * kPicturePixelsPerMm),
+                      std::round(size.height() * kPicturePixelsPerMm));
+    item.image = QImage((area.size() * kPictureOversampling).toSize(), QImage::Format_ARGB32_Premultiplied);
+    item.image.fill(Qt::white);
+    QPainter painter(&item.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(kPictureOversampling, kPictureOversampling);
+    try {
+        if (chart.paint)
+            chart.paint(painter, area);
+    } catch (const std::exception &error) {
+        WriteDebugLog(QStringLiteral("Print Error ") + QString::fromUtf8(error.what()));
+        errors << QString::fromUtf8(error.what());
+    }
+    painter.end();
+    band.items << item;
+    return band;
+}
+
+ReportBand ChartStatisticsBand(ReportKind kind, const ReportHeader &header, const LogBookStatsTable &stats,
+                               bool wholeNumbers)
+{
+    const int n = kind == ReportKind::PieChart ? 4 : 3;
+    ReportBand band;
+    band.name = n == 4 ? QStringLiteral("QRBand12") : QStringLiteral("QRBand9");
+    band.items << Text(QStringLiteral("qlbl_statistics%1").arg(n), GetLangStr("Statistics"),
+                       QRectF(0, 0, kBodyWidthMm, 6), ReportFont{10, true}, Qt::AlignLeft | Qt::AlignTop);
+    ReportItem frame;
+    frame.kind = ReportItem::Kind::Frame;
+    frame.rect = QRectF(0, 6, kBodyWidthMm, 3 * (kLineMm + 1.5) + 3);
+    band.items << frame;
+    const auto total = [&](int row) { return stats[size_t(row)][7]; };
+    const bool shown = header.hasPatient;
+    const QString left[3][2] = {
+        {"#Results:", shown ? ReportNumberText("%.0f", total(0)) : QString()},
+        {"Average:", shown ? ReportNumberText(wholeNumbers ? "%.0f" : "%.1f", total(1)) : QString()},
+        {"InTarget:", shown ? ReportNumberText("%.1f", total(3)) + QLatin1Char('%') : QString()}};
+    const QString right[3][2] = {{"High Target:", shown ? header.high : QString()},
+                                 {"Low Target:", shown ? header.low : QString()},
+                                 {"Hypo Target:", shown ? header.hypo : QString()}};
+    const char *leftNames[3] = {"ql_results", "ql_average", "ql_intarget"};
+    const char *rightNames[3] = {"ql_hitarget", "ql_lowtarget", "ql_hypotarget"};
+    const int flags = Qt::AlignLeft | Qt::AlignTop;
+    for (int r = 0; r < 3; ++r) {
+        const double y = 8 + r * (kLineMm + 1.5);
+        band.items << Text(Numbered(leftNames[r], n) + QStringLiteral("_caption"), GetLangStr(left[r][0]),
+                           QRectF(5, y, 35, kLineMm), kHeadingFont, flags)
+                   << Text(Numbered(leftNames[r], n), left[r][1], QRectF(42, y, 40, kLineMm), kBandFont, flags)
+                   << Text(Numbered(rightNames[r], n) + QStringLiteral("_caption"), GetLangStr(right[r][0]),
+                           QRectF(100, y, 35, kLineMm), kHeadingFont, flags)
+                   << Text(Numbered(rightNames[r], n), right[r][1], QRectF(137, y, 40, kLineMm), kBandFont, flags);
+    }
+    band.height = frame.rect.bottom() + 2;
+    return band;
+}
+
+} // namespace vmk

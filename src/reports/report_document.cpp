@@ -1,0 +1,32 @@
+#include "reports/report_document.h"
+
+namespace vmk {
+
+const ReportItem *ReportDocument::Find(int page, const QString &name) const
+{
+    if (page < 0 || page >= pages.size())
+        return nullptr;
+    for (const ReportItem &item : pages[page].items)
+        if (item.name == name)
+            return &item;
+    return nullptr;
+}
+
+QString ReportDocument::Text(int page, const QString &name) const
+{
+    const ReportItem *item = Find(page, name);
+    return item ? item->text : QString();
+}
+
+QStringList ReportDocument::Texts(int page, const QString &name) const
+{
+    QStringList texts;
+    if (page < 0 || page >= pages.size())
+        return texts;
+    for (const ReportItem &item : pages[page].items)
+        if (item.name == name)
+            texts.append(item.text);
+    return texts;
+}
+
+} // namespace vmk

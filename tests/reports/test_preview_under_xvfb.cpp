@@ -1,0 +1,149 @@
+// The preview on a virtual X display, for review: build/screenshots/report-preview.png. The
+// test runs itself again as the program that shows the preview on that display.
+
+#include "report_fixture.h"
+
+#include "reports/frm_preview.h"
+#include "reports/frm_report.h"
+#include "support/fake_ui_services.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vmk;
+using namespace vmk::test;
+
+const char kChildVariable[] = "VMK_PREVIEW_ON_DISPLAY";
+
+// An Xvfb server on a display number that it picks itself.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            dup2(null, STDOUT_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty())
+            display_ = QStringLiteral(":") + QString::fromStdString(number);
+    }
+    ~VirtualDisplay()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const QString &Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    QString display_;
+};
+
+int DistinctColours(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+// The child's part: the data list's preview on the display until the parent ends it.
+void ShowPreviewUntilEnded()
+{
+    ScopedFakeUi ui;
+    TFrmReport form;
+    ReportInput input = SampleInput(90, 0);
+    QImage logo(240, 60, QImage::Format_RGB32);
+    logo.fill(QColor(0, 90, 160));
+    input.logo = logo;
+    ASSERT_TRUE(form.RunReport(QStringLiteral("Data List"), ReportKind::DataList, input));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::printf("shown\n");
+    std::fflush(stdout);
+    while (form.Preview(ReportKind::DataList) && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+} // namespace
+
+TEST(PreviewUnderXvfb, ShowsAPage)
+{
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        ShowPreviewUntilEnded();
+        return;
+    }
+    const QString bin = qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
+    const QString shooter = bin + QStringLiteral("/vmk-screenshot");
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() || !QFile::exists(shooter))
+        GTEST_SKIP() << "Xvfb or vmk-screenshot is missing";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display.Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PreviewUnderXvfb.ShowsAPage")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QElapsedTimer clock;
+    clock.start();
+    while (!child.readAllStandardOutput().contains("shown") && child.state() == QProcess::Running &&
+           clock.elapsed() < 60000)
+        child.waitForReadyRead(500);
+    ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
+
+    const QString picture = BuildFolder("screenshots") + QStringLiteral("/report-preview.png");
+    QProcess screenshot;
+    screenshot.setProcessEnvironment(env);
+    screenshot.start(shooter, {picture, QStringLiteral("--wait"), QStringLiteral("30")});
+    ASSERT_TRUE(screenshot.waitForFinished(60000));
+    EXPECT_EQ(screenshot.exitCode(), 0) << screenshot.readAllStandardError().toStdString();
+    child.terminate();
+    child.waitForFinished(10000);
+
+    const QImage shot(picture);
+    ASSERT_FALSE(shot.isNull());
+    // The tool bar and a page with its texts, not an empty screen.
+    EXPECT_GT(DistinctColours(shot), 20);
+}
