@@ -293,12 +293,16 @@ TEST_F(ProgramRunTest, WhatTheProgramCreatesIsPrivateOrTheSharedRootsGroups)
 
     ::unlink(lockFile.c_str());
     QFile::remove(box.DebugLogPath()); // StartRunning reads this run's log
-    ASSERT_TRUE(test::ShareWithGroup(root) && test::ShareWithGroup(root + "/data"));
+    const gid_t group = test::AnotherGroup();
+    for (const std::string &folder : {root, root + "/data"}) {
+        ASSERT_EQ(::chown(folder.c_str(), static_cast<uid_t>(-1), group), 0);
+        ASSERT_TRUE(test::ShareWithGroup(folder));
+    }
     test::ScopedUmask strict(077);
     QProcess &shared = StartRunning();
     Terminate(shared);
     EXPECT_EQ(test::ModeOf(lockFile), 0660u);
-    EXPECT_EQ(test::GroupOf(lockFile), test::GroupOf(root));
+    EXPECT_EQ(test::GroupOf(lockFile), group);
 }
 
 TEST_F(ProgramRunTest, LockFileLeftBehindDoesNotStopTheStart)

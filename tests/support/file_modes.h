@@ -2,7 +2,10 @@
 
 // Looking at the modes of what the code under test created, under a umask the test chooses.
 
+#include <grp.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -33,6 +36,24 @@ public:
 private:
     mode_t old_;
 };
+
+// A group other than the process's own that it may give its files (a supplementary group, or for
+// root any group of the system), so that a test sees the group being given; the own group when
+// there is none.
+inline gid_t AnotherGroup()
+{
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<size_t>(count) : 0);
+    if (count > 0 && ::getgroups(count, groups.data()) == count)
+        for (const gid_t g : groups)
+            if (g != ::getgid())
+                return g;
+    if (::geteuid() == 0)
+        for (const char *name : {"users", "nogroup", "daemon"})
+            if (const struct group *g = ::getgrnam(name); g && g->gr_gid != ::getgid())
+                return g->gr_gid;
+    return ::getgid();
+}
 
 // Makes the folder shared by its group, as the layout tool does with --group.
 inline bool ShareWithGroup(const std::string &folder) { return ::chmod(folder.c_str(), 02770) == 0; }
