@@ -85,14 +85,16 @@ DatabaseLockResult TakeDatabaseLock()
     // locked through a read-only open.
     bool writable = true;
     int fd = OpenCreatingWithFolderMode(path, O_RDWR | O_CREAT | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES) {
+    int error = errno;
+    if (fd < 0 && error == EACCES) {
         writable = false;
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     }
+    // A file that could not be created says why: the permission, not its absence.
     if (fd < 0)
-        return {DatabaseLockState::Failed, errno};
+        return {DatabaseLockState::Failed, error};
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !LockRecords(fd, writable)) {
-        const int error = errno;
+        error = errno;
         ::close(fd);
         return HeldByAnother(error) ? DatabaseLockResult{DatabaseLockState::InUse, 0}
                                     : DatabaseLockResult{DatabaseLockState::Failed, error};
