@@ -1,10 +1,13 @@
 #include "app/startup_sequence.h"
 
+#include "app/termination_signals.h"
 #include "app/vmk_application.h"
 #include "core/frm_splash.h"
 #include "core/app_settings.h"
 #include "core/globals.h"
 #include "core/startup_checks.h"
+#include "core/translation.h"
+#include "core/ui_services.h"
 #include "core/window_endpoint.h"
 #include "data/data_module.h"
 #include "mainwindow/frm_main.h"
@@ -14,7 +17,6 @@
 
 #include <QApplication>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -43,19 +45,51 @@ void CreateWindows(Windows &w)
     splash.close();
 }
 
-int RunWithDataModule()
+int RunWithDataModule(const TerminationSignals &endSignals)
 {
     auto dm = std::make_unique<TDM>();
     if (QuitRequested)
-        return 0;
+        return kExitNoDatabase;
     Windows windows;
     CreateWindows(windows);
     windows.login->AutoLoginGuest();
     windows.main->show();
-    if (QuitRequested)
-        return 0;
+    // A signal that came during the start ended no loop yet; the loop must not begin then.
+    if (QuitRequested || endSignals.Received())
+        return kExitOk;
     windows.main->repaint();
     return QApplication::exec();
+}
+
+// The end the terminate message asks for, reached also before the main window exists.
+void TerminateRun()
+{
+    if (FrmMain)
+        FrmMain->WMAppTerminate();
+    else
+        QCoreApplication::exit(0);
+}
+
+int ExitStatusOf(InstanceCheck check)
+{
+    switch (check) {
+    case InstanceCheck::InUse:
+        return kExitDatabaseInUse;
+    case InstanceCheck::LockFailed:
+        return kExitLockFailed;
+    case InstanceCheck::HandedOver:
+    case InstanceCheck::Start:
+        break;
+    }
+    return kExitOk;
+}
+
+void ShowSharedBlockFailure(int error)
+{
+    const QString text = GetLangStr("The shared meter block cannot be opened, so the program does not start:") +
+                         QStringLiteral("\r\n") + QString::fromStdString(ShareObjectName()) +
+                         QStringLiteral("\r\n") + QString::fromLocal8Bit(std::strerror(error));
+    Ui().MessageBox(text, GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
 }
 
 // The restore request of a second start: the main window comes back from the minimised or hidden
@@ -78,10 +112,10 @@ void RestoreMainWindow()
 
 int RunStartupSequence()
 {
+    TerminationSignals endSignals(TerminateRun);
     if (!OpenShareData(kProgramBlockSize)) {
-        std::fprintf(stderr, "VMK: cannot open the shared block %s: %s\n", ShareObjectName().c_str(),
-                     std::strerror(errno));
-        return 1;
+        ShowSharedBlockFailure(errno);
+        return kExitNoSharedBlock;
     }
     InitAppPaths();
     // The application window: its handle is the one a second start finds and restores.
@@ -90,13 +124,14 @@ int RunStartupSequence()
         if (m.Msg == WM_SYSCOMMAND && m.WParam == SC_RESTORE)
             RestoreMainWindow();
     });
-    int exitCode = 0;
-    if (!CheckRunningInstance(application.Handle())) {
+    const InstanceCheck check = CheckInstanceAndLock(application.Handle());
+    int exitCode = ExitStatusOf(check);
+    if (check == InstanceCheck::Start) {
         // An error that escapes the start-up (a broken database, say) is logged and shown, and
         // the run ends in order instead of aborting.
-        exitCode = 1;
+        exitCode = kExitError;
         DeliverGuarded([&] {
-            exitCode = RunWithDataModule();
+            exitCode = RunWithDataModule(endSignals);
             return true;
         });
     }

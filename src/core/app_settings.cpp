@@ -5,11 +5,12 @@
 #include "core/number_routines.h"
 #include "core/ui_services.h"
 #include "platform/app_paths.h"
+#include "platform/file_io.h"
 #include "platform/ini_file.h"
 
 #include <QFile>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 
 namespace vmk {
 
@@ -56,15 +57,13 @@ void InitAppPaths()
     DebugPath = WithSlash(debugFolderName);
     DataRoot = FromLocal(paths::DataRootFor(Local(AppPath)));
 
-    std::error_code ec;
-    const std::filesystem::path debugFolder(Local(DebugPath));
-    if (!std::filesystem::is_directory(debugFolder, ec)) {
-        // A fresh account may lack the parents of the per-user folder too.
-        std::filesystem::create_directories(debugFolder, ec);
-        if (ec)
-            Ui().MessageBox(QStringLiteral("Error in create folder ") + debugFolderName +
-                                QStringLiteral("\r\n") + QString::fromLocal8Bit(ec.message()),
-                            QStringLiteral("Warning"), MsgIcon::None, MsgButtons::Ok);
+    // The per-user folder holds the debug log and the meter logs with every reading: only its
+    // user may enter it. A fresh account may lack its parents too.
+    if (!MakePrivateFolder(Local(DebugPath))) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        Ui().MessageBox(QStringLiteral("Error in create folder ") + debugFolderName +
+                            QStringLiteral("\r\n") + reason,
+                        QStringLiteral("Warning"), MsgIcon::None, MsgButtons::Ok);
     }
     ReadAppIni();
 }

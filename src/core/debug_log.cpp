@@ -3,12 +3,15 @@
 #include "core/date_format.h"
 #include "core/globals.h"
 #include "core/ui_services.h"
+#include "platform/file_io.h"
 
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace vmk {
 
@@ -35,7 +38,21 @@ void ReportFailureOnce(LogState &state, const char *what, int error)
                  QFile::encodeName(DebugLogFileName()).constData(), std::strerror(error));
 }
 
-FILE *OpenForAppend() { return std::fopen(QFile::encodeName(DebugLogFileName()).constData(), "ab"); }
+// The log holds what the user did, so a new file is as private as the folder it lies in.
+FILE *OpenForAppend()
+{
+    const int fd = OpenCreatingWithFolderMode(QFile::encodeName(DebugLogFileName()).toStdString(),
+                                              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    FILE *file = ::fdopen(fd, "ab");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
 
 bool WriteLine(FILE *file, const QByteArray &line)
 {

@@ -1,13 +1,18 @@
 #include "core/startup_checks.h"
 
 #include "core/globals.h"
+#include "core/debug_log.h"
+#include "core/translation.h"
 #include "core/ui_services.h"
+#include "platform/file_io.h"
 #include "platform/message_endpoint.h"
 #include "platform/share_block.h"
 
 #include <QFile>
 #include <QPrinterInfo>
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -51,25 +56,56 @@ StartupMessage DatabaseInUseMessage(int languageId)
     }
 }
 
-bool DatabaseLocked()
+namespace {
+
+// A second lock of the whole file by records: programs that lock by records (fcntl) do not see a
+// flock, and the other way round. It is taken on the same open file, so where the file system
+// emulates flock by records the two do not collide.
+bool LockRecords(int fd, bool writable)
+{
+    struct flock whole{};
+    whole.l_type = writable ? F_WRLCK : F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+bool HeldByAnother(int error) { return error == EWOULDBLOCK || error == EAGAIN || error == EACCES; }
+
+} // namespace
+
+DatabaseLockResult TakeDatabaseLock()
 {
     if (LockFd() >= 0)
-        return false;
-    const QByteArray path = QFile::encodeName(DatabaseLockPath());
-    // Every user of the database must be able to lock the file, so it is created for all, and a
-    // file another user created may be locked through a read-only open.
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        return {DatabaseLockState::Held, 0};
+    const std::string path = QFile::encodeName(DatabaseLockPath()).toStdString();
+    // Everyone who may use the database may create the lock file: its mode follows the data
+    // folder, shared with the folder's group or private. A lock file another user left may be
+    // locked through a read-only open.
+    bool writable = true;
+    int fd = OpenCreatingWithFolderMode(path, O_RDWR | O_CREAT | O_CLOEXEC);
+    int error = errno;
+    if (fd < 0 && error == EACCES) {
+        writable = false;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    // A file that could not be created says why: the permission, not its absence.
     if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
+        return {DatabaseLockState::Failed, error};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !LockRecords(fd, writable)) {
+        error = errno;
         ::close(fd);
-        return held;
+        return HeldByAnother(error) ? DatabaseLockResult{DatabaseLockState::InUse, 0}
+                                    : DatabaseLockResult{DatabaseLockState::Failed, error};
     }
     LockFd() = fd;
-    return false;
+    return {DatabaseLockState::Held, 0};
+}
+
+bool DatabaseLocked()
+{
+    return TakeDatabaseLock().State != DatabaseLockState::Held;
 }
 
 void ReleaseDatabaseLock()
@@ -80,22 +116,41 @@ void ReleaseDatabaseLock()
     }
 }
 
-bool CheckRunningInstance(uint32_t appHandle)
+QString DatabaseLockFailureMessage(int error)
+{
+    return GetLangStr("The database cannot be locked for this program, so it does not start:") +
+           QStringLiteral("\r\n") + DatabaseLockPath() + QStringLiteral("\r\n") +
+           QString::fromLocal8Bit(std::strerror(error));
+}
+
+InstanceCheck CheckInstanceAndLock(uint32_t appHandle)
 {
     if (ShareData && ShareData->AppHandle != 0 && ShareData->AppHandle != appHandle &&
         WindowEndpointAlive(ShareData->AppHandle)) {
         PostMessageTo(ShareData->AppHandle, WM_SYSCOMMAND, SC_RESTORE, 0);
         FlushPostedMessages(2000);
-        return true;
+        return InstanceCheck::HandedOver;
     }
-    if (DatabaseLocked()) {
+    const DatabaseLockResult lock = TakeDatabaseLock();
+    if (lock.State == DatabaseLockState::InUse) {
         const StartupMessage m = DatabaseInUseMessage(GlobalOption.LanguageID);
         Ui().MessageBox(m.Text, m.Caption, MsgIcon::Error, MsgButtons::Ok);
-        return true;
+        return InstanceCheck::InUse;
+    }
+    if (lock.State == DatabaseLockState::Failed) {
+        WriteDebugLog(DatabaseLockFailureMessage(lock.Error));
+        Ui().MessageBox(DatabaseLockFailureMessage(lock.Error), GetLangStr("Error"), MsgIcon::Error,
+                        MsgButtons::Ok);
+        return InstanceCheck::LockFailed;
     }
     if (ShareData)
         ShareData->AppHandle = appHandle;
-    return false;
+    return InstanceCheck::Start;
+}
+
+bool CheckRunningInstance(uint32_t appHandle)
+{
+    return CheckInstanceAndLock(appHandle) != InstanceCheck::Start;
 }
 
 bool DefaultPrinterAvailable()

@@ -29,7 +29,8 @@ std::string LogTimeStamp()
 bool Tlog::WriteLine(const std::string &text) const
 {
     const std::string line = LogTimeStamp() + " " + text + "\r\n";
-    const int fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Every reading passes through the log, so a new file is as private as its folder.
+    const int fd = OpenCreatingWithFolderMode(FileName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = WriteAll(fd, line.data(), line.size());

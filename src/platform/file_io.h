@@ -1,11 +1,37 @@
 #pragma once
 
+// Writing whole buffers, and creating files and folders with the modes the data needs whatever
+// the process's umask: private to the user (folders 0700, files 0600), or, inside a folder shared
+// by a group (set-group-ID and group-writable), open to that group (folders 2770, files 0660).
+// Others never get access to what these routines create.
+
 #include <cstddef>
+#include <string>
+#include <sys/types.h>
 
 namespace vmk {
 
 // Writes every byte to a blocking descriptor, resuming after interrupted or short writes.
 // False when the descriptor refuses more bytes (full disk, closed pipe).
 bool WriteAll(int fd, const void *data, size_t size);
+
+// True when the folder is shared by its group: set-group-ID and writable by the group.
+bool IsGroupSharedFolder(const std::string &folder);
+// Mode of a new file in the folder: 0660 in a group-shared folder, else 0600.
+mode_t NewFileModeIn(const std::string &folder);
+// Mode of a new folder inside parent: 02770 in a group-shared folder, else 0700.
+mode_t NewFolderModeIn(const std::string &parent);
+// The folder part of a path ("." when it has none).
+std::string FolderOf(const std::string &path);
+
+// open(2) of path with flags; when flags hold O_CREAT and the call creates the file, it gets
+// NewFileModeIn(its folder) exactly. -1 with errno set on failure.
+int OpenCreatingWithFolderMode(const std::string &path, int flags);
+// Creates the folder and any missing parents, each with NewFolderModeIn(its parent) exactly.
+// True when the folder exists afterwards; errno tells why not.
+bool MakeFolders(const std::string &path);
+// MakeFolders, and a folder of the user's own that others could enter before is closed to them
+// (0700), unless it is shared by its group. False (errno set) when it is not a usable folder.
+bool MakePrivateFolder(const std::string &path);
 
 } // namespace vmk

@@ -164,6 +164,10 @@ std::string Serialise(const ParsedFile &file)
     return out;
 }
 
+// A user outside the old group cannot keep it; the folder's group then stands, and a shared
+// folder gives its own group anyway.
+bool GiveGroup(int fd, gid_t group) { return ::fchown(fd, static_cast<uid_t>(-1), group) == 0; }
+
 // Replaces the file as a whole so that a failed write (full disk) leaves the old one in place.
 bool ReplaceFile(const std::string &path, const std::string &data)
 {
@@ -178,8 +182,12 @@ bool ReplaceFile(const std::string &path, const std::string &data)
     const int fd = mkstemp(temp.data());
     if (fd < 0)
         return false;
-    ::fchmod(fd, existed ? (st.st_mode & 07777) : 0644);
-    bool ok = WriteAll(fd, data.data(), data.size());
+    // A rewritten file keeps its mode and, where the user may give it, its group; a new one gets
+    // the mode of its folder's kind.
+    bool ok = ::fchmod(fd, existed ? (st.st_mode & 07777) : NewFileModeIn(FolderOf(target))) == 0;
+    if (existed)
+        GiveGroup(fd, st.st_gid);
+    ok = ok && WriteAll(fd, data.data(), data.size());
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)

@@ -3,7 +3,8 @@
 // Settings files in the Windows profile format: "[section]" lines and "key=value" lines; sections
 // and keys compare case-insensitively, blanks around names and values are trimmed. Every call
 // opens the file, does its work and closes it again. A write rewrites the one key (or appends it,
-// creating the section or file when missing) and keeps every other line as it was.
+// creating the section or file when missing) and keeps every other line as it was. A rewritten
+// file keeps its mode; a new one is private (0600), or 0660 in a folder shared by a group.
 
 #include <cstdint>
 #include <string>

@@ -1,14 +1,22 @@
+#include "app/startup_sequence.h"
+#include "lock_holder.h"
 #include "vmk_run.h"
 
 #include "data/sqlite_db.h"
 #include "platform/message_endpoint.h"
 #include "platform/share_block.h"
+#include "support/file_modes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
+#include <cstring>
 #include <optional>
+#include <sys/mman.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <csignal>
 #include <unistd.h>
 
 namespace vmk {
@@ -45,13 +53,14 @@ protected:
         ASSERT_TRUE(code.has_value()) << "the program did not end on WM_APP_TERMINATE";
         EXPECT_EQ(*code, 0);
     }
-    // Runs a start that is expected to end by itself; answers its standard error.
-    QString RunToEnd(bool blockGone = true)
+    // Runs a start that is expected to end by itself with the given exit status; answers its
+    // standard error.
+    QString RunToEnd(int expectedStatus, bool blockGone = true, const QProcessEnvironment &env = {})
     {
-        QProcess &p = box.Start();
+        QProcess &p = box.Start(env);
         const auto code = VmkSandbox::WaitForExit(p);
         EXPECT_TRUE(code.has_value()) << "the program did not end";
-        EXPECT_EQ(code.value_or(-1), 0);
+        EXPECT_EQ(code.value_or(-1), expectedStatus);
         if (blockGone) {
             EXPECT_FALSE(box.BlockExists());
         }
@@ -113,7 +122,7 @@ TEST_F(ProgramRunTest, SecondStartEndsAndRestoresTheFirst)
     box.LayOutDatabase();
     QProcess &first = StartRunning();
     const uint32_t handle = box.AppHandle().value_or(0);
-    const QString second = RunToEnd(false); // ends by itself, silently
+    const QString second = RunToEnd(kExitOk, false); // ends by itself, silently
     EXPECT_FALSE(ShowedABox(second)) << second.toStdString();
     EXPECT_TRUE(WindowEndpointAlive(handle)); // the first one still runs
     EXPECT_EQ(box.AppHandle().value_or(0), handle);
@@ -129,7 +138,7 @@ TEST_F(ProgramRunTest, LiveHandleInTheBlockGetsTheRestoreRequest)
     MessageEndpoint running(AllocateWindowHandle());
     ShareData->AppHandle = running.Handle();
 
-    const QString errors = RunToEnd(false);
+    const QString errors = RunToEnd(kExitOk, false);
     EXPECT_FALSE(ShowedABox(errors)) << errors.toStdString();
     const auto m = running.Wait(10000);
     ASSERT_TRUE(m.has_value());
@@ -159,7 +168,7 @@ TEST_F(ProgramRunTest, DeadHandleInTheBlockIsReplaced)
 
 TEST_F(ProgramRunTest, MissingDatabaseShowsItsMessageAndEnds)
 {
-    const QString errors = RunToEnd();
+    const QString errors = RunToEnd(kExitNoDatabase);
     EXPECT_TRUE(errors.contains("Error: Database File " + box.DatabasePath() + " doesn't Exist!")) << errors.toStdString();
     EXPECT_TRUE(box.DebugLog().contains("Error in Open Database!"));
 }
@@ -167,7 +176,7 @@ TEST_F(ProgramRunTest, MissingDatabaseShowsItsMessageAndEnds)
 TEST_F(ProgramRunTest, WrongDatabasePasswordShowsTheConnectFailureAndEnds)
 {
     box.LayOutDatabase("not-the-configured-key");
-    const QString errors = RunToEnd();
+    const QString errors = RunToEnd(kExitNoDatabase);
     EXPECT_TRUE(errors.contains("Error: Cannot Connect to the Database " + box.DatabasePath() + " "))
         << errors.toStdString();
     EXPECT_FALSE(errors.contains("8317QWPkrtB"));
@@ -192,11 +201,108 @@ TEST_F(ProgramRunTest, DatabaseInUseShowsTheConfiguredLanguageAndEnds)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ini);
         box.WriteAppIni(c.ini);
-        const QString errors = RunToEnd();
+        const QString errors = RunToEnd(kExitDatabaseInUse);
         EXPECT_TRUE(errors.contains(QString::fromUtf8(c.expected))) << errors.toStdString();
         EXPECT_FALSE(box.DebugLog().contains("Connect to Database"));
     }
     close(fd);
+}
+
+TEST_F(ProgramRunTest, ARecordLockOfAnotherProgramIsInUseToo)
+{
+    box.LayOutDatabase();
+    for (const test::LockKind kind : {test::LockKind::RecordWrite, test::LockKind::RecordReadFewBytes}) {
+        SCOPED_TRACE(test::Name(kind));
+        test::LockHolder other((box.DataRoot() + "/data/data1.ldb").toStdString(), kind);
+        ASSERT_TRUE(other.Locked());
+        const QString errors = RunToEnd(kExitDatabaseInUse);
+        EXPECT_TRUE(errors.contains("Warning: The program is being used by another user")) << errors.toStdString();
+    }
+}
+
+// Another account on the same data root has a shared block and a per-user folder of its own, so
+// only the database lock keeps it out while the first program runs.
+TEST_F(ProgramRunTest, AnotherAccountIsRefusedForTheWholeRun)
+{
+    box.LayOutDatabase();
+    QProcess &first = StartRunning();
+    QProcessEnvironment other;
+    other.insert("VMK_SHM_NAME", QString::fromStdString(box.ShmName() + "-other"));
+    other.insert("XDG_DATA_HOME", box.DataRoot() + "/../xdg-other");
+    const QString errors = RunToEnd(kExitDatabaseInUse, false, other);
+    EXPECT_TRUE(errors.contains("Warning: The program is being used by another user")) << errors.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    Terminate(first);
+    shm_unlink((box.ShmName() + "-other").c_str());
+}
+
+TEST_F(ProgramRunTest, RefusedStartsEndWithTheirReasonAndExitStatus)
+{
+    box.LayOutDatabase();
+    QDir().mkpath(box.DataRoot() + "/data/data1.ldb"); // a lock file that cannot be opened
+    QString errors = RunToEnd(kExitLockFailed);
+    EXPECT_TRUE(errors.contains("Error: The database cannot be locked") &&
+                errors.contains(box.DataRoot() + "/data/data1.ldb") &&
+                errors.contains(QString::fromLocal8Bit(strerror(EISDIR))))
+        << errors.toStdString();
+    EXPECT_FALSE(box.DebugLog().contains("Connect to Database"));
+    QDir(box.DataRoot() + "/data/data1.ldb").removeRecursively();
+
+    QProcessEnvironment badBlock;
+    badBlock.insert("VMK_SHM_NAME", "/vmk-test/no-such-name");
+    errors = RunToEnd(kExitNoSharedBlock, true, badBlock);
+    EXPECT_TRUE(errors.contains("Error: The shared meter block cannot be opened") &&
+                errors.contains("/vmk-test/no-such-name"))
+        << errors.toStdString();
+}
+
+// The end of a desktop session, Ctrl+C and a closed terminal end the run as the terminate
+// message does: exit status 0, the block gone and the database free again.
+TEST_F(ProgramRunTest, EndOfSessionSignalsEndTheRunInOrder)
+{
+    box.LayOutDatabase();
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        QFile::remove(box.DebugLogPath()); // StartRunning reads this run's log
+        QProcess &p = StartRunning();
+        ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), signalNumber), 0);
+        const auto code = VmkSandbox::WaitForExit(p);
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(*code, kExitOk);
+        EXPECT_FALSE(box.BlockExists());
+        EXPECT_TRUE(box.DebugLog().contains(QStringLiteral("Ended by signal %1").arg(signalNumber)));
+        test::LockHolder next((box.DataRoot() + "/data/data1.ldb").toStdString(), test::LockKind::Flock);
+        EXPECT_TRUE(next.Locked());
+    }
+}
+
+// What the program creates is its user's alone, or its group's in a data root shared by a group,
+// whatever the umask it was started with.
+TEST_F(ProgramRunTest, WhatTheProgramCreatesIsPrivateOrTheSharedRootsGroups)
+{
+    box.LayOutDatabase();
+    const std::string root = box.DataRoot().toStdString();
+    const std::string lockFile = root + "/data/data1.ldb";
+    const std::string userFolder = (box.DataRoot() + "/../xdg/VorlenDMS").toStdString();
+    test::ScopedUmask umask(0);
+    QProcess &p = StartRunning();
+    Terminate(p);
+    EXPECT_EQ(test::ModeOf(lockFile), 0600u);
+    EXPECT_EQ(test::ModeOf(userFolder), 0700u);
+    EXPECT_EQ(test::ModeOf(box.DebugLogPath().toStdString()), 0600u);
+
+    ::unlink(lockFile.c_str());
+    QFile::remove(box.DebugLogPath()); // StartRunning reads this run's log
+    const gid_t group = test::AnotherGroup();
+    for (const std::string &folder : {root, root + "/data"}) {
+        ASSERT_EQ(::chown(folder.c_str(), static_cast<uid_t>(-1), group), 0);
+        ASSERT_TRUE(test::ShareWithGroup(folder));
+    }
+    test::ScopedUmask strict(077);
+    QProcess &shared = StartRunning();
+    Terminate(shared);
+    EXPECT_EQ(test::ModeOf(lockFile), 0660u);
+    EXPECT_EQ(test::GroupOf(lockFile), group);
 }
 
 TEST_F(ProgramRunTest, LockFileLeftBehindDoesNotStopTheStart)

@@ -1,3 +1,4 @@
+#include "lock_holder.h"
 #include "vmk_run.h"
 
 #include "core/globals.h"
@@ -5,9 +6,12 @@
 #include "platform/message_endpoint.h"
 #include "platform/share_block.h"
 #include "support/fake_ui_services.h"
+#include "support/file_modes.h"
 
 #include <QDir>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -74,10 +78,86 @@ TEST_F(StartupChecksTest, ReadOnlyLockFileStillLocks)
     EXPECT_FALSE(DatabaseLocked());
 }
 
-TEST_F(StartupChecksTest, NoDataFolderIsNoLock)
+// Whatever keeps the lock from being taken keeps the program from starting; these causes hold
+// for root too.
+TEST_F(StartupChecksTest, ALockThatCannotBeTakenFailsClosed)
 {
-    DataRoot = QString::fromStdString(dir.path()) + "/missing";
-    EXPECT_FALSE(DatabaseLocked());
+    const struct {
+        const char *what;
+        std::function<void()> prepare;
+        int error;
+    } cases[] = {
+        {"no data folder", [&] { DataRoot = QString::fromStdString(dir.path()) + "/missing"; }, ENOENT},
+        {"the lock file is a folder", [&] { QDir().mkpath(DatabaseLockPath()); }, EISDIR},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        const DatabaseLockResult lock = TakeDatabaseLock();
+        EXPECT_EQ(lock.State, DatabaseLockState::Failed);
+        EXPECT_EQ(lock.Error, c.error);
+        EXPECT_TRUE(DatabaseLocked());
+    }
+}
+
+TEST_F(StartupChecksTest, ALockThatCannotBeTakenIsRefusedWithItsReason)
+{
+    QDir().mkpath(DatabaseLockPath());
+    EXPECT_EQ(CheckInstanceAndLock(4711), InstanceCheck::LockFailed);
+    EXPECT_TRUE(CheckRunningInstance(4711));
+    ASSERT_EQ(ui->boxes.size(), 2);
+    const auto &box = ui->boxes[0];
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_EQ(box.icon, MsgIcon::Error);
+    EXPECT_TRUE(box.text.contains(DatabaseLockPath())) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << box.text.toStdString();
+    EXPECT_EQ(ShareData->AppHandle, 0u);
+}
+
+TEST_F(StartupChecksTest, AnUnwritableDataFolderSaysPermissionDenied)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may create files in any folder";
+    const QByteArray data = QFile::encodeName(DataRoot + "/data");
+    ::chmod(data.constData(), 0500);
+    const InstanceCheck check = CheckInstanceAndLock(4711);
+    ::chmod(data.constData(), 0700);
+    EXPECT_EQ(check, InstanceCheck::LockFailed);
+    ASSERT_EQ(ui->boxes.size(), 1);
+    EXPECT_TRUE(ui->boxes[0].text.contains(QString::fromLocal8Bit(std::strerror(EACCES))));
+}
+
+// Another program may lock the file either way; both keep this one out, and once it lets go the
+// lock is this process's.
+TEST_F(StartupChecksTest, EveryKindOfLockOfAnotherProcessMeansInUse)
+{
+    for (const test::LockKind kind :
+         {test::LockKind::Flock, test::LockKind::RecordWrite, test::LockKind::RecordReadFewBytes}) {
+        SCOPED_TRACE(test::Name(kind));
+        test::LockHolder other(DatabaseLockPath().toStdString(), kind);
+        ASSERT_TRUE(other.Locked());
+        EXPECT_EQ(TakeDatabaseLock().State, DatabaseLockState::InUse);
+        other.Release();
+        EXPECT_EQ(TakeDatabaseLock().State, DatabaseLockState::Held);
+        // Held by this process now: another process's lock of either kind is refused.
+        test::LockHolder late(DatabaseLockPath().toStdString(), kind);
+        EXPECT_FALSE(late.Locked());
+        ReleaseDatabaseLock();
+    }
+}
+
+TEST_F(StartupChecksTest, TheLockFileIsPrivateOrOpenToTheSharedDataFoldersGroup)
+{
+    test::ScopedUmask umask(0);
+    EXPECT_EQ(TakeDatabaseLock().State, DatabaseLockState::Held);
+    EXPECT_EQ(test::ModeOf(DatabaseLockPath().toStdString()), 0600u);
+    ReleaseDatabaseLock();
+    ::unlink(DatabaseLockPath().toLocal8Bit().constData());
+
+    ASSERT_TRUE(test::ShareWithGroup((DataRoot + "/data").toStdString()));
+    test::ScopedUmask strict(077);
+    EXPECT_EQ(TakeDatabaseLock().State, DatabaseLockState::Held);
+    EXPECT_EQ(test::ModeOf(DatabaseLockPath().toStdString()), 0660u);
 }
 
 TEST_F(StartupChecksTest, InUseMessagesFallBackToEnglish)

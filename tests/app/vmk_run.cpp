@@ -54,7 +54,7 @@ void VmkSandbox::WriteAppIni(const std::string &text)
     WriteTextFile((DataRoot() + "/APP.INI").toStdString(), text);
 }
 
-QProcess &VmkSandbox::Start()
+QProcess &VmkSandbox::Start(const QProcessEnvironment &extra)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -63,6 +63,7 @@ QProcess &VmkSandbox::Start()
     env.insert("VMK_DATA_ROOT", DataRoot());
     env.insert("XDG_DATA_HOME", root_ + "/xdg");
     env.insert("VMK_SHM_NAME", QString::fromStdString(shmName_));
+    env.insert(extra);
     p->setProcessEnvironment(env);
     const QString bin = qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
     p->start(bin + "/VMK", {});

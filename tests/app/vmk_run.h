@@ -3,6 +3,7 @@
 #include "support/temp_dir.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -26,8 +27,10 @@ public:
     void LayOutDatabase(const QByteArray &password = "8317QWPkrtB");
     void WriteAppIni(const std::string &text);
 
-    // Starts the program; the process object stays valid until the sandbox goes.
-    QProcess &Start();
+    // Starts the program; the process object stays valid until the sandbox goes. env adds to or
+    // replaces the sandbox's environment (another user's view: a block and per-user folder of
+    // its own on the same data root).
+    QProcess &Start(const QProcessEnvironment &env = {});
     // Waits for the process to end; its exit code, or nullopt when it did not end in time.
     static std::optional<int> WaitForExit(QProcess &p, int timeoutMs = 60000);
 

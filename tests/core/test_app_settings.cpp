@@ -3,11 +3,13 @@
 #include "core/globals.h"
 #include "platform/scoped_env.h"
 #include "support/fake_ui_services.h"
+#include "support/file_modes.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vmk {
 namespace {
@@ -150,6 +152,22 @@ TEST_F(AppSettingsTest, AnUncreatableDebugFolderWarnsAndStillBuildsEveryPath)
     EXPECT_EQ(DebugPath, QString::fromStdString(userDir.file("blocker")) + "/VorlenDMS/");
     EXPECT_EQ(DataRoot, QString::fromStdString(dataDir.path()));
     EXPECT_EQ(GlobalOption.LanguageID, 1036);
+}
+
+TEST_F(AppSettingsTest, ThePerUserFolderIsOnlyItsUsers)
+{
+    test::ScopedUmask umask(0);
+    // A fresh account: neither the folder nor its parent exists yet.
+    test::ScopedEnv fresh("XDG_DATA_HOME", userDir.file("share"));
+    InitAppPaths();
+    EXPECT_EQ(test::ModeOf(userDir.file("share/VorlenDMS")), 0700u);
+    EXPECT_EQ(test::ModeOf(userDir.file("share")), 0700u);
+
+    // A folder an older version left open to everyone is closed.
+    ::chmod(userDir.file("share/VorlenDMS").c_str(), 0755);
+    InitAppPaths();
+    EXPECT_EQ(test::ModeOf(userDir.file("share/VorlenDMS")), 0700u);
+    EXPECT_TRUE(ui->boxes.isEmpty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "format_settings_guard.h"
 #include "support/fake_ui_services.h"
+#include "support/file_modes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,21 @@ TEST_F(DebugLogTest, AFullDiskIsReportedOnStandardErrorOnce)
     const std::string err = test::ReadTextFile(errPath);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("cannot write the debug log"), std::string::npos) << err;
+}
+
+TEST_F(DebugLogTest, ANewLogIsPrivateWhateverTheUmask)
+{
+    for (const bool opened : {true, false}) {
+        SCOPED_TRACE(opened);
+        test::ScopedUmask umask(0);
+        ::unlink(dir.file("Vmk.dbg").c_str());
+        if (opened) {
+            ASSERT_TRUE(OpenDebugLog());
+        }
+        WriteDebugLog("line");
+        CloseDebugLog();
+        EXPECT_EQ(test::ModeOf(dir.file("Vmk.dbg")), 0600u);
+    }
 }
 
 } // namespace

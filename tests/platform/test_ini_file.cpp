@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include "support/file_modes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,28 @@ TEST_F(IniFileTest, WriteKeepsTheFileMode)
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(IniFileTest, ANewFileIsPrivateOrOpenToTheSharedFoldersGroupWhateverTheUmask)
+{
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_TRUE(test::ShareWithGroup(shared));
+    for (const mode_t mask : {0, 077}) {
+        SCOPED_TRACE(mask);
+        test::ScopedUmask umask(mask);
+        const struct {
+            std::string path;
+            mode_t mode;
+        } cases[] = {{path, 0600}, {shared + "/APP.INI", 0660}};
+        for (const auto &c : cases) {
+            ::unlink(c.path.c_str());
+            ASSERT_TRUE(IniFile(c.path).WriteString("DATABASE", "Password", "secret"));
+            EXPECT_EQ(test::ModeOf(c.path), c.mode) << c.path;
+            ASSERT_TRUE(IniFile(c.path).WriteString("DATABASE", "Password", "other"));
+            EXPECT_EQ(test::ModeOf(c.path), c.mode) << c.path; // and a rewrite keeps it
+        }
+    }
 }
 
 } // namespace

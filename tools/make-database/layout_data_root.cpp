@@ -1,43 +1,240 @@
-// vmk-layout-data-root [--print-data-root]: gives the data root the program would use its
-// database DataRoot/data/data1.dat when it has none, keyed with the configured database password
-// (APP.INI in the data root). An existing database is left alone. --print-data-root only prints
-// the data root.
+// vmk-layout-data-root: lays out the data root the program would use and gives it its database
+// when it has none. See Usage() for the options.
 
-#include "core/app_settings.h"
 #include "core/globals.h"
 #include "data/database_password.h"
 #include "data/delivered_database.h"
 #include "platform/app_paths.h"
+#include "platform/file_io.h"
+#include "platform/ini_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <grp.h>
+#include <optional>
+#include <sodium.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage: vmk-layout-data-root [--group NAME] [--print-data-root] [--help]\n"
+    "\n"
+    "Lays out the data root ($VMK_DATA_ROOT, else the folder VorlenDMS at the mount point of\n"
+    "the file system holding the program) and builds its database data/data1.dat when it has\n"
+    "none. A new database gets a new random key in APP.INI unless APP.INI names one ([DATABASE]\n"
+    "Password); an existing database and its key are left as they are.\n"
+    "\n"
+    "Without --group the data root is private to the user running the tool: folders 0700,\n"
+    "files 0600. A data root that is already shared by a group stays shared.\n"
+    "\n"
+    "  --group NAME       share the data root with the members of group NAME: the folders get\n"
+    "                     the group and mode 2770, the files the group and mode 0660; others\n"
+    "                     get no access\n"
+    "  --print-data-root  print the data root and change nothing\n"
+    "  --help             print this text\n";
+
+struct Options {
+    bool help = false;
+    bool printDataRoot = false;
+    std::optional<std::string> group;
+};
+
+// Nothing is created before every argument has been understood.
+std::optional<Options> ParseOptions(int argc, char **argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--print-data-root") {
+            options.printDataRoot = true;
+        } else if (arg == "--group" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            options.group = argv[++i];
+        } else if (arg.rfind("--group=", 0) == 0 && arg.size() > 8) {
+            options.group = arg.substr(8);
+        } else {
+            std::fprintf(stderr, "vmk-layout-data-root: unknown or incomplete option \"%s\"\n\n%s",
+                         arg.c_str(), kUsage);
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// The modes and the group that every folder and file of the data root gets.
+struct Layout {
+    bool shared = false;
+    gid_t group = 0;
+    mode_t FolderMode() const { return shared ? 02770 : 0700; }
+    mode_t FileMode() const { return shared ? 0660 : 0600; }
+};
+
+bool Fail(const std::string &what, const std::string &path)
+{
+    std::fprintf(stderr, "vmk-layout-data-root: cannot %s %s: %s\n", what.c_str(), path.c_str(),
+                 std::strerror(errno));
+    return false;
+}
+
+// Gives an existing entry the layout's group and mode; an entry that has them already is left
+// untouched, so that a run by another member of the group changes nothing.
+bool Apply(const Layout &layout, const std::string &path, mode_t mode)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return Fail("examine", path);
+    if (layout.shared && st.st_gid != layout.group &&
+        ::lchown(path.c_str(), static_cast<uid_t>(-1), layout.group) != 0)
+        return Fail("give the group to", path);
+    // The group change may clear the set-group-ID bit, so the mode is set after it.
+    if (::lstat(path.c_str(), &st) != 0)
+        return Fail("examine", path);
+    if ((st.st_mode & 07777) != mode && ::chmod(path.c_str(), mode) != 0)
+        return Fail("set the mode of", path);
+    return true;
+}
+
+bool MakeFolder(const Layout &layout, const std::string &path)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+            return Fail("create", path);
+    } else if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return Fail("use the folder", path);
+    }
+    return Apply(layout, path, layout.FolderMode());
+}
+
+// Every regular file of the folder (the database, its journal, the lock file): symbolic links
+// are not followed out of the data root.
+bool ApplyToFiles(const Layout &layout, const QString &folder)
+{
+    bool ok = true;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries)
+        if (!entry.isSymLink() && entry.isFile())
+            ok = Apply(layout, QFile::encodeName(entry.filePath()).toStdString(), layout.FileMode()) && ok;
+    return ok;
+}
+
+std::optional<Layout> ChooseLayout(const Options &options, const std::string &root)
+{
+    Layout layout;
+    if (options.group) {
+        const struct group *g = ::getgrnam(options.group->c_str());
+        if (!g) {
+            std::fprintf(stderr, "vmk-layout-data-root: there is no group \"%s\"\n", options.group->c_str());
+            return std::nullopt;
+        }
+        layout.shared = true;
+        layout.group = g->gr_gid;
+    } else if (vmk::IsGroupSharedFolder(root)) {
+        struct stat st{};
+        ::stat(root.c_str(), &st);
+        layout.shared = true;
+        layout.group = st.st_gid;
+    }
+    return layout;
+}
+
+// A key of 32 printable characters from 24 random bytes.
+std::string NewDatabaseKey()
+{
+    unsigned char bytes[24];
+    randombytes_buf(bytes, sizeof bytes);
+    char text[sodium_base64_ENCODED_LEN(sizeof bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
+    sodium_bin2base64(text, sizeof text, bytes, sizeof bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+    sodium_memzero(bytes, sizeof bytes);
+    return text;
+}
+
+// A new database gets a key of its own unless APP.INI names one already.
+bool EnsureDatabaseKey(const std::string &iniFile)
+{
+    vmk::IniFile ini(iniFile);
+    if (!ini.ReadString("DATABASE", "Password", "").empty())
+        return true;
+    if (::sodium_init() < 0) {
+        std::fprintf(stderr, "vmk-layout-data-root: no source of random numbers for the key\n");
+        return false;
+    }
+    if (!ini.WriteString("DATABASE", "Password", NewDatabaseKey()))
+        return Fail("write the database key to", iniFile);
+    return true;
+}
+
+bool BuildDatabase(const QString &database, const std::string &iniFile)
+{
+    if (!EnsureDatabaseKey(iniFile))
+        return false;
+    QString error;
+    if (!vmk::BuildDeliveredDatabase(database, vmk::DatabasePasswordFrom(QFile::decodeName(iniFile.c_str())), &error)) {
+        std::fprintf(stderr, "vmk-layout-data-root: %s\n", qPrintable(error));
+        return false;
+    }
+    std::printf("Created the database %s.\n", qPrintable(database));
+    return true;
+}
+
+int LayOut(const Options &options)
+{
+    const std::string root = QFile::encodeName(vmk::DataRoot).toStdString();
+    const std::optional<Layout> layout = ChooseLayout(options, root);
+    if (!layout)
+        return 1;
+    // The folders above the data root are the system's; they stay open to everyone who may
+    // reach the data root.
+    const QString parent = QFileInfo(vmk::DataRoot).absolutePath();
+    if (!QDir().mkpath(parent)) {
+        std::fprintf(stderr, "vmk-layout-data-root: cannot create %s\n", qPrintable(parent));
+        return 1;
+    }
+    const std::string dataFolder = root + "/data";
+    if (!MakeFolder(*layout, root) || !MakeFolder(*layout, dataFolder))
+        return 1;
+    const std::string iniFile = root + "/APP.INI";
+    const QString database = vmk::DataRoot + QStringLiteral("/data/data1.dat");
+    if (QFileInfo::exists(database))
+        std::printf("Database %s is in place.\n", qPrintable(database));
+    else if (!BuildDatabase(database, iniFile))
+        return 1;
+    bool ok = true;
+    if (QFileInfo::exists(QFile::decodeName(iniFile.c_str())))
+        ok = Apply(*layout, iniFile, layout->FileMode());
+    ok = ApplyToFiles(*layout, QFile::decodeName(dataFolder.c_str())) && ok;
+    return ok ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    const std::optional<Options> options = ParseOptions(argc, argv);
+    if (!options)
+        return kExitUsage;
+    if (options->help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     // The program's own executable lies in the same folder, so this finds the same data root.
     vmk::DataRoot = QString::fromLocal8Bit(vmk::paths::DataRootFor(vmk::paths::ProgramFolder()));
-    if (QCoreApplication::arguments().contains(QStringLiteral("--print-data-root"))) {
+    if (options->printDataRoot) {
         std::printf("%s\n", qPrintable(vmk::DataRoot));
         return 0;
     }
-    const QString dataFolder = vmk::DataRoot + QStringLiteral("/data");
-    const QString database = dataFolder + QStringLiteral("/data1.dat");
-    if (QFileInfo::exists(database)) {
-        std::printf("Database %s is in place.\n", qPrintable(database));
-        return 0;
-    }
-    if (!QDir().mkpath(dataFolder)) {
-        std::fprintf(stderr, "vmk-layout-data-root: cannot create %s\n", qPrintable(dataFolder));
-        return 1;
-    }
-    QString error;
-    if (!vmk::BuildDeliveredDatabase(database, vmk::DatabasePassword(), &error)) {
-        std::fprintf(stderr, "vmk-layout-data-root: %s\n", qPrintable(error));
-        return 1;
-    }
-    std::printf("Created the database %s.\n", qPrintable(database));
-    return 0;
+    return LayOut(*options);
 }
