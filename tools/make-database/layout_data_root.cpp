@@ -34,7 +34,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QString error;
-    if (!vmk::BuildDeliveredDatabase(database, vmk::DatabasePassword(), &error)) {
+    if (!vmk::BuildDeliveredDatabase(database, vmk::DatabasePassword(), &error,
+                                     vmk::AdminPasswordFrom(vmk::AppIniFileName()))) {
         std::fprintf(stderr, "vmk-layout-data-root: %s\n", qPrintable(error));
         return 1;
     }
