@@ -2,6 +2,7 @@
 
 #include "app/termination_signals.h"
 #include "app/vmk_application.h"
+#include "core/frm_about.h"
 #include "core/frm_splash.h"
 #include "core/app_settings.h"
 #include "core/globals.h"
@@ -10,10 +11,13 @@
 #include "core/ui_services.h"
 #include "core/window_endpoint.h"
 #include "data/data_module.h"
+#include "data/database_backup.h"
+#include "data/database_password.h"
 #include "mainwindow/frm_main.h"
 #include "platform/share_block.h"
 #include "users/frm_passwd.h"
 #include "users/frm_login.h"
+#include "users/frm_user_man.h"
 
 #include <QApplication>
 #include <cerrno>
@@ -27,7 +31,9 @@ namespace {
 struct Windows {
     std::unique_ptr<TFrmMain> main;
     std::unique_ptr<TfrmLogin> login;
+    std::unique_ptr<TFrmUserMan> userMan;
     std::unique_ptr<TFrmPasswd> passwd;
+    std::unique_ptr<TFrmAbout> about;
 };
 
 void CreateWindows(Windows &w)
@@ -37,7 +43,11 @@ void CreateWindows(Windows &w)
     splash.repaint();
     w.main = std::make_unique<TFrmMain>();
     w.login = std::make_unique<TfrmLogin>();
+    w.userMan = std::make_unique<TFrmUserMan>();
     w.passwd = std::make_unique<TFrmPasswd>();
+    w.about = std::make_unique<TFrmAbout>([](const QString &copy, QString &error) {
+        return BackupDatabase(DM->adoConn, copy, DatabasePassword().toUtf8(), error);
+    });
     // Printing is offered only with a default printer; the printed reports come with their own
     // windows, so there is nothing more to create yet.
     PrintersAvailable = DefaultPrinterAvailable();

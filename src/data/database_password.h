@@ -14,4 +14,8 @@ QString DatabasePasswordFrom(const QString &iniFileName);
 // From DataRoot + "/APP.INI".
 QString DatabasePassword();
 
+// The administrator password that the install step stores in a new database: section DATABASE,
+// key AdminPassword, kDefaultAdminPassword (delivered_database.h) when missing.
+QString AdminPasswordFrom(const QString &iniFileName);
+
 } // namespace vmk

@@ -1,5 +1,6 @@
 #include "data/delivered_database.h"
 
+#include "data/password_hash.h"
 #include "data/schema.h"
 #include "data/sqlite_db.h"
 
@@ -53,15 +54,15 @@ void InsertPatient(SqliteDb &db, int id, const char *first, const char *last, co
              kDefaultHypo / 18.0, stamp, stamp, stamp, stamp, stamp});
 }
 
-void InsertRows(SqliteDb &db)
+void InsertRows(SqliteDb &db, const QString &adminHash)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString stamp = DateTimeText(now);
 
     db.Exec("INSERT INTO System_Info (fUnit, fUnitScale, fCom, fDefaultMeterType, fDefaultDll, fDefaultUnit, "
             "fDefaultHighValue, fDefaultLowValue, fDefaultHypoValue, fLastUser, fAdminPassword, "
-            "fDefaultlanguageID) VALUES ('mg/dL', 1.0, 'COM1', ?, ?, 'mg/dL', ?, ?, ?, 0, '', 1033)",
-            {"Vorlen Zarnik", "ZovIdare_VorlenZarnik.so", kDefaultHigh, kDefaultLow, kDefaultHypo});
+            "fDefaultlanguageID) VALUES ('mg/dL', 1.0, 'COM1', ?, ?, 'mg/dL', ?, ?, ?, 0, ?, 1033)",
+            {"Vorlen Zarnik", "ZovIdare_VorlenZarnik.so", kDefaultHigh, kDefaultLow, kDefaultHypo, adminHash});
 
     for (const MeterModel &m : kMeterModels)
         db.Exec("INSERT INTO Device_Type (fName, fDllName, fRangeHi, fRangeLow) VALUES (?, ?, 600, 20)",
@@ -112,7 +113,7 @@ void InsertRows(SqliteDb &db)
 
 } // namespace
 
-bool BuildDeliveredDatabase(const QString &path, const QString &password, QString *error)
+bool BuildDeliveredDatabase(const QString &path, const QString &password, QString *error, const QString &adminPassword)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -121,6 +122,8 @@ bool BuildDeliveredDatabase(const QString &path, const QString &password, QStrin
     };
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("%1 already exists").arg(path));
+    if (const qsizetype length = adminPassword.trimmed().size(); length < 2 || length > 20)
+        return fail(QStringLiteral("the administrator password must have 2 to 20 characters"));
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
     try {
@@ -131,7 +134,7 @@ bool BuildDeliveredDatabase(const QString &path, const QString &password, QStrin
             SqlTransaction transaction(db);
             for (const char *statement : SchemaStatements())
                 db.Exec(QString::fromLatin1(statement));
-            InsertRows(db);
+            InsertRows(db, HashPassword(adminPassword.trimmed()));
             transaction.Commit();
         }
         if (!QFile::rename(temp, path)) {

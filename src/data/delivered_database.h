@@ -14,9 +14,14 @@ inline constexpr char kDefaultPatientCity[] = "Springfield";
 inline constexpr char kDefaultPatientState[] = "IL 62701";
 inline constexpr char kDefaultPatientPhone[] = "555-0100";
 
-// Builds the database at path, encrypted with password. The file must not exist yet; it is
+// The administrator password that the builder stores (hashed) unless another is given.
+inline constexpr char kDefaultAdminPassword[] = "vmk-admin";
+
+// Builds the database at path, encrypted with password; adminPassword (trimmed) is stored as its
+// hash. The file must not exist yet; it is
 // written under a temporary name beside it and renamed when complete, so a failed build leaves
 // nothing behind. False with a reason in error (without the password) on failure.
-bool BuildDeliveredDatabase(const QString &path, const QString &password, QString *error = nullptr);
+bool BuildDeliveredDatabase(const QString &path, const QString &password, QString *error = nullptr,
+                            const QString &adminPassword = QLatin1String(kDefaultAdminPassword));
 
 } // namespace vmk

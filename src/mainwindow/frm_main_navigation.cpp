@@ -1,3 +1,4 @@
+#include "core/frm_about.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/translation.h"
@@ -242,6 +243,10 @@ void TFrmMain::mniContentClick()
         ShowInfoMsg(QStringLiteral("Can not load pdf file. Please check if the pdf reader is installed!"));
 }
 
-void TFrmMain::mniAboutClick() {}
+void TFrmMain::mniAboutClick()
+{
+    if (FrmAbout)
+        FrmAbout->exec();
+}
 
 } // namespace vmk

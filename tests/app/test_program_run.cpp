@@ -112,8 +112,9 @@ TEST_F(ProgramRunTest, ErrorEscapingTheStartUpIsShownAndEndsTheRun)
     ASSERT_TRUE(code.has_value()) << "the program did not end";
     EXPECT_EQ(*code, 1);
     const QString errors = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_TRUE(errors.contains("Error: ") && errors.contains("fFullName")) << errors.toStdString();
-    EXPECT_TRUE(box.DebugLog().contains("fFullName"));
+    // The first window that reads a provider's names meets the missing column.
+    EXPECT_TRUE(errors.contains("Error: ") && errors.contains("not found")) << errors.toStdString();
+    EXPECT_TRUE(box.DebugLog().contains("not found"));
     EXPECT_FALSE(box.BlockExists());
 }
 

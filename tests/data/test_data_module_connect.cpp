@@ -1,6 +1,8 @@
 #include "data_module_fixture.h"
 
 #include "core/translation.h"
+#include "data/delivered_database.h"
+#include "data/password_hash.h"
 #include "data/schema.h"
 #include "data/sqlite_db.h"
 
@@ -28,7 +30,7 @@ TEST_F(DataModuleFixture, ConnectsOpensQueriesAndReadsSystemSettings)
     EXPECT_EQ(m.DefaultHypoValue, 70);
     EXPECT_EQ(m.RangeHi, 600);
     EXPECT_EQ(m.RangeLow, 20);
-    EXPECT_TRUE(CurrentOperator.AdminPassword.isEmpty());
+    EXPECT_TRUE(VerifyPassword(kDefaultAdminPassword, CurrentOperator.AdminPassword));
     EXPECT_TRUE(dm->qryCheckData.Active());
     EXPECT_TRUE(dm->qryCheckDataEntry.Active());
     EXPECT_TRUE(dm->qryCheckDataEntry.IsEmpty());

@@ -181,7 +181,9 @@ bool BuildDatabase(const QString &database, const std::string &iniFile)
     if (!EnsureDatabaseKey(iniFile))
         return false;
     QString error;
-    if (!vmk::BuildDeliveredDatabase(database, vmk::DatabasePasswordFrom(QFile::decodeName(iniFile.c_str())), &error)) {
+    const QString iniName = QFile::decodeName(iniFile.c_str());
+    if (!vmk::BuildDeliveredDatabase(database, vmk::DatabasePasswordFrom(iniName), &error,
+                                     vmk::AdminPasswordFrom(iniName))) {
         std::fprintf(stderr, "vmk-layout-data-root: %s\n", qPrintable(error));
         return false;
     }

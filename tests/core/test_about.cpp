@@ -1,0 +1,171 @@
+#include "core/frm_about.h"
+
+#include "core/feedback_mail.h"
+#include "core/globals.h"
+#include "core/qel_pak.h"
+#include "core/translation.h"
+#include "support/fake_ui_services.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
+#include <QUrlQuery>
+#include <QLabel>
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+namespace vmk {
+namespace {
+
+using test::WriteTextFile;
+
+QStringList EntryNames(const QString &archive)
+{
+    TqelPak pak(nullptr, archive);
+    QStringList names;
+    for (int i = 0; i < pak.Directory().Count(); ++i)
+        names << QString::fromLatin1(pak.Directory().GetItem(i).Name.data());
+    return names;
+}
+
+class AboutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = QString::fromStdString(dir.path());
+        AppPath = root + "/";
+        DebugPath = root + "/";
+        DataRoot = root;
+        WriteTextFile(dir.file("Vmk.dbg"), "12-06-13 09:05:07:start\n");
+    }
+    void TearDown() override { SetTranslator({}); }
+
+    // A stand-in for the database copy that writes a known text.
+    DatabaseCopier Copier(bool ok = true)
+    {
+        return [ok](const QString &destination, QString &error) {
+            if (!ok) {
+                error = "disk full";
+                return false;
+            }
+            WriteTextFile(destination.toStdString(), "database");
+            return true;
+        };
+    }
+    QString Pak() const { return root + "/debug.pak"; }
+
+    test::TempDir dir;
+    test::ScopedFakeUi ui;
+    QString root;
+};
+
+TEST_F(AboutTest, TextsAreSetWhenShown)
+{
+    TFrmAbout about;
+    about.FormShow();
+    EXPECT_EQ(about.lblTitle->text(), "Vorlen Diabetes Management Software(Home)");
+    EXPECT_EQ(about.lblVersion->text(), "VERSION:1.14.105.4 (20190123)");
+    EXPECT_EQ(about.lblCompany->text(), kCompanyName);
+    EXPECT_EQ(about.windowTitle(), "About...");
+    EXPECT_EQ(about.btnEmailUs->text(), "Send email ");
+    EXPECT_EQ(about.btkOK->text(), "Close");
+}
+
+TEST_F(AboutTest, WithoutMeterLogsTheArchiveHoldsTheTwoCopies)
+{
+    TFrmAbout about(Copier());
+    about.btnEmailUsClick();
+    EXPECT_EQ(EntryNames(Pak()), QStringList({"vmk.dbg", "data1.dat"}));
+    EXPECT_EQ(QFileInfo(Pak()).permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(root + "/vmkdbg.dbg").permissions() & 0x0077, 0);
+    ASSERT_EQ(ui->openedUrls.size(), 1);
+    const QUrl link = ui->openedUrls[0];
+    EXPECT_EQ(link.scheme(), "mailto");
+    EXPECT_EQ(link.path(), kDefaultSupportAddress);
+    const QUrlQuery query(link);
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Feedback");
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded),
+              "Please attach the following data file to this email for debugging purposes. " + root + "/debug.pak");
+    EXPECT_TRUE(ui->boxes.isEmpty());
+}
+
+TEST_F(AboutTest, EveryModelsLogIsPackedIncludingTavinIIAndLumo)
+{
+    for (const QString &log : MeterLogNames())
+        WriteTextFile((root + "/" + log).toStdString(), log.toStdString());
+    TFrmAbout about(Copier());
+    about.btnEmailUsClick();
+    const QStringList names = EntryNames(Pak());
+    EXPECT_EQ(names.size(), 16);
+    EXPECT_TRUE(names.contains("ZovIdare_VorlenTavinII.log"));
+    EXPECT_TRUE(names.contains("ZovIdare_VorlenLumo.log"));
+}
+
+TEST_F(AboutTest, PressingTwiceReplacesTheArchive)
+{
+    TFrmAbout about(Copier());
+    about.btnEmailUsClick();
+    about.btnEmailUsClick();
+    EXPECT_EQ(EntryNames(Pak()), QStringList({"vmk.dbg", "data1.dat"}));
+}
+
+TEST_F(AboutTest, FailedDatabaseCopyOpensThePlainLink)
+{
+    TFrmAbout about(Copier(false));
+    about.btnEmailUsClick();
+    ASSERT_EQ(ui->openedUrls.size(), 1);
+    const QUrlQuery query(ui->openedUrls[0]);
+    EXPECT_EQ(query.queryItemValue("subject"), "Feedback");
+    EXPECT_EQ(query.queryItemValue("body"), "Hi");
+    EXPECT_TRUE(EntryNames(Pak()).isEmpty());
+}
+
+TEST_F(AboutTest, WithoutAMailProgramTheErrorBoxShowsAndTheArchiveStays)
+{
+    ui->OpenUrlResult = false;
+    TFrmAbout about(Copier());
+    about.btnEmailUsClick();
+    ASSERT_EQ(ui->boxes.size(), 1);
+    EXPECT_EQ(ui->boxes[0].text, "Sent Email failed! Make sure Email Application is installed!");
+    EXPECT_EQ(EntryNames(Pak()).size(), 2);
+}
+
+TEST_F(AboutTest, ReservedCharactersOfTranslatedTextsStayInTheirItem)
+{
+    SetTranslator([](const QString &t) { return t == "Feedback" ? QString("Q&A? #1 + a=b") : QString(); });
+    const QUrl link = BuildMailLink("help@example.org", GetLangStr("Feedback"), "body & more");
+    const QByteArray encoded = link.toEncoded();
+    EXPECT_TRUE(encoded.startsWith("mailto:help@example.org?subject=Q%26A%3F%20%231%20%2B%20a%3Db&body="))
+        << encoded.toStdString();
+    EXPECT_FALSE(encoded.contains('#'));
+    const QUrlQuery query(QUrl::fromEncoded(encoded));
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Q&A? #1 + a=b");
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), "body & more");
+    EXPECT_EQ(query.queryItems().size(), 2);
+}
+
+TEST_F(AboutTest, SupportAddressComesFromTheSettings)
+{
+    EXPECT_EQ(SupportAddressFrom(root + "/none.ini"), kDefaultSupportAddress);
+    WriteTextFile(dir.file("APP.INI"), "[FEEDBACK]\nSupportAddress=care@clinic.example\n");
+    EXPECT_EQ(SupportAddressFrom(root + "/APP.INI"), "care@clinic.example");
+}
+
+TEST_F(AboutTest, ScreenshotForReview)
+{
+    TFrmAbout about;
+    about.show();
+    const QImage shot = about.grab().toImage();
+    const char *binDir = std::getenv("VMK_BIN_DIR");
+    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(shot.save(folder + "/about.png"));
+    about.close();
+}
+
+} // namespace
+} // namespace vmk

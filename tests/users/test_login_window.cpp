@@ -1,0 +1,187 @@
+#include "users/frm_login.h"
+
+#include "core/translation.h"
+#include "users_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QApplication>
+#include <cstdlib>
+
+namespace vmk {
+namespace {
+
+// The login window with the user management window replaced by a counter.
+class TestLogin : public TfrmLogin {
+public:
+    int userManagerShown = 0;
+
+protected:
+    void ShowUserManager() override { ++userManagerShown; }
+};
+
+class LoginWindowTest : public test::UsersTest {
+protected:
+    void SetUp() override
+    {
+        UsersTest::SetUp();
+        AddProvider(10, "Ann", "Lee", "secret");
+        AddProvider(11, "Bob", "Ray", "other");
+        Connect();
+        login = std::make_unique<TestLogin>();
+        login->FormShow();
+    }
+    void TearDown() override
+    {
+        login.reset();
+        SetTranslator({});
+        UsersTest::TearDown();
+    }
+    void Select(const QString &name)
+    {
+        login->cboProvider->setCurrentIndex(login->cboProvider->findText(name));
+        login->cboProviderChange();
+    }
+    std::unique_ptr<TestLogin> login;
+};
+
+TEST_F(LoginWindowTest, ListsProvidersSortedWithTheirIds)
+{
+    ASSERT_EQ(login->cboProvider->count(), 3);
+    EXPECT_EQ(login->cboProvider->itemText(0), "Ann,Lee");
+    EXPECT_EQ(login->cboProvider->itemText(2), "Guest,Guest");
+    EXPECT_EQ(login->cboProvider->itemData(2).toInt(), -1);
+}
+
+TEST_F(LoginWindowTest, GuestLogsInWithoutPasswordEvenWhenItsRowHasOne)
+{
+    Exec("UPDATE Provider_Info SET fPassword = ? WHERE fID = -1", {HashPassword("x1")});
+    dm.reset();
+    Connect();
+    login->FormShow();
+    Select("Guest,Guest");
+    EXPECT_TRUE(login->GuestSelected());
+    EXPECT_TRUE(login->edtProviderPasswd->isHidden());
+    QuitRequested = true;
+    login->btnDataOkClick();
+    EXPECT_TRUE(ui->boxes.isEmpty());
+    EXPECT_EQ(CurrentOperator.ProviderID, -1);
+    EXPECT_FALSE(QuitRequested);
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+}
+
+TEST_F(LoginWindowTest, ProviderLogsInWithItsPasswordTypedWithBlanks)
+{
+    Select("Bob,Ray");
+    EXPECT_FALSE(login->GuestSelected());
+    login->edtProviderPasswd->setText("  other ");
+    login->btnDataOkClick();
+    EXPECT_TRUE(ui->boxes.isEmpty());
+    EXPECT_EQ(CurrentOperator.ProviderID, 11);
+    EXPECT_EQ(CurrentOperator.ProviderName, "Bob,Ray");
+    EXPECT_EQ(CurrentOperator.DisplayName, "Bob,Ray");
+    EXPECT_EQ(CurrentOperator.LastUser, 1);
+    EXPECT_EQ(Value("SELECT fLastUser FROM System_Info").toInt(), 1);
+}
+
+TEST_F(LoginWindowTest, WrongPasswordIsRefusedAndCleared)
+{
+    Select("Ann,Lee");
+    login->edtProviderPasswd->setText("other");
+    login->btnDataOkClick();
+    ASSERT_EQ(ui->boxes.size(), 1);
+    EXPECT_EQ(ui->boxes[0].text, "Invalid Password!");
+    EXPECT_TRUE(login->edtProviderPasswd->text().isEmpty());
+    EXPECT_EQ(CurrentOperator.ProviderID, 0);
+    EXPECT_NE(login->result(), QDialog::Accepted);
+}
+
+TEST_F(LoginWindowTest, TranslatedGuestNameNeverOpensAnotherAccount)
+{
+    // A provider whose name is the guest name's translation is still a password account.
+    AddProvider(12, "Vieras", "Vieras", "pw12");
+    SetTranslator([](const QString &t) { return t == "Guest,Guest" ? QString("Vieras,Vieras") : QString(); });
+    dm.reset();
+    Connect();
+    login->FormShow();
+    Select("Vieras,Vieras");
+    EXPECT_FALSE(login->GuestSelected());
+    EXPECT_FALSE(login->edtProviderPasswd->isHidden());
+    login->btnDataOkClick();
+    ASSERT_EQ(ui->boxes.size(), 1);
+    EXPECT_EQ(ui->boxes[0].text, "Invalid Password!");
+    EXPECT_EQ(CurrentOperator.ProviderID, 0);
+}
+
+TEST_F(LoginWindowTest, LastUserOutOfRangeSelectsTheFirst)
+{
+    for (int last : {-1, 99}) {
+        CurrentOperator.LastUser = last;
+        login->FillProvider();
+        EXPECT_EQ(login->cboProvider->currentIndex(), 0) << last;
+    }
+}
+
+TEST_F(LoginWindowTest, AdministratorTabOpensUserManagementWithThePassword)
+{
+    login->pgControl->setCurrentWidget(login->ts2);
+    EXPECT_TRUE(login->edtConfirm->isHidden());
+    login->edtPassword->setText("wrong");
+    login->btnUserOKClick();
+    ASSERT_EQ(ui->boxes.size(), 1);
+    EXPECT_EQ(ui->boxes[0].text, "Invalid Password!");
+    EXPECT_EQ(login->userManagerShown, 0);
+    login->edtPassword->setText(" admin-pw ");
+    login->btnUserOKClick();
+    EXPECT_EQ(login->userManagerShown, 1);
+}
+
+TEST_F(LoginWindowTest, NoAdministratorPasswordMeansNoEntry)
+{
+    CurrentOperator.AdminPassword.clear();
+    login->edtPassword->setText("");
+    login->btnUserOKClick();
+    EXPECT_EQ(login->userManagerShown, 0);
+    ASSERT_EQ(ui->boxes.size(), 1);
+    EXPECT_TRUE(login->edtConfirm->isHidden());
+}
+
+TEST_F(LoginWindowTest, EscapeAndCancelSetTheQuitFlag)
+{
+    login->show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(login.get(), &escape);
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_FALSE(login->isVisible());
+    QuitRequested = false;
+    login->show();
+    login->btnDataCancel->click();
+    EXPECT_TRUE(QuitRequested);
+    QuitRequested = false;
+    login->show();
+    login->close();
+    EXPECT_TRUE(QuitRequested);
+}
+
+TEST_F(LoginWindowTest, ScreenshotForReview)
+{
+    login->show();
+    Select("Ann,Lee");
+    const QImage shot = login->grab().toImage();
+    const char *binDir = std::getenv("VMK_BIN_DIR");
+    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + "/../screenshots";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(shot.save(folder + "/login.png"));
+    login->pgControl->setCurrentWidget(login->ts2);
+    EXPECT_TRUE(login->grab().toImage().save(folder + "/login-administrator.png"));
+}
+
+} // namespace
+} // namespace vmk
