@@ -176,6 +176,7 @@ TEST_F(DataListTest, ReportPageScreenshotForReview)
     dm->ExecSQL("UPDATE Result_Log SET fValueStatus = 2, fComment = 'control solution' WHERE fValue1 = 250");
     dm->ExecSQL("UPDATE Result_Log SET fComment = 'after lunch' WHERE fValue1 = 131");
     w().MainPage->setCurrentIndex(kReportPage);
+    w().UpdateToolbarState();
     w().RefreshReports();
     Readings().SetRecNo(3);
     QCoreApplication::processEvents();
