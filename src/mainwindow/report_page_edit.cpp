@@ -22,6 +22,13 @@ bool HasReadings()
     return DM && DM->qryCheckDataEntry.Active() && !DM->qryCheckDataEntry.IsEmpty();
 }
 
+// A question or dialog keeps the event loop running, and a refresh meanwhile reopens the list:
+// the action goes back to the reading it was asked about, and drops when that one is gone.
+bool ReturnToReading(const QVariant &id)
+{
+    return HasReadings() && DM->qryCheckDataEntry.Locate(QLatin1String(col::fID), id);
+}
+
 } // namespace
 
 void TFrmMain::GridDataListMouseUp(Qt::MouseButton button, const QPoint &pos)
@@ -41,9 +48,12 @@ void TFrmMain::GridDataListMouseUp(Qt::MouseButton button, const QPoint &pos)
 
 void TFrmMain::pmDeleteRecordClick()
 {
-    if (!HasReadings() || AskYesNo(QStringLiteral("Do you want to delete the record?")) != MsgResult::Yes)
+    if (!HasReadings())
         return;
     Dataset &readings = DM->qryCheckDataEntry;
+    const QVariant id = readings.FieldByName(QLatin1String(col::fID)).Value();
+    if (AskYesNo(QStringLiteral("Do you want to delete the record?")) != MsgResult::Yes || !ReturnToReading(id))
+        return;
     const bool wasLast = readings.RecNo() == readings.RecordCount();
     const int position = readings.RecNo();
     try {
@@ -66,12 +76,13 @@ void TFrmMain::pmEditRecordClick()
     if (!HasReadings())
         return;
     Dataset &readings = DM->qryCheckDataEntry;
+    const QVariant id = readings.FieldByName(QLatin1String(col::fID)).Value();
     const QString old = readings.FieldByName(QLatin1String(col::fComment)).AsString();
     QString comment;
     const bool accepted = EditCommentDialog(GetLangStr("Please edit the comments"),
                                             GetLangStr("Comments") + QLatin1Char(':'), old, comment);
     // Cancel or an unchanged text writes nothing.
-    if (!accepted || comment == old)
+    if (!accepted || comment == old || !ReturnToReading(id))
         return;
     try {
         readings.Edit();

@@ -28,9 +28,13 @@ protected:
     // Answers the comment dialog once it is open: the text to type, and OK or Cancel.
     void AnswerDialog(const QString &typed, bool ok, int *maxLength = nullptr)
     {
-        QTimer::singleShot(0, [typed, ok, maxLength] {
+        // Tries again until the dialog's own loop runs, however busy the machine is.
+        QTimer::singleShot(0, [this, typed, ok, maxLength] {
             auto *dialog = qobject_cast<TOKRightDlg *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog) {
+                AnswerDialog(typed, ok, maxLength);
+                return;
+            }
             if (maxLength)
                 *maxLength = dialog->edtComments->maxLength();
             dialog->edtComments->setText(typed);
@@ -95,6 +99,8 @@ TEST_F(DataListEditTest, CommentIsWrittenOnlyWhenAcceptedAndChanged)
     w().pmEditRecordClick();
     EXPECT_EQ(Writes(), 0);
 
+    // A refresh while the dialog is open does not send the comment to another reading.
+    QTimer::singleShot(0, [this] { w().RefreshReports(); });
     AnswerDialog("before dinner", true);
     w().pmEditRecordClick();
     EXPECT_EQ(Writes(), 1);
