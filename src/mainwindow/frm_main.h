@@ -14,12 +14,14 @@
 #include "mainwindow/shell_controls.h"
 #include "mainwindow/time_slots.h"
 #include "platform/window_messages.h"
+#include "widgets/dataset_model.h"
 
 #include <QDateTime>
 #include <QMainWindow>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +34,8 @@ class QTimer;
 namespace vmk {
 
 class Dataset;
-class DatasetModel;
+class DatasetSnapshot;
+class DateEdit;
 class MeterDriver;
 class Label;
 class MainWindowHooksAdapter;
@@ -152,7 +155,10 @@ public:
     void btnSavePortsClick(QObject *sender);
     void btnCancelPortsClick(QObject *sender);
     void SetDefaultUnits(int languageId);
-    void SaveUnitSettings();
+    // Stores unit, language and scale; false (logged, reason in error) when that failed.
+    bool SaveUnitSettings(QString *error = nullptr);
+    // The unit list: translated texts, each carrying its untranslated unit value as data.
+    void FillUnitsCombo();
 
     // Patient page.
     void FillPatientCombo(QComboBox *combo);
@@ -228,14 +234,40 @@ public:
 
     // Report page.
     bool CheckDateRange();
+    bool IsValidReportDate(const QString &text, QDate &value) const;
+    void FixDateEditMasks();
+    void cboData_DateFromExit();
+    void cboData_DateToExit();
+    void SelectValueColumns();
     void RefreshReports();
     void PataChange();
+    // Rebuilds the view of one report tab (the data list, or the builder set for the tab).
+    void RebuildReportView(int tab);
     void OpenReportTab(int index);
+    void MBtnReportClick();
     void cboData_DateRangeChange();
     void btnPrintClick();
+    void PrintCurrentReport();
+    void PrintDataList();
+    void PrintLogBook();
+    void PrintGlucoseTrend();
+    void PrintStandardDay();
+    void PrintPieChart();
+    void PrintAverageDay();
+    void PrintAverageWeek();
     void btnExcelClick();
     void btnRefreshClick();
+    // Data list and the editing of stored readings.
     void ShowDataList();
+    void GridDataListCellStyle(int row, int column, CellStyle &style) const;
+    void GridDataListTitleBtnClick(int column);
+    void GridDataListMouseUp(Qt::MouseButton button, const QPoint &pos);
+    // True when the key must be discarded (the comment would grow beyond its 60 characters).
+    bool GridDataListKeyPress(QLineEdit *editor, int key);
+    void pmDeleteRecordClick();
+    void pmEditRecordClick();
+    // True when the dialog was closed with OK; result is then its text, else the initial text.
+    bool EditCommentDialog(const QString &title, const QString &label, const QString &initial, QString &result);
     // Grid models over the data module's readings and log book (none without a data module).
     DatasetModel *GridDataListModel = nullptr;
     DatasetModel *GridLogBookModel = nullptr;
@@ -269,6 +301,10 @@ private:
     void ShowPatientPage();
     void BuildMeterPage();
     void BuildReportPage();
+    void BuildDataListGrid();
+    void BindDataListColumns();
+    // Leave check of one date edit against the other (From before To).
+    void DateEditExit(DateEdit *left, DateEdit *other, bool leftIsFrom);
     void BuildAssignPage();
     void ConnectHandlers();
     void OpenMessageEndpoint(const std::string &className);

@@ -203,8 +203,8 @@ void TFrmMain::ConnectHandlers()
     connect(MBtnPatient_Img, &Image::Clicked, this, &TFrmMain::btnPatientClick);
     connect(MBtnMeter, &Panel::Clicked, this, &TFrmMain::btnMeterClick);
     connect(MBtnMeter_Img, &Image::Clicked, this, &TFrmMain::btnMeterClick);
-    connect(MBtnReport, &Panel::Clicked, this, &TFrmMain::btnReportClick);
-    connect(MBtnReport_Img, &Image::Clicked, this, &TFrmMain::btnReportClick);
+    connect(MBtnReport, &Panel::Clicked, this, &TFrmMain::MBtnReportClick);
+    connect(MBtnReport_Img, &Image::Clicked, this, &TFrmMain::MBtnReportClick);
 }
 
 } // namespace vmk

@@ -4,6 +4,7 @@
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/data_module.h"
+#include "data/display_unit.h"
 #include "widgets/dataset_model.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
@@ -99,7 +100,7 @@ void TFrmMain::LoadMainData()
     LoadMeterTypes(cboChooseMeter);
     if (DM) {
         DM->FillBaseInfoCombo(cboGender, QStringLiteral("Gender"), false);
-        DM->FillBaseInfoCombo(cboUnits, QStringLiteral("Unit"), false);
+        FillUnitsCombo();
         DM->FillLanguageCombo(cboLanguage);
     }
     if (GlobalOption.FirstStart) {
@@ -116,8 +117,8 @@ void TFrmMain::LoadMainData()
     cboData_DateTo->SetDate(now.date());
 
     TMeterSetting &meter = GlobalOption.MeterSetting;
-    cboUnits->setCurrentIndex(cboUnits->findText(meter.UnitText));
-    meter.UnitScale = cboUnits->currentText() == GetLangStr("mg/dL") ? 1.0f : 0.055555556f;
+    cboUnits->setCurrentIndex(cboUnits->findData(meter.UnitText));
+    meter.UnitScale = UnitScaleOf(cboUnits->currentData().toString());
 
     if (DM)
         DM->FillBaseInfoCombo(cboData_DateRange, QStringLiteral("ChooseDate"), false);

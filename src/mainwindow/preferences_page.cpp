@@ -1,7 +1,10 @@
+#include "core/app_settings.h"
+#include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
-#include "core/number_routines.h"
 #include "data/data_module.h"
+#include "data/display_unit.h"
+#include "data/report_queries.h"
 #include "data/schema.h"
 #include "core/translation.h"
 #include "widgets/form_builders.h"
@@ -39,9 +42,28 @@ void TFrmMain::BuildPreferencesPage()
     connect(btnCancelPorts, &QPushButton::clicked, this, [this] { btnCancelPortsClick(btnCancelPorts); });
 }
 
+void TFrmMain::FillUnitsCombo()
+{
+    cboUnits->clear();
+    if (!DM)
+        return;
+    try {
+        Dataset list(&DM->adoConn);
+        list.SetSQL(QStringLiteral("Select fValue from Base_Info Where fName = :Name Order By fID"));
+        list.ParamByName(QStringLiteral("Name")).SetValue(QLatin1String(baseinfo::Unit));
+        list.Open();
+        for (; !list.Eof(); list.Next()) {
+            const QString unit = list.FieldByName(col::fValue).AsString();
+            cboUnits->addItem(GetLangStr(unit), unit);
+        }
+    } catch (const DatabaseError &e) {
+        WriteDebugLog(e.Message());
+    }
+}
+
 void TFrmMain::cboUnitsSelect()
 {
-    if (cboUnits->currentText() != GlobalOption.MeterSetting.UnitText)
+    if (cboUnits->currentData().toString() != GlobalOption.MeterSetting.UnitText)
         PrefsChanged = true;
 }
 
@@ -59,12 +81,29 @@ bool TFrmMain::SavePreferences(QObject *sender)
         return true;
     PrefsChanged = false;
     TMeterSetting &meter = GlobalOption.MeterSetting;
-    meter.UnitText = cboUnits->currentText();
-    lblUnit->SetCaption(meter.UnitText);
-    meter.UnitScale = cboUnits->currentText() == GetLangStr("mg/dL") ? 1.0f : 0.055555556f;
-    SaveUnitSettings();
+    // The unit is its untranslated value: a translated "mg/dL" must not read as the other unit.
+    if (cboUnits->currentIndex() >= 0)
+        meter.UnitText = cboUnits->currentData().toString();
+    lblUnit->SetCaption(GetLangStr(meter.UnitText));
+    meter.UnitScale = UnitScaleOf(meter.UnitText);
+    const int languageId = cboLanguage->currentData().toInt();
+    if (DM && cboLanguage->currentIndex() >= 0 && languageId != GlobalOption.LanguageID) {
+        GlobalOption.LanguageID = languageId;
+        DM->LanMan.SetCurrentLanguageIndex(DM->LanguageIndexOf(languageId));
+        DM->FillBaseInfoCombo(cboData_DateRange, QStringLiteral("ChooseDate"), false);
+        DM->FillBaseInfoCombo(cboGender, QStringLiteral("Gender"), false);
+        TranslateValueTypes(DM->adoConn);
+        DM->SetDateNames();
+        SaveLanguageId();
+    }
+    QString error;
+    const bool saved = SaveUnitSettings(&error);
     RefreshReports();
     UpdateCaptions();
+    if (!saved) {
+        ShowErrorMsg(GetLangStr("Error in saving data") + QLatin1Char('\n') + error);
+        return false;
+    }
     return true;
 }
 
@@ -80,7 +119,7 @@ void TFrmMain::btnCancelPortsClick(QObject *sender)
     PrefsChanged = false;
     const int language = cboLanguage->findData(GlobalOption.LanguageID);
     cboLanguage->setCurrentIndex(language >= 0 ? language : 0);
-    cboUnits->setCurrentIndex(cboUnits->findText(GlobalOption.MeterSetting.UnitText));
+    cboUnits->setCurrentIndex(cboUnits->findData(GlobalOption.MeterSetting.UnitText));
 }
 
 void TFrmMain::SetDefaultUnits(int languageId)
@@ -101,15 +140,25 @@ void TFrmMain::SetDefaultUnits(int languageId)
     }
 }
 
-void TFrmMain::SaveUnitSettings()
+bool TFrmMain::SaveUnitSettings(QString *error)
 {
     if (!DM)
-        return;
-    QString scale = QString::asprintf("%6.9f", double(GlobalOption.MeterSetting.UnitScale));
-    NormalizeNumberStr(scale);
-    DM->ExecSQL(QStringLiteral("Update System_Info Set fUnit=?"), {GlobalOption.MeterSetting.UnitText});
-    DM->ExecSQL(QStringLiteral("Update System_Info Set fDefaultlanguageID=?"), {GlobalOption.LanguageID});
-    DM->ExecSQL(QStringLiteral("Update System_Info Set fUnitScale=?"), {scale});
+        return true;
+    const TMeterSetting &meter = GlobalOption.MeterSetting;
+    try {
+        StoreUnitSettings(DM->adoConn, meter.UnitText, GlobalOption.LanguageID, meter.UnitScale);
+    } catch (const DatabaseError &e) {
+        WriteDebugLog(QStringLiteral("SavePorts Click Func :") + e.Message());
+        if (error)
+            *error = e.Message();
+        return false;
+    }
+    const Dataset &patient = DM->qryCheckData;
+    if (patient.Active() && !patient.IsEmpty())
+        DisplayTargets(patient.FieldByName(QLatin1String(col::fTarget_hi)).AsFloat(),
+                       patient.FieldByName(QLatin1String(col::fTarget_lo)).AsFloat(),
+                       patient.FieldByName(QLatin1String(col::fTarget_hypo)).AsFloat());
+    return true;
 }
 
 } // namespace vmk

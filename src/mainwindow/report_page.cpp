@@ -1,3 +1,6 @@
+#include "core/globals.h"
+#include "core/translation.h"
+#include "data/display_unit.h"
 #include "widgets/control_align.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_builders.h"
@@ -6,11 +9,20 @@
 #include "widgets/percent_layout.h"
 #include "widgets/tab_control.h"
 
+#include "core/ui_services.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QTableView>
 
 namespace vmk {
+
+namespace {
+
+const char *const kReportTabCaptions[kReportTabCount] = {"Data List",  "Log Book",    "Glucose Trend", "Standard Day",
+                                                         "Pie Chart", "Average Day", "Average Week"};
+
+} // namespace
 
 void TFrmMain::BuildReportPage()
 {
@@ -61,19 +73,20 @@ void TFrmMain::BuildReportPage()
         {&tsDataList, "tsDataList"},         {&tsLogBook, "tsLogBook"},       {&tsGlucoseTrend, "tsGlucoseTrend"},
         {&tsStandardDay, "tsStandardDay"},   {&tsPieChart, "tsPieChart"},     {&tsAverageDay, "tsAverageDay"},
         {&tsAverageWeek, "tsAverageWeek"}};
-    const char *captions[] = {"Data List",  "Log Book",    "Glucose Trend", "Standard Day",
-                              "Pie Chart", "Average Day", "Average Week"};
     for (int i = 0; i < kReportTabCount; ++i) {
         auto *sheet = new TabSheet;
         sheet->setObjectName(QLatin1String(tabs[i].second));
         *tabs[i].first = sheet;
-        PgDataList->AddTab(sheet, QLatin1String(captions[i]));
+        PgDataList->AddTab(sheet, QLatin1String(kReportTabCaptions[i]));
     }
     GridDataList = NewGrid(tsDataList, "GridDataList");
     GridLogBook = NewGrid(tsLogBook, "GridLogBook");
 
     connect(PgDataList, &TabControl::TabClicked, this, &TFrmMain::PataChange);
     connect(cboData_DateRange, &QComboBox::activated, this, &TFrmMain::cboData_DateRangeChange);
+    connect(cboData_DateFrom, &DateEdit::Exited, this, &TFrmMain::cboData_DateFromExit);
+    connect(cboData_DateTo, &DateEdit::Exited, this, &TFrmMain::cboData_DateToExit);
+    BuildDataListGrid();
 }
 
 void TFrmMain::OpenReportTab(int index)
@@ -84,6 +97,11 @@ void TFrmMain::OpenReportTab(int index)
         PataChange();
     }
     UpdateToolbarState();
+}
+
+void TFrmMain::MBtnReportClick()
+{
+    btnReportClick();
 }
 
 void TFrmMain::btnRefreshClick()
@@ -98,26 +116,64 @@ void TFrmMain::btnRefreshClick()
     RefreshReports();
 }
 
-bool TFrmMain::CheckDateRange()
+void TFrmMain::SelectValueColumns()
 {
-    return true;
+    SelectUnitNames();
 }
 
-void TFrmMain::RefreshReports() {}
+void TFrmMain::RefreshReports()
+{
+    if (!Initialised)
+        return;
+    SelectValueColumns();
+    const int active = PgDataList->currentIndex();
+    ReportDirty.fill(true);
+    if (active >= 0 && active < kReportTabCount) {
+        ReportDirty[size_t(active)] = false;
+        lblPanelHead->SetCaption(GetLangStr(kReportTabCaptions[active]));
+    }
+    // The data list and the log book feed the print check and the printed statistics, so they
+    // are rebuilt whatever tab is shown.
+    ShowDataList();
+    RebuildReportView(1);
+    if (active >= 2 && active < kReportTabCount)
+        RebuildReportView(active);
+}
+
+void TFrmMain::RebuildReportView(int tab)
+{
+    if (tab == 0)
+        ShowDataList();
+    else if (tab > 0 && tab < kReportTabCount && ReportViewBuilders[size_t(tab)])
+        ReportViewBuilders[size_t(tab)]();
+}
 
 void TFrmMain::PataChange()
 {
+    if (!CheckDateRange())
+        return;
+    const int tab = PgDataList->currentIndex();
+    if (tab >= 0 && tab < kReportTabCount) {
+        const QString text = GetLangStr(kReportTabCaptions[tab]);
+        lblPanelHead->SetCaption(tab == 2 ? QStringLiteral("  ") + text : text);
+        if (ReportDirty[size_t(tab)]) {
+            RebuildReportView(tab);
+            ReportDirty[size_t(tab)] = false;
+        }
+    }
     UpdateToolbarState();
 }
 
-void TFrmMain::cboData_DateRangeChange() {}
-
-void TFrmMain::btnPrintClick() {}
+void TFrmMain::WMSystemTimeChanged()
+{
+    const QDate today = Ui().Now().date();
+    cboData_DateTo->SetDate(today);
+    cboData_DateTo->SetMaxDate(today);
+    const QDate from = cboData_DateFrom->Date();
+    if (from.isValid() && today < from)
+        cboData_DateFrom->SetDate(today);
+}
 
 void TFrmMain::btnExcelClick() {}
-
-void TFrmMain::ShowDataList() {}
-
-void TFrmMain::WMSystemTimeChanged() {}
 
 } // namespace vmk

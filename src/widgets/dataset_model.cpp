@@ -334,6 +334,18 @@ void DatasetModel::OnCurrentRowChanged(int row) {
     emit CurrentRowChanged(current_);
 }
 
+bool SortGridByTitle(QTableView &grid, int column) {
+    auto *model = qobject_cast<DatasetModel *>(grid.model());
+    if (!model || !model->TitleClick(column))
+        return false;
+    const SortMarker marker = model->Marker(column);
+    grid.horizontalHeader()->setSortIndicatorShown(marker != SortMarker::None);
+    if (marker != SortMarker::None)
+        grid.horizontalHeader()->setSortIndicator(column,
+                                                  marker == SortMarker::Up ? Qt::AscendingOrder : Qt::DescendingOrder);
+    return true;
+}
+
 void AttachDatasetView(QTableView &view, DatasetModel &model) {
     view.setModel(&model);
     auto hideColumns = [&view, &model] {
@@ -350,17 +362,10 @@ void AttachDatasetView(QTableView &view, DatasetModel &model) {
         if (!guarded || column < 0 || column >= guarded->ColumnCount() || !guarded->Column(column).titleButton)
             return;
         try {
-            if (!guarded->TitleClick(column))
-                return;
+            SortGridByTitle(view, column);
         } catch (const DatabaseError &e) {
             emit guarded->EditFailed(e.Message());
-            return;
         }
-        const SortMarker marker = guarded->Marker(column);
-        view.horizontalHeader()->setSortIndicatorShown(marker != SortMarker::None);
-        if (marker != SortMarker::None)
-            view.horizontalHeader()->setSortIndicator(
-                column, marker == SortMarker::Up ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
     auto following = std::make_shared<bool>(false);
     QObject::connect(&model, &DatasetModel::CurrentRowChanged, &view, [&view, &model, following](int row) {

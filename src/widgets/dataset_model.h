@@ -136,4 +136,9 @@ private:
 // selects another data row.
 void AttachDatasetView(QTableView &view, DatasetModel &model);
 
+// The title-click sort of a grid over a DatasetModel (see DatasetModel::TitleClick), with the
+// header's sort indicator following the column's marker. False when the column does not sort.
+// Errors of the dataset reach the caller (DatabaseError).
+bool SortGridByTitle(QTableView &grid, int column);
+
 } // namespace vmk

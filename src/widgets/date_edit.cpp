@@ -1,5 +1,6 @@
 #include "widgets/date_edit.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QToolButton>
@@ -80,8 +81,23 @@ void DateEdit::Picked(const QDate &date)
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
-        emit Exited();
+    // Only a move to another control of this window is a leave: the calendar, a message box or
+    // another window taking the focus is not. The check runs once the focus change is complete,
+    // so that it may put the focus back.
+    const QWidget *next = QApplication::focusWidget();
+    if (event->reason() == Qt::PopupFocusReason || !next || next == this || next->window() != window())
+        return;
+    QMetaObject::invokeMethod(this, &DateEdit::Exited, Qt::QueuedConnection);
+}
+
+void DateEdit::RepairMask()
+{
+    if (inputMask() == QLatin1String(kEditMask))
+        return;
+    const QDate date = Date();
+    setInputMask(QLatin1String(kEditMask));
+    if (date.isValid())
+        SetDate(date);
 }
 
 void DateEdit::resizeEvent(QResizeEvent *event)

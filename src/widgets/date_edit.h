@@ -21,7 +21,8 @@ public:
 
     explicit DateEdit(QWidget *parent = nullptr);
 
-    // The date of the text, invalid when the text is no date.
+    // The date of the text, invalid when the text is no date. The text is kept as typed: a text
+    // that is no date stays on show until the user or SetDate changes it.
     QDate Date() const;
     void SetDate(const QDate &date);
     QDate MaxDate() const { return maxDate_; }
@@ -31,11 +32,13 @@ public:
     QStringList CalendarHints() const { return hints_; }
     QToolButton *CalendarButton() const { return button_; }
     void ShowCalendar();
+    // Puts the edit mask back when something replaced it, keeping the date.
+    void RepairMask();
 
 signals:
     // A date was picked in the calendar (typing one signals nothing).
     void DateAccepted(const QDate &date);
-    // The edit lost the focus to another control.
+    // The focus moved on to another control of the same window (delivered after the move).
     void Exited();
 
 protected:

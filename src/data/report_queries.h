@@ -1,0 +1,51 @@
+#pragma once
+
+// Widget-free statements of the report page and the preferences: the lookup lists of the data
+// list, the unit settings, the value-type texts in the current language, and a copy of a
+// dataset's rows for work that must not follow later changes (printing, export).
+
+#include "data/dataset.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace vmk {
+
+class SqliteDb;
+
+// The three tables whose first two columns (key, text) fill a lookup column.
+enum class LookupTable { SlotType, ValueType, ValueStatus };
+
+// Clears both lists, then adds for each row of the table, in the order read, the translated
+// trimmed text of its first column to keys and of its second to picks. Errors reach the caller
+// (DatabaseError).
+void FillFromTable(SqliteDb &db, LookupTable table, QStringList &keys, QStringList &picks);
+
+// Writes unit, language ID and unit scale (text with a dot, nine decimals) into System_Info in
+// one transaction; on an error nothing is changed and the error reaches the caller.
+void StoreUnitSettings(SqliteDb &db, const QString &unitText, int languageId, float unitScale);
+
+// Sets each value type's shown text to the translation of its base text. Returns false (with
+// the error logged) when a row could not be written; the rows before it keep their new texts.
+bool TranslateValueTypes(SqliteDb &db);
+
+// The rows of a dataset as they were when the copy was taken: every field, calculated and
+// lookup fields included, in the dataset's current order.
+class DatasetSnapshot {
+public:
+    DatasetSnapshot() = default;
+    explicit DatasetSnapshot(const Dataset &dataset);
+
+    int RowCount() const { return int(rows_.size()); }
+    const QStringList &FieldNames() const { return fields_; }
+    // Null for an unknown field or a row out of range.
+    QVariant Value(int row, const QString &fieldName) const;
+
+private:
+    QStringList fields_;
+    std::vector<std::vector<QVariant>> rows_;
+};
+
+} // namespace vmk

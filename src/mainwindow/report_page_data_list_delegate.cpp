@@ -1,0 +1,65 @@
+#include "mainwindow/report_page_data_list_delegate.h"
+
+#include "mainwindow/frm_main.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
+
+namespace vmk {
+
+namespace {
+
+constexpr int kCommentLength = 60;
+
+} // namespace
+
+DataListDelegate::DataListDelegate(TFrmMain &window, QTableView &grid)
+    : QStyledItemDelegate(&grid), window_(window), grid_(grid)
+{
+    grid.viewport()->installEventFilter(this);
+}
+
+QWidget *DataListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        // The key check beeps; the length limit also holds pasted text within the field.
+        line->setMaxLength(kCommentLength);
+        line->installEventFilter(const_cast<DataListDelegate *>(this));
+    }
+    return editor;
+}
+
+void DataListDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const bool focusedCell = index == grid_.currentIndex() && grid_.hasFocus();
+    const bool ownColours = index.data(Qt::ForegroundRole).isValid();
+    if (!focusedCell || ownColours)
+        option->state &= ~QStyle::State_Selected;
+}
+
+bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid_.viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        window_.GridDataListMouseUp(mouse->button(), mouse->position().toPoint());
+    } else if (auto *line = qobject_cast<QLineEdit *>(watched); line && event->type() == QEvent::KeyPress) {
+        // Only keys that type a character, Backspace and Enter count, as in a key-press event.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint();
+        const bool counted = typed || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return ||
+                             key->key() == Qt::Key_Enter;
+        if (counted && window_.GridDataListKeyPress(line, key->key())) {
+            QApplication::beep();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+} // namespace vmk

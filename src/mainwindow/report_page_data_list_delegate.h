@@ -1,0 +1,33 @@
+#pragma once
+
+// How the data-list grid draws and edits its cells and passes on its mouse and key events: the
+// colours come from the model; the selection highlight is kept only on the focused cell while
+// the grid has the focus (so the current row shows its tint), and the comment editor holds its
+// text within the field's size.
+
+#include <QStyledItemDelegate>
+
+class QTableView;
+
+namespace vmk {
+
+class TFrmMain;
+
+class DataListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    DataListDelegate(TFrmMain &window, QTableView &grid);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TFrmMain &window_;
+    QTableView &grid_;
+};
+
+} // namespace vmk

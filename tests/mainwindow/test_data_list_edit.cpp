@@ -1,0 +1,132 @@
+#include "report_page_fixture.h"
+
+#include "core/ok_right_dlg.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTimer>
+
+namespace vmk {
+namespace {
+
+using test::ReportPageTest;
+
+class DataListEditTest : public ReportPageTest {
+protected:
+    void SetUp() override
+    {
+        AddReadings({101, 102, 103, 104});
+        w().MainPage->setCurrentIndex(kReportPage);
+        w().RefreshReports();
+        dm->ExecSQL("CREATE TABLE Writes (n INTEGER)");
+        dm->ExecSQL("CREATE TRIGGER CountWrites AFTER UPDATE ON Result_Log BEGIN INSERT INTO Writes VALUES (1); END");
+    }
+    int Writes() { return dm->adoConn.QueryValue("SELECT COUNT(*) FROM Writes")->toInt(); }
+    int CurrentValue() { return Readings().FieldByName(QLatin1String(col::fValue1)).AsInteger(); }
+    // Answers the comment dialog once it is open: the text to type, and OK or Cancel.
+    void AnswerDialog(const QString &typed, bool ok, int *maxLength = nullptr)
+    {
+        // Tries again until the dialog's own loop runs, however busy the machine is.
+        QTimer::singleShot(0, [this, typed, ok, maxLength] {
+            auto *dialog = qobject_cast<TOKRightDlg *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                AnswerDialog(typed, ok, maxLength);
+                return;
+            }
+            if (maxLength)
+                *maxLength = dialog->edtComments->maxLength();
+            dialog->edtComments->setText(typed);
+            ok ? dialog->accept() : dialog->reject();
+        });
+    }
+};
+
+TEST_F(DataListEditTest, RightClickOpensTheMenuOnTheRowUnderTheMouse)
+{
+    QTableView *grid = w().GridDataList;
+    const QPoint cell = grid->visualRect(grid->model()->index(2, 1)).center();
+    w().GridDataListMouseUp(Qt::RightButton, cell);
+    EXPECT_TRUE(w().pMenu->isVisible());
+    EXPECT_EQ(CurrentValue(), 103);
+    w().pMenu->hide();
+
+    dm->ExecSQL("DELETE FROM Result_Log");
+    w().RefreshReports();
+    w().GridDataListMouseUp(Qt::RightButton, cell);
+    EXPECT_FALSE(w().pMenu->isVisible());
+}
+
+TEST_F(DataListEditTest, DeleteKeepsTheFollowingRowCurrent)
+{
+    Readings().SetRecNo(2);
+    ui->answers = {MsgResult::No};
+    w().pmDeleteRecordClick();
+    EXPECT_EQ(Values(), (QList<int>{101, 102, 103, 104}));
+
+    w().pmDeleteRecordClick(); // middle row
+    EXPECT_EQ(Values(), (QList<int>{101, 103, 104}));
+    EXPECT_EQ(CurrentValue(), 103);
+
+    Readings().Last();
+    w().pmDeleteRecordClick(); // last row
+    EXPECT_EQ(Values(), (QList<int>{101, 103}));
+    EXPECT_EQ(CurrentValue(), 103);
+    EXPECT_EQ(ui->boxes.size(), 3);
+}
+
+TEST_F(DataListEditTest, AFailingDeleteIsShownAndKeepsTheReading)
+{
+    dm->ExecSQL("CREATE TRIGGER NoDelete BEFORE DELETE ON Result_Log BEGIN SELECT RAISE(ABORT, 'reading locked'); END");
+    Readings().SetRecNo(2);
+    w().pmDeleteRecordClick();
+    EXPECT_EQ(Values(), (QList<int>{101, 102, 103, 104}));
+    ASSERT_EQ(ui->boxes.size(), 2);
+    EXPECT_TRUE(ui->boxes[1].text.startsWith("Delete record error")) << ui->boxes[1].text.toStdString();
+    EXPECT_TRUE(ui->boxes[1].text.contains("reading locked"));
+    EXPECT_EQ(CurrentValue(), 102);
+}
+
+TEST_F(DataListEditTest, CommentIsWrittenOnlyWhenAcceptedAndChanged)
+{
+    Readings().SetRecNo(3);
+    int maxLength = 0;
+    AnswerDialog("never stored", false, &maxLength);
+    w().pmEditRecordClick();
+    EXPECT_EQ(maxLength, 60);
+    AnswerDialog("", true); // unchanged
+    w().pmEditRecordClick();
+    EXPECT_EQ(Writes(), 0);
+
+    // A refresh while the dialog is open does not send the comment to another reading.
+    QTimer::singleShot(0, [this] { w().RefreshReports(); });
+    AnswerDialog("before dinner", true);
+    w().pmEditRecordClick();
+    EXPECT_EQ(Writes(), 1);
+    QVariant stored;
+    dm->LookupValue("fComment", "Result_Log", stored, "fValue1 = ?", {103});
+    EXPECT_EQ(stored.toString(), "before dinner");
+}
+
+TEST_F(DataListEditTest, InGridCommentHoldsSixtyCharacters)
+{
+    QTableView *grid = w().GridDataList;
+    grid->setCurrentIndex(grid->model()->index(0, 6));
+    QLineEdit editor;
+    editor.setText(QString(60, QLatin1Char('x')));
+    EXPECT_TRUE(w().GridDataListKeyPress(&editor, Qt::Key_A));
+    EXPECT_FALSE(w().GridDataListKeyPress(&editor, Qt::Key_Backspace));
+    EXPECT_FALSE(w().GridDataListKeyPress(&editor, Qt::Key_Return));
+    editor.setSelection(0, 3);
+    EXPECT_FALSE(w().GridDataListKeyPress(&editor, Qt::Key_A));
+    editor.setText(QString(59, QLatin1Char('x')));
+    EXPECT_FALSE(w().GridDataListKeyPress(&editor, Qt::Key_A));
+    // Other columns are not limited here.
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    editor.setText(QString(60, QLatin1Char('x')));
+    EXPECT_FALSE(w().GridDataListKeyPress(&editor, Qt::Key_A));
+}
+
+} // namespace
+} // namespace vmk
