@@ -117,36 +117,10 @@ private:
     std::array<QVariant, kColumns> values_;
 };
 
-// One record line in a savepoint of its own, so a line that fails is dropped alone.
-class LineSavepoint {
-public:
-    explicit LineSavepoint(SqliteDb &db)
-        : begin_(db, QStringLiteral("Savepoint import_line")), release_(db, QStringLiteral("Release import_line")),
-          undo_(db, QStringLiteral("Rollback to import_line"))
-    {
-    }
-    void Begin() { Run(begin_); }
-    void Release() { Run(release_); }
-    void Undo()
-    {
-        Run(undo_);
-        Run(release_);
-    }
-
-private:
-    static void Run(SqlStatement &statement)
-    {
-        statement.Reset();
-        statement.Execute();
-        statement.Reset();
-    }
-    SqlStatement begin_, release_, undo_;
-};
-
 class Importer {
 public:
     Importer(SqliteDb &db, const ReadingsImportInput &input)
-        : db_(db), input_(input), duplicates_(db), records_(db), savepoint_(db),
+        : db_(db), input_(input), duplicates_(db), records_(db),
           meterRow_(db, QStringLiteral("Insert into Temp_Meters (fMeterID, fRecordNumber, fPatient, fCheck) "
                                        "values (?, 0, ?, 1)"))
     {
@@ -200,16 +174,18 @@ private:
             if (m < 3)
                 continue;
             bool duplicate = false;
-            savepoint_.Begin();
+            // A line writes one row, last, and a failed statement undoes itself: a line that
+            // fails is dropped alone. A failure that ended the whole transaction (a full disk)
+            // ends the import.
             try {
                 duplicate = duplicates_.Found(meterId, fields[0], fields[1], fields[2]);
                 records_.Clear();
                 for (int i = 0; i < m; ++i)
                     StoreField(columns[i], fields[i]);
                 records_.Write(meterId, !duplicate);
-                savepoint_.Release();
             } catch (const std::exception &error) {
-                savepoint_.Undo();
+                if (!db_.InTransaction())
+                    throw;
                 result.messages << QStringLiteral("Record line %1 of meter %2 dropped: %3")
                                        .arg(n + 1)
                                        .arg(meterId, QString::fromUtf8(error.what()));
@@ -242,7 +218,6 @@ private:
     const ReadingsImportInput &input_;
     DuplicateCheck duplicates_;
     TempRecordWriter records_;
-    LineSavepoint savepoint_;
     SqlStatement meterRow_;
     int patientWidth_ = 0;
 };

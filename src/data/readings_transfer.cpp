@@ -48,13 +48,16 @@ struct NamedColumn {
     bool isDate = false; // the field list's "FDATE": the earliest reading date follows it
 };
 
-// One row of Temp_Records by column name (lower case).
+// One row of Temp_Records by column name as Temp_Records spells it.
 class TempRecord {
 public:
     TempRecord(const SqlStatement &query, const QHash<QString, int> &columns) : query_(query), columns_(columns) {}
     QString Text(const QString &name) const
     {
-        const int at = columns_.value(name.toLower(), -1);
+        int at = columns_.value(name, -1);
+        for (auto it = columns_.cbegin(); at < 0 && it != columns_.cend(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                at = it.value();
         if (at < 0)
             throw std::runtime_error(("Temp_Records has no field " + name.toStdString()).c_str());
         return query_.ColumnValue(at).toString();
@@ -85,6 +88,7 @@ public:
                                                          QStringLiteral(") values (") +
                                                          marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
         model_ = input.modelText.toUpper();
+        transferTime_ = Ui().Now();
     }
 
     void Run()
@@ -150,7 +154,7 @@ private:
         records.Bind(1, meterId);
         QHash<QString, int> columns;
         for (int i = 0; i < records.ColumnCount(); ++i)
-            columns.insert(records.ColumnName(i).toLower(), i);
+            columns.insert(records.ColumnName(i), i);
         while (records.Step())
             AppendReading(TempRecord(records, columns), patientId.toInt());
     }
@@ -180,10 +184,20 @@ private:
             input_.afterReading(result_.appended);
     }
 
+    // Readings of one day share their date text: it is read once.
+    QDate DateOf(const QString &text) const
+    {
+        if (text != lastDateText_ || !lastDate_.isValid()) {
+            lastDate_ = TempDate(text);
+            lastDateText_ = text;
+        }
+        return lastDate_;
+    }
+
     QVariant NamedValue(const NamedColumn &c, const QString &text) const
     {
         if (c.isDate)
-            return TempDate(text);
+            return DateOf(text);
         if (c.type == QLatin1String("TIME"))
             return TempTime(text);
         return text;
@@ -201,7 +215,7 @@ private:
         const int over = OverRangeCode(v, input_.rangeHi, input_.rangeLow);
         if (!input_.slotHours)
             throw std::runtime_error(input_.slotError.toStdString());
-        date = TempDate(record.Text(QLatin1String(col::fDate)));
+        date = DateOf(record.Text(QLatin1String(col::fDate)));
         const QTime time = TempTime(record.Text(QLatin1String(col::fTime)));
         const QDateTime at(date, QTime(time.hour(), time.minute(), time.second()));
         const int slot = SlotOfHour(time.hour(), input_.slotHours->starts, input_.slotHours->ends);
@@ -219,7 +233,7 @@ private:
                                      at,
                                      record.Text(QLatin1String(col::fMeterID)),
                                      date.dayOfWeek() % 7 + 1,
-                                     Ui().Now()};
+                                     transferTime_};
         static_assert(kDerivedCount == 15);
         return values;
     }
@@ -248,6 +262,9 @@ private:
     std::unique_ptr<SqlStatement> insert_;
     std::vector<NamedColumn> named_;
     QString model_;
+    QDateTime transferTime_;
+    mutable QString lastDateText_;
+    mutable QDate lastDate_;
 };
 
 } // namespace

@@ -136,15 +136,20 @@ TEST_F(AssignTest, AnUncheckedMeterOrAnUnknownPatientTransfersNothing)
 
 TEST_F(AssignTest, AFailedTransferKeepsTheDownloadOnThePageAndSaysWhy)
 {
-    Import("2012-06-13 07:05:00 126 1\r\n2012-06-13 08:05:00 127 1\r\n");
+    std::string readings;
+    for (int i = 0; i < 300; ++i)
+        readings += QDateTime(QDate(2012, 6, 13), QTime(0, 0)).addSecs(600 * i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")).toStdString() +
+                    std::to_string(100 + i) + " 1\r\n";
+    Import(readings);
     const int stored = Count("Result_Log");
     // The database cannot grow: as on a full disk.
+    dm->ExecSQL(QStringLiteral("Vacuum"));
     const int pages = dm->adoConn.QueryValue(QStringLiteral("PRAGMA page_count"))->toInt();
     dm->adoConn.QueryValue(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
     ui->boxes.clear();
     w().btnAppendRecToDBClick(nullptr);
     EXPECT_EQ(Count("Result_Log"), stored);
-    EXPECT_EQ(Count("Temp_Records"), 2);
+    EXPECT_EQ(Count("Temp_Records"), 300);
     ASSERT_EQ(ui->boxes.size(), 1);
     EXPECT_EQ(ui->boxes[0].icon, MsgIcon::Error);
     EXPECT_TRUE(ui->boxes[0].text.startsWith(QStringLiteral("Error in saving data\r\n"))) << ui->boxes[0].text.toStdString();
@@ -154,7 +159,7 @@ TEST_F(AssignTest, AFailedTransferKeepsTheDownloadOnThePageAndSaysWhy)
 
     dm->adoConn.QueryValue(QStringLiteral("PRAGMA max_page_count=1000000"));
     w().btnAppendRecToDBClick(nullptr);
-    EXPECT_EQ(Count("Result_Log"), stored + 2);
+    EXPECT_EQ(Count("Result_Log"), stored + 300);
     EXPECT_EQ(Page(), kReportPage);
 }
 
