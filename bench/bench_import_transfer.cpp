@@ -74,7 +74,8 @@ void StoreEarlierReadings(const QString &path, int count)
     Open(db, path);
     SqlTransaction transaction(db);
     SqlStatement insert(db, QStringLiteral("Insert into Result_Log (fPatientID, fProviderID, fMeterID, fDateTime, "
-                                           "fDate, fTime, fOrdinalValue, fValue1, fValue2) values (3, -1, ?, ?, ?, ?, ?, ?, ?)"));
+                                           "fDate, fTime, fOrdinalValue, fValue1, fValue2) "
+                                           "values (3, -1, ?, ?, ?, ?, ?, ?, ?)"));
     const QDateTime start(QDate(2000, 1, 1), QTime(0, 0));
     for (int i = 0; i < count; ++i) {
         const QDateTime at = start.addSecs(300LL * i);
@@ -157,7 +158,8 @@ double Median(std::vector<double> values)
 }
 
 // Each measure works on a fresh copy of its template, so every run starts from the same file.
-double OnCopy(const QTemporaryDir &dir, const QString &templatePath, const std::function<double(const QString &)> &measure)
+double OnCopy(const QTemporaryDir &dir, const QString &templatePath,
+              const std::function<double(const QString &)> &measure)
 {
     const QString path = dir.filePath(QStringLiteral("run.dat"));
     QFile::remove(path);

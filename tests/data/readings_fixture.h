@@ -89,7 +89,8 @@ protected:
     QVariant Stored(const char *field, int value)
     {
         return dm->adoConn
-            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) + QStringLiteral(" from Result_Log where fValue1=?"),
+            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
+                            QStringLiteral(" from Result_Log where fValue1=?"),
                         {value})
             .value_or(QVariant());
     }

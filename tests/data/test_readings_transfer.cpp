@@ -18,7 +18,8 @@ protected:
     QVariant PatientValue(const char *field, int id = kHome)
     {
         return dm->adoConn
-            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) + QStringLiteral(" from Patient_Info where fID=?"),
+            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
+                            QStringLiteral(" from Patient_Info where fID=?"),
                         {id})
             .value_or(QVariant());
     }
@@ -45,7 +46,8 @@ protected:
 
 TEST_F(TransferTest, TheCheckedReadingsAreStoredWithEveryDerivedField)
 {
-    dm->ExecSQL(QStringLiteral("Update Patient_Info set fFirst_transfer_date='2012-07-01 00:00:00' where fID=?"), {kHome});
+    dm->ExecSQL(QStringLiteral("Update Patient_Info set fFirst_transfer_date='2012-07-01 00:00:00' where fID=?"),
+                {kHome});
     PutItem("2012-06-13 07:05:00 127 1\r\n2012-06-10 22:30:00 601 4\r\n2012-06-11 12:00:00 100 0\r\n"
             "2012-06-12 12:00:00 79 0\r\n");
     ASSERT_EQ(Import().Code(), 0);

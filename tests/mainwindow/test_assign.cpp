@@ -137,8 +137,9 @@ TEST_F(AssignTest, AnUncheckedMeterOrAnUnknownPatientTransfersNothing)
 TEST_F(AssignTest, AFailedTransferKeepsTheDownloadOnThePageAndSaysWhy)
 {
     std::string readings;
+    const QDateTime start(QDate(2012, 6, 13), QTime(0, 0));
     for (int i = 0; i < 300; ++i)
-        readings += QDateTime(QDate(2012, 6, 13), QTime(0, 0)).addSecs(600 * i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")).toStdString() +
+        readings += start.addSecs(600 * i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")).toStdString() +
                     std::to_string(100 + i) + " 1\r\n";
     Import(readings);
     const int stored = Count("Result_Log");
