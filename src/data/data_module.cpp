@@ -1,4 +1,5 @@
 #include "data/data_module.h"
+#include "data/readings_import.h"
 
 #include "core/debug_log.h"
 #include "core/globals.h"
@@ -104,6 +105,10 @@ bool TDM::OpenDatabase(const QString &path)
     try {
         if (!adoConn.Open(path, DatabasePassword().toUtf8()))
             throw DatabaseError(adoConn.LastError());
+        // Without the index every download would scan all stored readings; a database that
+        // refuses it still works, only slower.
+        if (QString why; !EnsureDuplicateIndex(adoConn, &why))
+            WriteDebugLog(QStringLiteral("Cannot add the readings index: ") + why);
         OpenQueries();
         WriteDebugLog(QStringLiteral("Connect to Database ") + path);
         ReadSystemSettings();

@@ -243,8 +243,8 @@ void TDM::InsertDefaultPatient(int32_t providerId)
                 "?, ?, ?, ?, ?, ?, ?, ?, ?, 6, 9, 11, 13, 16, 19, 22, ?, ?, ?, ?)"),
             {patientId, providerId, VariantToInt(gender), QDateTime(now.date().addDays(-7300), QTime(0, 0)), now,
              now, now, now, m.DefaultHighValue, m.DefaultLowValue, m.DefaultHypoValue,
-             double(float(m.DefaultHighValue / 18.0)), double(float(m.DefaultLowValue / 18.0)),
-             double(float(m.DefaultHypoValue / 18.0)), QLatin1String(kDefaultPatientAddress),
+             m.DefaultHighValue / 18.0, m.DefaultLowValue / 18.0, m.DefaultHypoValue / 18.0,
+             QLatin1String(kDefaultPatientAddress),
              QLatin1String(kDefaultPatientCity), QLatin1String(kDefaultPatientState),
              QLatin1String(kDefaultPatientPhone)});
 }

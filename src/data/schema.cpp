@@ -93,6 +93,7 @@ const std::vector<const char *> &SchemaStatements()
   fTransferTime DATETIME,
   fLastTransfered BOOLEAN))",
         "CREATE INDEX Result_Log_Patient ON Result_Log (fPatientID, fDate)",
+        kDuplicateIndexStatement,
         R"(CREATE TABLE Temp_Meters (
   fMeterID VARCHAR(20) COLLATE NOCASE,
   fRecordNumber INTEGER,

@@ -135,6 +135,11 @@ inline constexpr char Unit[] = "Unit";
 inline constexpr char ChooseDate[] = "ChooseDate";
 } // namespace baseinfo
 
+// The index by which the import finds a stored reading of the same meter, value and time. The
+// builder creates it; start-up adds it to a database built before it existed.
+inline constexpr char kDuplicateIndexStatement[] =
+    "CREATE INDEX IF NOT EXISTS Result_Log_Duplicate ON Result_Log (fMeterID, fOrdinalValue, fDateTime)";
+
 // The statements that create every table of an empty database, in order.
 const std::vector<const char *> &SchemaStatements();
 

@@ -183,19 +183,23 @@ void TFrmMain::btnAppendRecToDBClick(QObject *)
 {
     SetCursor(true);
     Dataset &meters = DM->qryMeters;
+    bool stored = true;
     try {
         if (meters.State() == DataSetState::Edit || meters.State() == DataSetState::Insert)
             meters.Post();
         const bool hasRow = meters.Active() && !meters.IsEmpty();
         const QString patient = hasRow ? meters.FieldByName(QStringLiteral("fPatient")).AsString() : QString();
         if (hasRow && !meters.FieldByName(QStringLiteral("fMeterID")).AsString().isEmpty() && !patient.isEmpty())
-            TransferTempToResultLog(*this);
+            stored = TransferTempToResultLog(*this);
         else if (patient.isEmpty())
             ShowInfoMsg(QStringLiteral("Please assign the patient first!"));
     } catch (const std::exception &error) {
         WriteDebugLog(QStringLiteral("Transfer temp data to DB Error: ") + QString::fromUtf8(error.what()));
     }
     SetCursor(false);
+    // Nothing was stored: the download stays on this page to be tried again.
+    if (!stored)
+        return;
     RecordsPending = false;
     if (CanLeavePage(kAssignPage)) {
         MainPage->setCurrentIndex(kReportPage);

@@ -12,7 +12,7 @@
 #include "mainwindow/preferences_page.h"
 #include "mainwindow/report_page.h"
 #include "mainwindow/shell_controls.h"
-#include "mainwindow/time_slots.h"
+#include "data/time_slots.h"
 #include "platform/window_messages.h"
 #include "widgets/dataset_model.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The main window's database routines for downloaded readings: the import of the shared meter
-// block into the temporary tables and their clearing.
+// The main window's side of the import of a download: it hands the shared block and the shown
+// patient to the import, then binds the grids and the records caption to what it left.
 
 #include <QString>
 
@@ -10,13 +10,8 @@ namespace vmk {
 class TFrmMain;
 
 // 0: the last meter item read holds at least one new record; -1: it holds none; -2: an item's
-// received and computed check values differ. Conversion and database errors reach the caller.
+// received and computed check values differ. A failed import throws, with its reason.
 int LoadShareDataToTemp(TFrmMain &window);
 void ClearTempTables();
-// A reading of the same meter and value stored within 1.728 seconds of the date and time given.
-bool IsDuplicateReading(const QString &meterId, const QString &dateText, const QString &timeText,
-                        const QString &valueText);
-// The check digits received, CR, and those computed: true when both halves are equal.
-bool CrcHalvesEqual(const QString &text);
 
 } // namespace vmk

@@ -1,16 +1,16 @@
 #include "mainwindow/main_db_transfer.h"
 
-#include "core/date_format.h"
 #include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
-#include "core/ui_services.h"
-#include "core/variant_conv.h"
+#include "core/translation.h"
 #include "data/data_module.h"
+#include "data/readings_transfer.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_db_import.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <exception>
 
@@ -18,7 +18,7 @@ namespace vmk {
 
 namespace {
 
-// Leaves the temporary tables empty and the grids live whichever way the transfer ends.
+// Leaves the grids live whichever way the transfer ends.
 struct TransferGuard {
     TransferGuard()
     {
@@ -27,229 +27,98 @@ struct TransferGuard {
     }
     ~TransferGuard()
     {
-        try {
-            ClearTempTables();
-        } catch (const std::exception &error) {
-            WriteDebugLog(QString::fromUtf8(error.what()));
-        }
         DM->qryMeters.EnableControls();
         DM->qryMetersRec.EnableControls();
     }
 };
 
-QDate TempDate(const QVariant &value)
+void ReadShownSlots(const TFrmMain &window, ReadingsTransferInput &input)
 {
-    QDate date;
-    if (!TryStrToDate(VariantToStr(value), date))
-        throw std::runtime_error(("'" + VariantToStr(value).toStdString() + "' is not a valid date").c_str());
-    return date;
+    try {
+        SlotTable table;
+        for (int i = 0; i < kSlotCount; ++i) {
+            table.starts[i] = HourBeforeColon(window.edtTimeSlotStart[i]->text());
+            table.ends[i] = HourBeforeColon(window.edtTimeSlotEnd[i]->text());
+        }
+        input.slotHours = table;
+    } catch (const SlotTextError &error) {
+        input.slotError = QString::fromUtf8(error.what());
+    }
 }
 
-QTime TempTime(const QVariant &value)
+ReadingsTransferInput InputFromWindow(const TFrmMain &window)
 {
-    QTime time;
-    if (!TryStrToTime(VariantToStr(value), time))
-        throw std::runtime_error(("'" + VariantToStr(value).toStdString() + "' is not a valid time").c_str());
-    return time;
+    ReadingsTransferInput input;
+    input.providerId = CurrentOperator.ProviderID;
+    Dataset &patients = DM->qryCheckData;
+    input.currentPatientId = patients.Active() && !patients.IsEmpty()
+                                 ? patients.FieldByName(QStringLiteral("fID")).AsInteger()
+                                 : CurrentOperator.PatientID;
+    input.fieldNames = GlobalOption.MeterSetting.FieldNames;
+    input.modelText = window.cboChooseMeter->currentText();
+    input.modelIndex = window.cboChooseMeter->currentIndex();
+    input.targetHi = CurrentOperator.TargetHi;
+    input.targetLo = CurrentOperator.TargetLo;
+    input.targetHypo = CurrentOperator.TargetHypo;
+    input.rangeHi = GlobalOption.MeterSetting.RangeHi;
+    input.rangeLow = GlobalOption.MeterSetting.RangeLow;
+    ReadShownSlots(window, input);
+    return input;
 }
 
-class Transfer {
-public:
-    explicit Transfer(TFrmMain &window) : window_(window) {}
+// The patient row and CurrentOperator carry the dates the transfer stored.
+void ReloadPatientDates(const ReadingsTransferResult &result)
+{
+    Dataset &patients = DM->qryCheckData;
+    if (patients.Active())
+        patients.Refresh();
+    if (result.appended == 0)
+        return;
+    const QDateTime earliest(result.earliest, QTime(0, 0));
+    CurrentOperator.LastRecordDate = earliest;
+    if (!CurrentOperator.FirstTransferDate.isValid() || CurrentOperator.FirstTransferDate > earliest)
+        CurrentOperator.FirstTransferDate = earliest;
+}
 
-    void Run()
-    {
-        Dataset &meters = DM->qryMeters;
-        if (!meters.Active())
-            return;
-        started_ = Ui().Now().addSecs(-2);
-        TransferGuard guard;
-        names_ = GlobalOption.MeterSetting.FieldNames.split(QLatin1Char(','));
-        readings_.SetConnection(&DM->adoConn);
-        readings_.SetSQL(QStringLiteral("Select * from Result_Log where 1=0"));
-        readings_.SetUpdateTable(QStringLiteral("Result_Log"), QStringLiteral("fID"));
-        readings_.Open();
-        meters.First();
-        const int rows = meters.RecordCount();
-        for (int i = 0; i < rows; ++i, meters.Next()) {
-            try {
-                if (meters.FieldByName(QStringLiteral("fCheck")).AsBoolean())
-                    TransferMeter();
-            } catch (const std::exception &error) {
-                WriteDebugLog(QStringLiteral("Transfer temp data to DB Error: ") + QString::fromUtf8(error.what()));
-                if (readings_.State() == DataSetState::Insert)
-                    readings_.Cancel();
-            }
-        }
-        if (appended_ > 0)
-            UpdatePatientDates();
-        if (!lastPatient_.isEmpty())
-            ShowPatient(lastPatient_);
-    }
-
-private:
-    void TransferMeter()
-    {
-        Dataset &records = DM->qryMetersRec;
-        records.First();
-        const QString name = VariantToStr(DM->qryMeters.FieldByName(QStringLiteral("fPatient")).Value()).trimmed();
-        QVariant id;
-        DM->LookupValue(QStringLiteral("fID"), QStringLiteral("Patient_Info"), id,
-                        QStringLiteral("fFullName=? and fProviderID=?"), {name, CurrentOperator.ProviderID});
-        lastPatient_.clear();
-        if (VariantToStr(id).isEmpty()) {
-            ShowErrorMsg(QStringLiteral("Patient (") + name + QStringLiteral(") not exists!"));
-            return;
-        }
-        lastPatient_ = name;
-        const int count = records.RecordCount();
-        for (int i = 0; i < count; ++i, records.Next()) {
-            if (records.FieldByName(QStringLiteral("fCheck")).AsBoolean())
-                AppendReading(records, VariantToInt(id));
-        }
-    }
-
-    void AppendReading(Dataset &record, int patientId)
-    {
-        readings_.Append();
-        readings_.FieldByName(QStringLiteral("FPatientID")).SetValue(patientId);
-        readings_.FieldByName(QStringLiteral("FProviderID")).SetValue(CurrentOperator.ProviderID);
-        try {
-            for (const QString &name : names_) {
-                const QVariant value = record.FieldByName(name).Value();
-                if (name.trimmed().compare(QLatin1String("FDATE"), Qt::CaseInsensitive) == 0) {
-                    const QDate date = TempDate(value);
-                    readings_.FieldByName(name).SetValue(QDateTime(date, QTime(0, 0)));
-                    if (!earliest_.isValid() || date < earliest_)
-                        earliest_ = date;
-                } else {
-                    readings_.FieldByName(name).SetValue(VariantToStr(value));
-                }
-            }
-        } catch (const std::exception &error) {
-            WriteDebugLog(QString::fromUtf8(error.what()));
-        }
-        const int v = VariantToInt(record.FieldByName(QStringLiteral("fOrdinalValue")).Value());
-        readings_.FieldByName(QStringLiteral("fValue1")).SetValue(v);
-        readings_.FieldByName(QStringLiteral("fValue2")).SetValue(v / 18.0);
-        readings_.FieldByName(QStringLiteral("fValueHiLow"))
-            .SetValue(ResultAgainstTargets(v, CurrentOperator.TargetHi, CurrentOperator.TargetLo,
-                                           CurrentOperator.TargetHypo));
-        const TMeterSetting &m = GlobalOption.MeterSetting;
-        if (const int over = OverRangeCode(v, m.RangeHi, m.RangeLow); over != 0)
-            readings_.FieldByName(QStringLiteral("fValueOverRange")).SetValue(over);
-        bool isNumber = false;
-        int code = VariantToStr(record.FieldByName(QStringLiteral("fValueType")).Value()).trimmed().toInt(&isNumber);
-        if (!isNumber)
-            code = 0;
-        readings_.FieldByName(QStringLiteral("fControl")).SetValue(code);
-        const ValueTypeStatus kind = TypeAndStatusOf(code, window_.cboChooseMeter->currentText().toUpper());
-        readings_.FieldByName(QStringLiteral("fValueType")).SetValue(kind.type);
-        readings_.FieldByName(QStringLiteral("fValueStatus")).SetValue(kind.status);
-        try {
-            const QDate date = TempDate(record.FieldByName(QStringLiteral("fDate")).Value());
-            const QTime time = TempTime(record.FieldByName(QStringLiteral("fTime")).Value());
-            const QDateTime at(date, QTime(time.hour(), time.minute(), time.second()));
-            readings_.FieldByName(QStringLiteral("fMeterType")).SetValue(window_.cboChooseMeter->currentIndex());
-            readings_.FieldByName(QStringLiteral("fSlotType")).SetValue(window_.SlotOfTime(at));
-            readings_.FieldByName(QStringLiteral("fDateTime")).SetValue(at);
-            readings_.FieldByName(QStringLiteral("fMeterID")).SetValue(record.FieldByName(QStringLiteral("fMeterID")).Value());
-            readings_.FieldByName(QStringLiteral("fWeek")).SetValue(date.dayOfWeek() % 7 + 1);
-            readings_.FieldByName(QStringLiteral("fTransferTime")).SetValue(Ui().Now());
-            readings_.Post();
-            ++appended_;
-        } catch (const std::exception &error) {
-            // A reading without its derived fields would mislead every report: it is dropped.
-            WriteDebugLog(QString::fromUtf8(error.what()));
-            if (readings_.State() == DataSetState::Insert)
-                readings_.Cancel();
-        }
-    }
-
-    // The patient who received the readings becomes the current one, and the reports follow.
-    void ShowPatient(const QString &name)
-    {
-        QComboBox *combo = window_.cboSelPatient2;
-        const int index = combo->findText(name, Qt::MatchFixedString);
-        if (index < 0)
-            return;
-        combo->setCurrentIndex(index);
-        window_.cboSelPatientChange(combo);
-    }
-
-    void UpdatePatientDates()
-    {
-        try {
-            Dataset &patient = DM->qryCheckData;
-            if (!patient.Active() || patient.IsEmpty())
-                return;
-            const QDateTime earliest(earliest_, QTime(0, 0));
-            patient.Edit();
-            patient.FieldByName(QStringLiteral("fLast_Transfer_Date")).SetValue(started_);
-            patient.FieldByName(QStringLiteral("fLast_Record_Date")).SetValue(earliest);
-            const QDateTime first = patient.FieldByName(QStringLiteral("fFirst_Transfer_Date")).AsDateTime();
-            if (first.isValid() && first > earliest)
-                patient.FieldByName(QStringLiteral("fFirst_Transfer_Date")).SetValue(earliest);
-            patient.FieldByName(QStringLiteral("fLast_transfer_meter")).SetValue(window_.cboChooseMeter->currentText());
-            patient.Post();
-        } catch (const std::exception &error) {
-            WriteDebugLog(QString::fromUtf8(error.what()));
-            if (DM->qryCheckData.State() == DataSetState::Edit)
-                DM->qryCheckData.Cancel();
-        }
-    }
-
-    TFrmMain &window_;
-    Dataset readings_;
-    QStringList names_;
-    QDateTime started_;
-    QDate earliest_;
-    QString lastPatient_;
-    int appended_ = 0;
-};
+// The patient who received the readings becomes the current one, and the reports follow.
+void ShowPatient(TFrmMain &window, const QString &name)
+{
+    QComboBox *combo = window.cboSelPatient2;
+    const int index = combo->findText(name, Qt::MatchFixedString);
+    if (index < 0)
+        return;
+    combo->setCurrentIndex(index);
+    window.cboSelPatientChange(combo);
+}
 
 } // namespace
 
-int ResultAgainstTargets(int value, int targetHi, int targetLo, int targetHypo)
+bool TransferTempToResultLog(TFrmMain &window)
 {
-    if (value > targetHi)
-        return 1;
-    if (value <= targetHypo)
-        return 4;
-    if (value < targetLo)
-        return 2;
-    return 3;
-}
-
-int OverRangeCode(int value, int rangeHi, int rangeLow)
-{
-    if (value > rangeHi)
-        return 1;
-    if (value < rangeLow)
-        return 2;
-    return 0;
-}
-
-ValueTypeStatus TypeAndStatusOf(int code, const QString &upperModel)
-{
-    const bool tavinOrXevo = upperModel == QLatin1String("VORLEN TAVIN") || upperModel == QLatin1String("VORLEN XEVO");
-    if (tavinOrXevo) {
-        if (code == 1)
-            return {3, 2};
-        if (code == 3)
-            return {2, 2};
-        return {1, 1};
+    if (!DM->qryMeters.Active())
+        return true;
+    const ReadingsTransferResult result = [&window] {
+        TransferGuard guard;
+        return TransferDownload(DM->adoConn, InputFromWindow(window));
+    }();
+    for (const QString &message : result.messages)
+        WriteDebugLog(message);
+    if (result.outcome == TransferOutcome::Failed) {
+        WriteDebugLog(QStringLiteral("Transfer temp data to DB Error: ") + result.error);
+        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + result.error);
+        return false;
     }
-    if (code == 4)
-        return {3, 2};
-    if (code == 12)
-        return {2, 2};
-    return {1, 1};
-}
-
-void TransferTempToResultLog(TFrmMain &window)
-{
-    Transfer(window).Run();
+    for (const QString &name : result.unknownPatients)
+        ShowErrorMsg(QStringLiteral("Patient (") + name + QStringLiteral(") not exists!"));
+    try {
+        ClearTempTables();
+        ReloadPatientDates(result);
+        if (!result.lastPatient.isEmpty())
+            ShowPatient(window, result.lastPatient);
+    } catch (const std::exception &error) {
+        WriteDebugLog(QString::fromUtf8(error.what()));
+    }
+    return true;
 }
 
 } // namespace vmk

@@ -1,25 +1,15 @@
 #pragma once
 
-// The transfer of the checked downloaded records from the temporary tables into the readings
-// of the patient named in each meter row, with every derived field.
-
-#include <QString>
+// The main window's side of the transfer of the checked downloaded records: it hands the chosen
+// model, the current patient's targets and the shown slot hours to the transfer, shows what it
+// reports and makes the patient who received the readings the current one.
 
 namespace vmk {
 
 class TFrmMain;
 
-void TransferTempToResultLog(TFrmMain &window);
-
-// fValueHiLow of a reading (mg/dL) against the targets: 1 above, 2 below, 3 within, 4 hypo.
-int ResultAgainstTargets(int value, int targetHi, int targetLo, int targetHypo);
-// fValueOverRange: 1 above rangeHi, 2 below rangeLow, 0 within (not written).
-int OverRangeCode(int value, int rangeHi, int rangeLow);
-// fValueType and fValueStatus from the meter's type code and the upper-case model name.
-struct ValueTypeStatus {
-    int type;
-    int status;
-};
-ValueTypeStatus TypeAndStatusOf(int code, const QString &upperModel);
+// False when nothing was stored because saving failed: the error box has been shown and the
+// temporary tables still hold the download.
+bool TransferTempToResultLog(TFrmMain &window);
 
 } // namespace vmk

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <charconv>
 #include <cmath>
 #include <exception>
 
@@ -45,6 +46,21 @@ int MgFromMmolText(const QString &text, float fallback)
     if (!TryStrToFloatAnySep(text, value))
         value = fallback;
     return static_cast<int>(std::nearbyint(double(value) * kMgPerMmol));
+}
+
+// A typed mmol/L target as the decimal number it reads ("7.2" is 7.2, not the nearest float),
+// 0 when it is no number.
+double TypedTarget(const QString &text)
+{
+    float value = 0;
+    if (!TryStrToFloatAnySep(text, value))
+        return 0;
+    // The shortest text that reads back as this float is the one typed.
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double typed = 0;
+    std::from_chars(buffer, written.ptr, typed);
+    return typed;
 }
 
 int IntegerOr(const QString &text, int fallback)
@@ -222,16 +238,12 @@ void TFrmMain::StorePatientTargets(Dataset &row)
         row.FieldByName(QLatin1String(field)).SetValue(value);
     };
     if (!DisplaysStoredUnit()) {
-        float hi2 = 0, lo2 = 0, hypo2 = 0;
-        TryStrToFloatAnySep(h, hi2);
-        TryStrToFloatAnySep(l, lo2);
-        TryStrToFloatAnySep(p, hypo2);
         set(col::fTarget_hi, MgFromMmolText(h, 5.6f));
         set(col::fTarget_lo, MgFromMmolText(l, 3.9f));
         set(col::fTarget_hypo, MgFromMmolText(p, 3.0f));
-        set(col::fTarget_hi2, double(hi2));
-        set(col::fTarget_lo2, double(lo2));
-        set(col::fTarget_hypo2, double(hypo2));
+        set(col::fTarget_hi2, TypedTarget(h));
+        set(col::fTarget_lo2, TypedTarget(l));
+        set(col::fTarget_hypo2, TypedTarget(p));
     } else {
         const int hi = IntegerOr(h, 100), lo = IntegerOr(l, 70), hypo = IntegerOr(p, 54);
         set(col::fTarget_hi, hi);

@@ -60,6 +60,8 @@ TEST_F(ProvidersTest, NewProviderGetsItsDefaultPatientOnSave)
     EXPECT_EQ(patient.FieldByName(col::fTarget_lo).AsInteger(), 80);
     EXPECT_EQ(patient.FieldByName(col::fTarget_hypo).AsInteger(), 70);
     EXPECT_NEAR(patient.FieldByName(col::fTarget_hi2).AsFloat(), 10.0, 1e-5);
+    // Stored in double precision: 80 / 18 has no exact single-precision form.
+    EXPECT_EQ(patient.FieldByName(col::fTarget_lo2).AsFloat(), 80 / 18.0);
     const char *slotColumns[] = {col::fBf_breakfast, col::fAf_breakfast, col::fBf_lunch, col::fAf_lunch,
                                  col::fBf_dinner,    col::fAf_dinner,    col::fNight};
     const int hours[] = {6, 9, 11, 13, 16, 19, 22};

@@ -3,7 +3,6 @@
 #include "widgets/dataset_model.h"
 #include "widgets/date_edit.h"
 #include "mainwindow/main_db_import.h"
-#include "mainwindow/main_db_transfer.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -72,33 +71,6 @@ protected:
 
 } // namespace
 
-TEST(ReadingClassification, ResultAgainstTargetsAndOverRange)
-{
-    const std::pair<int, int> results[] = {{181, 1}, {180, 3}, {80, 3}, {79, 2}, {71, 2}, {70, 4}, {40, 4}};
-    for (const auto &[value, code] : results)
-        EXPECT_EQ(ResultAgainstTargets(value, 180, 80, 70), code) << value;
-    const std::pair<int, int> ranges[] = {{601, 1}, {19, 2}, {20, 0}, {600, 0}};
-    for (const auto &[value, code] : ranges)
-        EXPECT_EQ(OverRangeCode(value, 600, 20), code) << value;
-}
-
-TEST(ReadingClassification, TypeAndStatusFollowTheModel)
-{
-    struct Case {
-        int code;
-        const char *model;
-        int type, status;
-    };
-    const Case cases[] = {{1, "VORLEN XEVO", 3, 2},     {3, "VORLEN TAVIN", 2, 2},  {4, "VORLEN TAVIN", 1, 1},
-                          {4, "VORLEN SIBRA", 3, 2},    {1, "VORLEN SIBRA", 1, 1},  {12, "VORLEN SIBRA", 2, 2},
-                          {1, "VORLEN TAVIN II", 1, 1}, {7, "VORLEN XEVO", 1, 1}};
-    for (const Case &c : cases) {
-        const ValueTypeStatus got = TypeAndStatusOf(c.code, QLatin1String(c.model));
-        EXPECT_EQ(got.type, c.type) << c.code << " " << c.model;
-        EXPECT_EQ(got.status, c.status) << c.code << " " << c.model;
-    }
-}
-
 TEST_F(AssignTest, AppendStoresTheCheckedReadingsWithTheirDerivedFields)
 {
     dm->ExecSQL(QStringLiteral("Update Patient_Info set fFirst_transfer_date='2012-07-01 00:00:00' where fID=?"),
@@ -159,6 +131,36 @@ TEST_F(AssignTest, AnUncheckedMeterOrAnUnknownPatientTransfersNothing)
     w().btnAppendRecToDBClick(nullptr);
     EXPECT_EQ(Count("Result_Log"), stored);
     EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Patient (O'Nobody) not exists!")});
+    EXPECT_EQ(Page(), kReportPage);
+}
+
+TEST_F(AssignTest, AFailedTransferKeepsTheDownloadOnThePageAndSaysWhy)
+{
+    std::string readings;
+    const QDateTime start(QDate(2012, 6, 13), QTime(0, 0));
+    for (int i = 0; i < 300; ++i)
+        readings += start.addSecs(600 * i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")).toStdString() +
+                    std::to_string(100 + i) + " 1\r\n";
+    Import(readings);
+    const int stored = Count("Result_Log");
+    // The database cannot grow: as on a full disk.
+    dm->ExecSQL(QStringLiteral("Vacuum"));
+    const int pages = dm->adoConn.QueryValue(QStringLiteral("PRAGMA page_count"))->toInt();
+    dm->adoConn.QueryValue(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+    ui->boxes.clear();
+    w().btnAppendRecToDBClick(nullptr);
+    EXPECT_EQ(Count("Result_Log"), stored);
+    EXPECT_EQ(Count("Temp_Records"), 300);
+    ASSERT_EQ(ui->boxes.size(), 1);
+    EXPECT_EQ(ui->boxes[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(ui->boxes[0].text.startsWith(QStringLiteral("Error in saving data\r\n"))) << ui->boxes[0].text.toStdString();
+    EXPECT_TRUE(ui->boxes[0].text.contains(QStringLiteral("full"))) << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(Page(), kAssignPage);
+    EXPECT_TRUE(w().RecordsPending);
+
+    dm->adoConn.QueryValue(QStringLiteral("PRAGMA max_page_count=1000000"));
+    w().btnAppendRecToDBClick(nullptr);
+    EXPECT_EQ(Count("Result_Log"), stored + 300);
     EXPECT_EQ(Page(), kReportPage);
 }
 

@@ -36,14 +36,6 @@ protected:
 
 } // namespace
 
-TEST(CheckValueHalves, AreComparedAroundTheFirstCarriageReturn)
-{
-    const std::pair<const char *, bool> cases[] = {
-        {"12345\r12345", true}, {"12345\r12346", false}, {"12345", false}, {"\r", true}, {"", false}};
-    for (const auto &[text, equal] : cases)
-        EXPECT_EQ(CrcHalvesEqual(QLatin1String(text)), equal) << text;
-}
-
 TEST_F(ImportTest, ReadingsGoToTheTemporaryTablesForTheShownPatient)
 {
     PutItem("2012-06-13 07:05:00 126 1\r\n2012-6-3 12:00:00 99 0 extra\r\n\r\n2012-06-14 08:00:00\r\n"
@@ -105,14 +97,6 @@ TEST_F(ImportTest, DifferingCheckValuesAreRefused)
     EXPECT_EQ(Page(), kMeterPage);
 }
 
-TEST_F(ImportTest, AMeterCountBeyondTheBlockReadsOnlyTheItemsItHolds)
-{
-    PutItem("2012-06-13 07:05:00 126 1\r\n");
-    ShareData->MeterCount = 1000;
-    EXPECT_EQ(LoadShareDataToTemp(w()), 0);
-    EXPECT_EQ(Count("Temp_Meters"), 1);
-}
-
 TEST_F(ImportTest, TheValueColumnFollowsTheDisplayUnit)
 {
     struct Case {
@@ -132,13 +116,15 @@ TEST_F(ImportTest, TheValueColumnFollowsTheDisplayUnit)
     }
 }
 
-TEST_F(ImportTest, AValueThatIsNoNumberFailsTheImportAndLeavesThePageUsable)
+TEST_F(ImportTest, AFailedImportShowsItsReasonAndLeavesThePageUsable)
 {
-    PutItem("2012-06-13 07:05:00 126 1\r\n2012-06-13 08:05:00 1x6 1\r\n");
-    EXPECT_ANY_THROW(LoadShareDataToTemp(w()));
-    ShareData->MeterItems[0].ReceivedRecords = 2;
+    PutItem("2012-06-13 07:05:00 126 1\r\n");
+    std::strncpy(ShareData->MeterItems[0].FieldNames, "FDate,FTime,fOrdinalValue,fNoSuchField",
+                 sizeof ShareData->MeterItems[0].FieldNames);
+    ShareData->MeterItems[0].ReceivedRecords = 1;
     w().WMMeterDone(0, 1);
     EXPECT_EQ(ui->boxes.value(1).icon, MsgIcon::Error);
+    EXPECT_TRUE(ui->boxes.value(1).text.contains(QStringLiteral("fNoSuchField")));
     EXPECT_FALSE(w().RecordsPending);
     EXPECT_TRUE(w().btnDownloadMeter->isEnabled());
     EXPECT_EQ(Page(), kMeterPage);

@@ -173,7 +173,9 @@ TEST_F(PatientPage, TargetsAreStoredInBothUnits)
     EXPECT_EQ(Stored("fTarget_hi").toInt(), 130);
     EXPECT_EQ(Stored("fTarget_lo").toInt(), 110);
     EXPECT_EQ(Stored("fTarget_hypo").toInt(), 90);
-    EXPECT_NEAR(Stored("fTarget_hi2").toDouble(), 7.2, 1e-5);
+    // The typed value, not the nearest single-precision number (7.19999980926514).
+    EXPECT_EQ(Stored("fTarget_hi2").toDouble(), 7.2);
+    EXPECT_EQ(Stored("fTarget_lo2").toDouble(), 6.1);
     EXPECT_EQ(CurrentOperator.TargetHi, 130);
     EXPECT_TRUE(Boxes().isEmpty()); // no success message without a sender
 

@@ -1,4 +1,4 @@
-#include "mainwindow/time_slots.h"
+#include "data/time_slots.h"
 
 namespace vmk {
 

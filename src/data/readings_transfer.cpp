@@ -1,0 +1,326 @@
+#include "data/readings_transfer.h"
+
+#include "core/date_format.h"
+#include "core/ui_services.h"
+#include "data/readings_text.h"
+#include "data/schema.h"
+#include "data/sqlite_db.h"
+
+#include <QHash>
+#include <QVariantList>
+
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace vmk {
+
+namespace {
+
+QDate TempDate(const QString &text)
+{
+    QDate date;
+    if (!TryStrToDate(text, date))
+        throw std::runtime_error(("'" + text.toStdString() + "' is not a valid date").c_str());
+    return date;
+}
+
+QTime TempTime(const QString &text)
+{
+    QTime time;
+    if (!TryStrToTime(text, time))
+        throw std::runtime_error(("'" + text.toStdString() + "' is not a valid time").c_str());
+    return time;
+}
+
+// The columns the transfer fills itself; a field list naming one of them is overruled.
+const char *const kDerivedColumns[] = {col::fPatientID,   col::fProviderID,     col::fValue1,    col::fValue2,
+                                       col::fValueHiLow,  col::fValueOverRange, col::fControl,   col::fValueType,
+                                       col::fValueStatus, col::fMeterType,      col::fSlotType,  col::fDateTime,
+                                       col::fMeterID,     col::fWeek,           col::fTransferTime};
+constexpr int kDerivedCount = static_cast<int>(std::size(kDerivedColumns));
+
+// A Result_Log column filled from the field list: its name and declared type.
+struct NamedColumn {
+    QString name;
+    QString type;
+    bool isDate = false; // the field list's "FDATE": the earliest reading date follows it
+};
+
+// One row of Temp_Records by column name as Temp_Records spells it.
+class TempRecord {
+public:
+    TempRecord(const SqlStatement &query, const QHash<QString, int> &columns) : query_(query), columns_(columns) {}
+    QString Text(const QString &name) const
+    {
+        int at = columns_.value(name, -1);
+        for (auto it = columns_.cbegin(); at < 0 && it != columns_.cend(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                at = it.value();
+        if (at < 0)
+            throw std::runtime_error(("Temp_Records has no field " + name.toStdString()).c_str());
+        return query_.ColumnValue(at).toString();
+    }
+
+private:
+    const SqlStatement &query_;
+    const QHash<QString, int> &columns_;
+};
+
+class Transfer {
+public:
+    Transfer(SqliteDb &db, const ReadingsTransferInput &input, ReadingsTransferResult &result)
+        : db_(db), input_(input), result_(result),
+          patient_(db, QStringLiteral("Select fID from Patient_Info where fFullName=? and fProviderID=?"))
+    {
+        ChooseNamedColumns();
+        QStringList columns;
+        for (const NamedColumn &c : named_)
+            columns << c.name;
+        for (const char *c : kDerivedColumns)
+            columns << QLatin1String(c);
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        insert_ = std::make_unique<SqlStatement>(db, QStringLiteral("Insert into Result_Log (") +
+                                                         columns.join(QStringLiteral(", ")) +
+                                                         QStringLiteral(") values (") +
+                                                         marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        model_ = input.modelText.toUpper();
+        transferTime_ = Ui().Now();
+    }
+
+    void Run()
+    {
+        SqlStatement meters(db_, QStringLiteral("Select fMeterID, fPatient, fCheck from Temp_Meters order by rowid"));
+        struct MeterRow {
+            QString meterId, patient;
+            bool check;
+        };
+        std::vector<MeterRow> rows;
+        while (meters.Step())
+            rows.push_back({meters.ColumnValue(0).toString(), meters.ColumnValue(1).toString().trimmed(),
+                            meters.ColumnValue(2).toInt() != 0});
+        for (const MeterRow &row : rows) {
+            if (row.check)
+                TransferMeter(row.meterId, row.patient);
+        }
+        if (result_.appended > 0)
+            UpdatePatientDates();
+        EmptyTemp();
+    }
+
+private:
+    void ChooseNamedColumns()
+    {
+        const QStringList stored = db_.TableColumns(QLatin1String(tbl::Result_Log));
+        for (const QString &raw : input_.fieldNames.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString name = raw.trimmed();
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < stored.size() && at < 0; ++i)
+                if (stored[i].compare(name, Qt::CaseInsensitive) == 0)
+                    at = i;
+            if (at < 0) {
+                // The rest of the list is left out, as the copying of a reading stops there.
+                result_.messages << QStringLiteral("Result_Log has no field ") + name;
+                break;
+            }
+            bool derived = false;
+            for (const char *c : kDerivedColumns)
+                derived = derived || stored[at].compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
+            if (derived)
+                continue;
+            named_.push_back({stored[at], db_.ColumnDeclaredType(QLatin1String(tbl::Result_Log), stored[at]),
+                              name.compare(QLatin1String("FDATE"), Qt::CaseInsensitive) == 0});
+        }
+    }
+
+    void TransferMeter(const QString &meterId, const QString &name)
+    {
+        result_.lastPatient.clear();
+        patient_.Reset();
+        patient_.BindAll({name, input_.providerId});
+        const bool found = patient_.Step();
+        const QVariant patientId = found ? patient_.ColumnValue(0) : QVariant();
+        patient_.Reset();
+        if (!found || patientId.isNull()) {
+            result_.unknownPatients << name;
+            return;
+        }
+        result_.lastPatient = name;
+        SqlStatement records(db_, QStringLiteral("Select * from Temp_Records where fMeterID=? and fCheck=1 "
+                                                 "order by rowid"));
+        records.Bind(1, meterId);
+        QHash<QString, int> columns;
+        for (int i = 0; i < records.ColumnCount(); ++i)
+            columns.insert(records.ColumnName(i), i);
+        while (records.Step())
+            AppendReading(TempRecord(records, columns), patientId.toInt());
+    }
+
+    void AppendReading(const TempRecord &record, int patientId)
+    {
+        QVariantList values;
+        QDate date;
+        try {
+            for (const NamedColumn &c : named_)
+                values << NamedValue(c, record.Text(c.name));
+            values << Derived(record, patientId, date);
+        } catch (const std::exception &error) {
+            // A reading without its derived fields would mislead every report: it is dropped.
+            result_.messages << QStringLiteral("Reading dropped: ") + QString::fromUtf8(error.what());
+            return;
+        }
+        insert_->Reset();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            insert_->Bind(static_cast<int>(i) + 1, values[i]);
+        insert_->Execute();
+        insert_->Reset();
+        ++result_.appended;
+        if (!result_.earliest.isValid() || date < result_.earliest)
+            result_.earliest = date;
+        if (input_.afterReading)
+            input_.afterReading(result_.appended);
+    }
+
+    // Readings of one day share their date text: it is read once.
+    QDate DateOf(const QString &text) const
+    {
+        if (text != lastDateText_ || !lastDate_.isValid()) {
+            lastDate_ = TempDate(text);
+            lastDateText_ = text;
+        }
+        return lastDate_;
+    }
+
+    QVariant NamedValue(const NamedColumn &c, const QString &text) const
+    {
+        if (c.isDate)
+            return DateOf(text);
+        if (c.type == QLatin1String("TIME"))
+            return TempTime(text);
+        return text;
+    }
+
+    // The values of kDerivedColumns, in that order.
+    QVariantList Derived(const TempRecord &record, int patientId, QDate &date) const
+    {
+        const int v = IntegerOf(record.Text(QLatin1String(col::fOrdinalValue)));
+        bool isNumber = false;
+        int code = record.Text(QLatin1String(col::fValueType)).trimmed().toInt(&isNumber);
+        if (!isNumber)
+            code = 0;
+        const ValueTypeStatus kind = TypeAndStatusOf(code, model_);
+        const int over = OverRangeCode(v, input_.rangeHi, input_.rangeLow);
+        if (!input_.slotHours)
+            throw std::runtime_error(input_.slotError.toStdString());
+        date = DateOf(record.Text(QLatin1String(col::fDate)));
+        const QTime time = TempTime(record.Text(QLatin1String(col::fTime)));
+        const QDateTime at(date, QTime(time.hour(), time.minute(), time.second()));
+        const int slot = SlotOfHour(time.hour(), input_.slotHours->starts, input_.slotHours->ends);
+        const QVariantList values = {patientId,
+                                     input_.providerId,
+                                     v,
+                                     v / 18.0,
+                                     ResultAgainstTargets(v, input_.targetHi, input_.targetLo, input_.targetHypo),
+                                     over == 0 ? QVariant() : QVariant(over),
+                                     code,
+                                     kind.type,
+                                     kind.status,
+                                     input_.modelIndex,
+                                     slot,
+                                     at,
+                                     record.Text(QLatin1String(col::fMeterID)),
+                                     date.dayOfWeek() % 7 + 1,
+                                     transferTime_};
+        static_assert(kDerivedCount == 15);
+        return values;
+    }
+
+    void UpdatePatientDates()
+    {
+        if (!result_.earliest.isValid())
+            result_.earliest = Ui().Now().date();
+        db_.Exec(QStringLiteral("Update Patient_Info set fLast_transfer_date=?1, fLast_record_date=?2, "
+                                "fFirst_transfer_date=case when fFirst_transfer_date>?2 then ?2 "
+                                "else fFirst_transfer_date end, fLast_transfer_meter=?3 where fID=?4"),
+                 QVariantList{result_.started, QDateTime(result_.earliest, QTime(0, 0)), input_.modelText.left(30),
+                              input_.currentPatientId});
+    }
+
+    void EmptyTemp()
+    {
+        db_.Exec(QStringLiteral("Delete From Temp_Meters"));
+        db_.Exec(QStringLiteral("Delete From Temp_Records"));
+    }
+
+    SqliteDb &db_;
+    const ReadingsTransferInput &input_;
+    ReadingsTransferResult &result_;
+    SqlStatement patient_;
+    std::unique_ptr<SqlStatement> insert_;
+    std::vector<NamedColumn> named_;
+    QString model_;
+    QDateTime transferTime_;
+    mutable QString lastDateText_;
+    mutable QDate lastDate_;
+};
+
+} // namespace
+
+ReadingsTransferResult TransferDownload(SqliteDb &db, const ReadingsTransferInput &input)
+{
+    ReadingsTransferResult result;
+    result.started = Ui().Now().addSecs(-2);
+    try {
+        SqlTransaction transaction(db);
+        Transfer(db, input, result).Run();
+        transaction.Commit();
+    } catch (const std::exception &error) {
+        result.outcome = TransferOutcome::Failed;
+        result.appended = 0;
+        result.earliest = QDate();
+        result.error = QString::fromUtf8(error.what());
+    }
+    return result;
+}
+
+int ResultAgainstTargets(int value, int targetHi, int targetLo, int targetHypo)
+{
+    if (value > targetHi)
+        return 1;
+    if (value <= targetHypo)
+        return 4;
+    if (value < targetLo)
+        return 2;
+    return 3;
+}
+
+int OverRangeCode(int value, int rangeHi, int rangeLow)
+{
+    if (value > rangeHi)
+        return 1;
+    if (value < rangeLow)
+        return 2;
+    return 0;
+}
+
+ValueTypeStatus TypeAndStatusOf(int code, const QString &upperModel)
+{
+    const bool tavinOrXevo = upperModel == QLatin1String("VORLEN TAVIN") || upperModel == QLatin1String("VORLEN XEVO");
+    if (tavinOrXevo) {
+        if (code == 1)
+            return {3, 2};
+        if (code == 3)
+            return {2, 2};
+        return {1, 1};
+    }
+    if (code == 4)
+        return {3, 2};
+    if (code == 12)
+        return {2, 2};
+    return {1, 1};
+}
+
+} // namespace vmk

@@ -1,0 +1,222 @@
+#include "readings_fixture.h"
+
+#include "data/sqlite_db.h"
+
+#include <QApplication>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vmk;
+using vmk::test::ReadingsFixture;
+
+namespace {
+
+class TransferTest : public ReadingsFixture {
+protected:
+    QVariant PatientValue(const char *field, int id = kHome)
+    {
+        return dm->adoConn
+            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
+                            QStringLiteral(" from Patient_Info where fID=?"),
+                        {id})
+            .value_or(QVariant());
+    }
+    void AddPatient(int id, int providerId, const char *name)
+    {
+        dm->ExecSQL(QStringLiteral("Insert into Patient_Info (fID, fProviderID, fFullName) values (?, ?, ?)"),
+                    {id, providerId, QLatin1String(name)});
+    }
+    // As many distinct readings as asked for, ten minutes apart.
+    static std::string Readings(int count)
+    {
+        std::string text;
+        const QDateTime start(QDate(2012, 1, 1), QTime(0, 0));
+        for (int i = 0; i < count; ++i) {
+            const QDateTime at = start.addSecs(600LL * i);
+            text += at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString() + " " +
+                    std::to_string(40 + i % 500) + " 1\r\n";
+        }
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(TransferTest, TheCheckedReadingsAreStoredWithEveryDerivedField)
+{
+    dm->ExecSQL(QStringLiteral("Update Patient_Info set fFirst_transfer_date='2012-07-01 00:00:00' where fID=?"),
+                {kHome});
+    PutItem("2012-06-13 07:05:00 127 1\r\n2012-06-10 22:30:00 601 4\r\n2012-06-11 12:00:00 100 0\r\n"
+            "2012-06-12 12:00:00 79 0\r\n");
+    ASSERT_EQ(Import().Code(), 0);
+    dm->ExecSQL(QStringLiteral("Update Temp_Records set fCheck=0 where fOrdinalValue='79'"));
+    const ReadingsTransferResult result = Transfer();
+    ASSERT_EQ(result.outcome, TransferOutcome::Done) << result.error.toStdString();
+    EXPECT_EQ(result.appended, 3);
+    EXPECT_EQ(result.lastPatient, QStringLiteral("Home,Home"));
+    EXPECT_EQ(Count("Result_Log"), 3);
+    EXPECT_EQ(Stored("count(*)", 79).toInt(), 0);
+
+    EXPECT_EQ(Stored("fPatientID", 127).toInt(), kHome);
+    EXPECT_EQ(Stored("fProviderID", 127).toInt(), kGuest);
+    EXPECT_EQ(Stored("fTransferTime", 127).toString(), QStringLiteral("2012-06-13 09:05:07"));
+    // Not rounded: 127 / 18 and 100 / 18 have no short decimal form.
+    EXPECT_DOUBLE_EQ(Stored("fValue2", 127).toDouble(), 127 / 18.0);
+    EXPECT_DOUBLE_EQ(Stored("fValue2", 100).toDouble(), 100 / 18.0);
+    EXPECT_EQ(Stored("fOrdinalValue", 127).toInt(), 127);
+    EXPECT_EQ(Stored("fDate", 127).toString(), QStringLiteral("2012-06-13"));
+    EXPECT_EQ(Stored("fTime", 127).toString(), QStringLiteral("07:05:00"));
+    EXPECT_EQ(Stored("fDateTime", 127).toString(), QStringLiteral("2012-06-13 07:05:00"));
+    EXPECT_EQ(Stored("fWeek", 127).toInt(), 4);
+    EXPECT_EQ(Stored("fMeterID", 127).toString(), QStringLiteral("M-1"));
+    EXPECT_EQ(Stored("fMeterType", 127).toInt(), 5);
+    EXPECT_EQ(Stored("fSlotType", 127).toInt(), 1);
+    EXPECT_EQ(Stored("fSlotType", 601).toInt(), 7);
+    EXPECT_EQ(Stored("fValueHiLow", 127).toInt(), 3);
+    EXPECT_EQ(Stored("fValueHiLow", 601).toInt(), 1);
+    EXPECT_TRUE(Stored("fValueOverRange", 127).isNull());
+    EXPECT_EQ(Stored("fValueOverRange", 601).toInt(), 1);
+    // Code 4 on a model other than Tavin or Xevo is a control reading.
+    EXPECT_EQ(Stored("fValueType", 601).toInt(), 3);
+    EXPECT_EQ(Stored("fValueStatus", 601).toInt(), 2);
+    EXPECT_EQ(Stored("fControl", 601).toInt(), 4);
+    EXPECT_EQ(Stored("fValueType", 100).toInt(), 1);
+
+    EXPECT_EQ(PatientValue("fLast_record_date").toString(), QStringLiteral("2012-06-10 00:00:00"));
+    EXPECT_EQ(PatientValue("fFirst_transfer_date").toString(), QStringLiteral("2012-06-10 00:00:00"));
+    EXPECT_EQ(PatientValue("fLast_transfer_date").toString(), QStringLiteral("2012-06-13 09:05:05"));
+    EXPECT_EQ(PatientValue("fLast_transfer_meter").toString(), QStringLiteral("Vorlen Zarnik"));
+    EXPECT_EQ(Count("Temp_Meters") + Count("Temp_Records"), 0);
+    EXPECT_TRUE(QApplication::allWidgets().isEmpty());
+}
+
+TEST_F(TransferTest, ThePatientIsLookedUpAmongTheLoggedInProvidersPatientsOnly)
+{
+    AddPatient(50, 77, "Doe,Jane");
+    AddPatient(51, kGuest, "Doe,Jane");
+    AddPatient(52, 77, "Roe,Other");
+    PutItem("2012-06-13 07:05:00 126 1\r\n");
+    ASSERT_EQ(Import(QStringLiteral("Doe,Jane")).Code(), 0);
+    ASSERT_EQ(Transfer().appended, 1);
+    EXPECT_EQ(Stored("fPatientID", 126).toInt(), 51);
+
+    PutItem("2012-06-13 08:05:00 127 1\r\n");
+    ASSERT_EQ(Import(QStringLiteral("Roe,Other")).Code(), 0);
+    const ReadingsTransferResult result = Transfer();
+    EXPECT_EQ(result.appended, 0);
+    EXPECT_EQ(result.unknownPatients, QStringList{QStringLiteral("Roe,Other")});
+    EXPECT_TRUE(result.lastPatient.isEmpty());
+    EXPECT_EQ(Count("Result_Log"), 1);
+}
+
+TEST_F(TransferTest, AnUncheckedMeterRowOrMissingSlotHoursStoreNothing)
+{
+    PutItem("2012-06-13 07:05:00 126 1\r\n");
+    ASSERT_EQ(Import().Code(), 0);
+    dm->ExecSQL(QStringLiteral("Update Temp_Meters set fCheck=0"));
+    EXPECT_EQ(Transfer().appended, 0);
+    EXPECT_EQ(Count("Temp_Records"), 0);
+
+    ASSERT_EQ(Import().Code(), 0);
+    ReadingsTransferInput input = TransferInput();
+    input.slotHours.reset();
+    input.slotError = QStringLiteral("'' holds no valid hour");
+    const ReadingsTransferResult result = TransferDownload(dm->adoConn, input);
+    EXPECT_EQ(result.outcome, TransferOutcome::Done);
+    EXPECT_EQ(result.appended, 0);
+    EXPECT_EQ(Count("Result_Log"), 0);
+    EXPECT_EQ(result.messages.size(), 1);
+}
+
+TEST_F(TransferTest, AFullDiskStoresNoneAndKeepsTheDownloadForAnotherTry)
+{
+    PutItem(Readings(1500));
+    ASSERT_EQ(Import().Code(), 0);
+    const int pages = dm->adoConn.QueryValue(QStringLiteral("PRAGMA page_count"))->toInt();
+    dm->adoConn.QueryValue(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+    const ReadingsTransferResult failed = Transfer();
+    EXPECT_EQ(failed.outcome, TransferOutcome::Failed);
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("full"))) << failed.error.toStdString();
+    EXPECT_EQ(Count("Result_Log"), 0);
+    EXPECT_EQ(Count("Temp_Records"), 1500);
+    EXPECT_TRUE(PatientValue("fLast_transfer_meter").isNull());
+
+    dm->adoConn.QueryValue(QStringLiteral("PRAGMA max_page_count=1000000"));
+    EXPECT_EQ(Transfer().appended, 1500);
+    EXPECT_EQ(Count("Result_Log"), 1500);
+}
+
+TEST_F(TransferTest, ATransferKilledInTheMiddleOrAfterTheEndLeavesNoneOrAll)
+{
+    PutItem(Readings(1500));
+    ASSERT_EQ(Import().Code(), 0);
+    for (const int stopAfter : {700, 0}) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The child works on a connection of its own and tells the parent where it stands.
+            SqliteDb db;
+            if (!db.Open(databasePath, QByteArrayLiteral("8317QWPkrtB")))
+                _exit(2);
+            ReadingsTransferInput input = TransferInput();
+            input.afterReading = [&](int count) {
+                if (count == stopAfter) {
+                    (void)!write(pipeFds[1], "m", 1);
+                    pause();
+                }
+            };
+            TransferDownload(db, input);
+            (void)!write(pipeFds[1], "e", 1);
+            pause();
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        char where = 0;
+        ASSERT_EQ(read(pipeFds[0], &where, 1), 1);
+        close(pipeFds[0]);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        if (stopAfter != 0) {
+            EXPECT_EQ(where, 'm');
+            EXPECT_EQ(Count("Result_Log"), 0);
+            EXPECT_EQ(Count("Temp_Records"), 1500);
+        } else {
+            EXPECT_EQ(where, 'e');
+            EXPECT_EQ(Count("Result_Log"), 1500);
+            EXPECT_EQ(Count("Temp_Records"), 0);
+        }
+    }
+}
+
+TEST(ReadingClassification, ResultAgainstTargetsAndOverRange)
+{
+    const std::pair<int, int> results[] = {{181, 1}, {180, 3}, {80, 3}, {79, 2}, {71, 2}, {70, 4}, {40, 4}};
+    for (const auto &[value, code] : results)
+        EXPECT_EQ(ResultAgainstTargets(value, 180, 80, 70), code) << value;
+    const std::pair<int, int> ranges[] = {{601, 1}, {19, 2}, {20, 0}, {600, 0}};
+    for (const auto &[value, code] : ranges)
+        EXPECT_EQ(OverRangeCode(value, 600, 20), code) << value;
+}
+
+TEST(ReadingClassification, TypeAndStatusFollowTheModel)
+{
+    struct Case {
+        int code;
+        const char *model;
+        int type, status;
+    };
+    const Case cases[] = {{1, "VORLEN XEVO", 3, 2},     {3, "VORLEN TAVIN", 2, 2},  {4, "VORLEN TAVIN", 1, 1},
+                          {4, "VORLEN SIBRA", 3, 2},    {1, "VORLEN SIBRA", 1, 1},  {12, "VORLEN SIBRA", 2, 2},
+                          {1, "VORLEN TAVIN II", 1, 1}, {7, "VORLEN XEVO", 1, 1}};
+    for (const Case &c : cases) {
+        const ValueTypeStatus got = TypeAndStatusOf(c.code, QLatin1String(c.model));
+        EXPECT_EQ(got.type, c.type) << c.code << " " << c.model;
+        EXPECT_EQ(got.status, c.status) << c.code << " " << c.model;
+    }
+}
