@@ -22,11 +22,6 @@ namespace vmk {
 
 namespace {
 
-QString BlockText(const char *field, size_t width)
-{
-    return QString::fromLatin1(field, static_cast<qsizetype>(strnlen(field, width)));
-}
-
 // Fields of a record line: runs of blanks separate them, a field opened by a double quote runs
 // to its closing quote.
 QStringList LineFields(const QString &line)
@@ -206,14 +201,14 @@ int LoadShareDataToTemp(TFrmMain &window)
     SetMeterPatientPickList(window);
     for (int k = 0; k < count; ++k) {
         const TMeterDataItem &item = block->MeterItems[k];
-        if (!CrcHalvesEqual(BlockText(item.CRCCheck, sizeof item.CRCCheck))) {
+        if (!CrcHalvesEqual(QString::fromLatin1(BlockText(item.CRCCheck)))) {
             result = -2;
             break;
         }
-        const QString fieldList = BlockText(item.FieldNames, sizeof item.FieldNames);
+        const QString fieldList = QString::fromLatin1(BlockText(item.FieldNames));
         GlobalOption.MeterSetting.FieldNames = fieldList;
         const QStringList names = fieldList.split(QLatin1Char(','));
-        const QString meterId = BlockText(item.MeterID, sizeof item.MeterID);
+        const QString meterId = QString::fromLatin1(BlockText(item.MeterID));
 
         meters.Append();
         meters.FieldByName(QStringLiteral("fCheck")).SetValue(true);
@@ -225,7 +220,7 @@ int LoadShareDataToTemp(TFrmMain &window)
         records.ParamByName(QStringLiteral("MeterID")).SetValue(meterId);
         records.Requery();
 
-        const QStringList lines = BlockText(item.Records, sizeof item.Records)
+        const QStringList lines = QString::fromLatin1(BlockText(item.Records))
                                       .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
         SetRecordColumns(window);
         int checked = 0;

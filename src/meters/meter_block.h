@@ -6,7 +6,9 @@
 #include "platform/share_block.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace vmk {
 
@@ -43,5 +45,12 @@ private:
     int items_;
     std::unique_ptr<TMeterShareData> block_;
 };
+
+// A text field of a block item: the bytes before its first NUL, at most the whole field.
+template <size_t N>
+std::string BlockText(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
 
 } // namespace vmk

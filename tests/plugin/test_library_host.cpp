@@ -367,7 +367,8 @@ TEST(LibraryHost, FailedStartLeavesTheHostRunning)
     EXPECT_TRUE(run.Calls[0].Block->Nil);
     EXPECT_EQ(run.Calls[1].Value, "");
     EXPECT_TRUE(run.Calls[3].Block->Nil);
-    EXPECT_TRUE(run.Messages.empty());
+    // A host that waits for the done message of a block call gets it.
+    EXPECT_EQ(run.Messages, (std::vector<Msg>{DoneMsg(0, 0), DoneMsg(1, 0)}));
     EXPECT_TRUE(rig.sim.Frames(meter).empty());
     EXPECT_NE(ReadTextFile(rig.LogFile(Zarnik())).find("Library not started"), std::string::npos);
 }
