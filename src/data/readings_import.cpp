@@ -21,9 +21,10 @@ namespace vmk {
 
 namespace {
 
-QString BlockText(const char *field, size_t width)
+template <size_t N>
+QString BlockLatin1(const char (&field)[N])
 {
-    return QString::fromLatin1(field, static_cast<qsizetype>(strnlen(field, width)));
+    return QString::fromLatin1(BlockText(field));
 }
 
 QString ShortestNumber(double value)
@@ -134,7 +135,7 @@ public:
         const int count = block ? std::clamp<int>(block->MeterCount, 0, input_.itemCount) : 0;
         for (int k = 0; k < count; ++k) {
             const TMeterDataItem &item = block->MeterItems[k];
-            if (!CrcHalvesEqual(BlockText(item.CRCCheck, sizeof item.CRCCheck))) {
+            if (!CrcHalvesEqual(BlockLatin1(item.CRCCheck))) {
                 result.outcome = ImportOutcome::CheckValueError;
                 return;
             }
@@ -147,7 +148,7 @@ public:
 private:
     void ImportItem(const TMeterDataItem &item, ReadingsImportResult &result)
     {
-        result.fieldNames = BlockText(item.FieldNames, sizeof item.FieldNames);
+        result.fieldNames = BlockLatin1(item.FieldNames);
         const QStringList names = result.fieldNames.split(QLatin1Char(','));
         std::vector<int> columns;
         for (const QString &name : names) {
@@ -156,7 +157,7 @@ private:
                 throw DatabaseError(QStringLiteral("The field %1 is not a column of Temp_Records").arg(name.trimmed()));
             columns.push_back(column);
         }
-        const QString meterId = StoredMeterId(BlockText(item.MeterID, sizeof item.MeterID));
+        const QString meterId = StoredMeterId(BlockLatin1(item.MeterID));
         const QString patient = patientWidth_ > 0 ? input_.patientName.left(patientWidth_) : input_.patientName;
         meterRow_.Reset();
         meterRow_.BindAll({meterId, patient});
@@ -165,7 +166,7 @@ private:
 
         result.records = 0;
         result.checked = 0;
-        const QStringList lines = BlockText(item.Records, sizeof item.Records)
+        const QStringList lines = BlockLatin1(item.Records)
                                       .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
         for (qsizetype n = 0; n < lines.size(); ++n) {
             const QStringList fields = LineFields(lines[n]);

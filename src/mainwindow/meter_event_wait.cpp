@@ -34,7 +34,7 @@ public:
     {
         Restart();
         loop_.exec();
-        return result_;
+        return result_ >= 0 ? result_ : WAIT_FAILED;
     }
 
 private:
@@ -101,16 +101,6 @@ private:
 };
 
 } // namespace
-
-int MeterEventWait::WaitWithMessages(WaitSubject &subject, int timeoutMs)
-{
-    return Wait(subject, timeoutMs, nullptr);
-}
-
-int MeterEventWait::WaitWithActivity(WaitSubject &subject, int timeoutMs, bool &flag)
-{
-    return Wait(subject, timeoutMs, &flag);
-}
 
 int MeterEventWait::Wait(WaitSubject &subject, int timeoutMs, bool *flag)
 {

@@ -10,12 +10,10 @@
 namespace vmk {
 
 class MeterEventWait : public MeterWait {
-public:
-    int WaitWithMessages(WaitSubject &subject, int timeoutMs) override;
-    int WaitWithActivity(WaitSubject &subject, int timeoutMs, bool &flag) override;
-
-private:
-    int Wait(WaitSubject &subject, int timeoutMs, bool *flag);
+protected:
+    // WAIT_FAILED when the loop was ended from outside, as QCoreApplication::exit ends every
+    // running loop (and every loop started after it).
+    int Wait(WaitSubject &subject, int timeoutMs, bool *flag) override;
 };
 
 } // namespace vmk

@@ -19,18 +19,11 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 
 namespace vmk {
 
 namespace {
-
-// A char field of the shared block: the text before its first NUL, at most its width.
-QString BlockText(const char *field, size_t width)
-{
-    return QString::fromLatin1(field, static_cast<qsizetype>(strnlen(field, width)));
-}
 
 int32_t DeviceRange(const char *field, const QString &model, int32_t fallback)
 {
@@ -79,7 +72,7 @@ void TFrmMain::cboChooseMeterChange(QObject *)
 
 void TFrmMain::CheckMeterRange(const QString &modelText)
 {
-    auto ask = [](auto *driver) {
+    auto ask = [](RangeQueryMeter *driver) {
         std::string reply;
         driver->GetRangeSetting(reply);
         if (reply.empty())
@@ -267,7 +260,7 @@ void TFrmMain::ShowDownloadSummary()
         const QString counts = QString::number(item.TotalRecords) + QLatin1Char('/') +
                                QString::number(item.ReceivedRecords);
         text += QStringLiteral("\r\n") + GetLangStr("MeterID:") + QLatin1Char(' ') +
-                BlockText(item.MeterID, sizeof item.MeterID) + QLatin1Char(' ');
+                QString::fromLatin1(BlockText(item.MeterID)) + QLatin1Char(' ');
         if (ruvo)
             text += QStringLiteral(" [ (") + GetLangStr("Glucose") + QStringLiteral(") ") + counts + QStringLiteral(" (") +
                     GetLangStr("Glucose") + QLatin1Char('+') + GetLangStr("Ketone") + QStringLiteral(") ]");

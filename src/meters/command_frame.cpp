@@ -48,22 +48,21 @@ std::string AppendCrcFrame(const std::string &text)
     return text + ACK + CrcStr(text) + CR;
 }
 
+// One pass over text: a run of delimiters after an item is skipped up to its last one, which
+// still ends an item when nothing follows it.
 std::vector<std::string> SplitStr(const std::string &text, char delimiter)
 {
     std::vector<std::string> items;
-    if (text.empty())
-        return items;
-    std::string rest = text;
-    int p = dstr::Pos(delimiter, rest);
-    while (p != 0) {
-        items.push_back(dstr::Copy(rest, 1, p - 1));
-        dstr::Delete(rest, 1, p);
-        while (rest.size() >= 2 && rest[0] == delimiter)
-            dstr::Delete(rest, 1, 1);
-        p = dstr::Pos(delimiter, rest);
+    const size_t n = text.size();
+    size_t pos = 0;
+    for (size_t d = text.find(delimiter); d != std::string::npos; d = text.find(delimiter, pos)) {
+        items.emplace_back(text, pos, d - pos);
+        pos = d + 1;
+        while (n - pos >= 2 && text[pos] == delimiter)
+            ++pos;
     }
-    if (!rest.empty())
-        items.push_back(rest);
+    if (pos < n)
+        items.emplace_back(text, pos, n - pos);
     return items;
 }
 

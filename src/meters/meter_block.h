@@ -6,7 +6,9 @@
 #include "platform/share_block.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace vmk {
 

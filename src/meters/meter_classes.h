@@ -10,6 +10,16 @@
 
 namespace vmk {
 
+// A model whose meter reports the low end of its range.
+class RangeQueryMeter : public MeterDriver {
+public:
+    using MeterDriver::MeterDriver;
+    // Asks the meter for its range setting (a full port scan); while busy Value stays as passed,
+    // otherwise it is the reply's value, empty when no meter answered.
+    void GetRangeSetting(std::string &Value) { QueryValue(Model().RangeCommand, rangeSetting_, Value); }
+    const std::string &RangeSetting() const { return rangeSetting_; }
+};
+
 class TVTQMeter : public MeterDriver {
 public:
     explicit TVTQMeter(MeterDriverOptions options = {})
@@ -70,14 +80,10 @@ public:
         : MeterDriver(ModelOf(MeterModelId::LumoKin), std::move(options)) {}
 };
 
-class TVorlenSibraMeter : public MeterDriver {
+class TVorlenSibraMeter : public RangeQueryMeter {
 public:
     explicit TVorlenSibraMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::Sibra), std::move(options)) {}
-    // Asks the meter for its range setting (a full port scan); while busy Value stays as passed,
-    // otherwise it is the reply's value, empty when no meter answered.
-    void GetRangeSetting(std::string &Value) { QueryValue(Model().RangeCommand, rangeSetting_, Value); }
-    const std::string &RangeSetting() const { return rangeSetting_; }
+        : RangeQueryMeter(ModelOf(MeterModelId::Sibra), std::move(options)) {}
 };
 
 class TVorlenRuvoMeter : public MeterDriver {
@@ -86,14 +92,10 @@ public:
         : MeterDriver(ModelOf(MeterModelId::Ruvo), std::move(options)) {}
 };
 
-class TVorlenDravoMeter : public MeterDriver {
+class TVorlenDravoMeter : public RangeQueryMeter {
 public:
     explicit TVorlenDravoMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::Dravo), std::move(options)) {}
-    // Asks the meter for its range setting (a full port scan); while busy Value stays as passed,
-    // otherwise it is the reply's value, empty when no meter answered.
-    void GetRangeSetting(std::string &Value) { QueryValue(Model().RangeCommand, rangeSetting_, Value); }
-    const std::string &RangeSetting() const { return rangeSetting_; }
+        : RangeQueryMeter(ModelOf(MeterModelId::Dravo), std::move(options)) {}
 };
 
 class TVTQIIMeter : public MeterDriver {

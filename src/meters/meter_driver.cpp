@@ -88,6 +88,7 @@ void MeterDriver::RunOperation(const std::string &cmd, int doneCode)
     if (busy_)
         return;
     options_.Block->Clear();
+    receiver_.Lines().clear();
     ExecuteGuarded(cmd);
     Post(WM_METER_DONE, doneCode, found_);
 }
@@ -97,14 +98,17 @@ void MeterDriver::QueryValue(const std::string &cmd, std::string &target, std::s
     if (busy_)
         return;
     target.clear();
+    receiver_.Lines().clear();
     ExecuteGuarded(cmd);
     value = target;
 }
 
 void MeterDriver::RunCommand(const std::string &cmd)
 {
-    if (!busy_)
-        ExecuteGuarded(cmd);
+    if (busy_)
+        return;
+    receiver_.Lines().clear();
+    ExecuteGuarded(cmd);
 }
 
 // An error that escapes the scan is logged; Execute has closed the port and cleared Busy.
@@ -126,46 +130,63 @@ void MeterDriver::Execute(const std::string &cmd)
     OperationEnd end(*options_.Port, busy_);
     if (model_.LogsStepLines)
         Log(">>");
-    for (int64_t port = StartComm; port <= EndComm; ++port)
-        if (ScanPort(static_cast<int32_t>(port), cmd) && !options_.ScanAllPorts)
+    for (int64_t port = StartComm; port <= EndComm; ++port) {
+        const PortResult result = ScanPort(static_cast<int32_t>(port), cmd);
+        if (result == PortResult::Abandoned || (result == PortResult::Answered && !options_.ScanAllPorts))
             break;
+    }
 }
 
-// One port of the scan; true when a meter there answered the command.
-bool MeterDriver::ScanPort(int32_t port, const std::string &cmd)
+// One port of the scan. The command goes only to a meter that has just answered the identify
+// command here, so a wait that ends without a line (time-out, or ended from outside) never lets
+// an older reply stand in for it.
+MeterDriver::PortResult MeterDriver::ScanPort(int32_t port, const std::string &cmd)
 {
     const std::string comm = dstr::IntToStr(port);
     Post(WM_METER_PORT_PROGRESS, port, int64_t{EndComm} - StartComm + 1);
     Log("Open COMM" + comm);
     if (!OpenPort(port)) {
         Log(logword::Failure);
-        return false;
+        return PortResult::NoMeter;
     }
     Log(logword::Success);
 
     Log(logword::Send + CommandFrame(model_.IdentifyCommand));
     SendCommand(model_.IdentifyCommand);
-    if (options_.Wait->WaitWithMessages(*this, WaitTimeout) == WAIT_TIMEOUT) {
+    const int identified = options_.Wait->WaitWithMessages(*this, WaitTimeout);
+    if (identified == WAIT_TIMEOUT) {
         Log("COMM" + comm + logword::Timeout);
         Post(WM_METER_ERROR, 2, port);
-        return false;
+        return PortResult::NoMeter;
     }
+    if (identified != WAIT_OBJECT_0)
+        return Abandon(comm);
     CheckResponse(model_.IdentifyCommand);
     if (!replyOk_)
-        return false;
+        return PortResult::NoMeter;
 
     Log(logword::Send + CommandFrame(cmd));
     SendCommand(cmd);
-    if (options_.Wait->WaitWithActivity(*this, options_.ReplyWaitMs, DataArrived) == WAIT_TIMEOUT) {
+    const int replied = options_.Wait->WaitWithActivity(*this, options_.ReplyWaitMs, DataArrived);
+    if (replied == WAIT_TIMEOUT) {
         Log("COMM" + comm + model_.ReplyTimeoutWord);
         Post(WM_METER_ERROR, 3, port);
-        return false;
+        return PortResult::NoMeter;
     }
+    if (replied != WAIT_OBJECT_0)
+        return Abandon(comm);
     // A library stores at most four meters; a fifth starts again at the first item.
     if (++found_ == 5)
         found_ = 1;
     CheckResponse(cmd);
-    return true;
+    return PortResult::Answered;
+}
+
+MeterDriver::PortResult MeterDriver::Abandon(const std::string &comm)
+{
+    replyOk_ = false;
+    Log("COMM" + comm + ": wait ended without a reply, operation stopped");
+    return PortResult::Abandoned;
 }
 
 bool MeterDriver::OpenPort(int32_t port)
@@ -209,8 +230,7 @@ bool MeterDriver::CheckResponse(const std::string &cmd)
 {
     replyOk_ = false;
     try {
-        const std::vector<std::string> &lines = receiver_.Lines();
-        const std::string line = lines.empty() ? std::string() : lines.back();
+        const std::string line = receiver_.ReplyLine();
         if (model_.LogsStepLines)
             Log(logword::Handling + line);
         if (dstr::Copy(line, 1, 3) != cmd)

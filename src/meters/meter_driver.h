@@ -99,7 +99,9 @@ protected:
 private:
     void RunOperation(const std::string &cmd, int doneCode);
     void ExecuteGuarded(const std::string &cmd);
-    bool ScanPort(int32_t port, const std::string &cmd);
+    enum class PortResult { NoMeter, Answered, Abandoned };
+    PortResult ScanPort(int32_t port, const std::string &cmd);
+    PortResult Abandon(const std::string &comm);
     bool OpenPort(int32_t port);
     void HandleDataReply(const std::string &line, int ack);
     void StoreMeterData(std::vector<std::string> &lines);

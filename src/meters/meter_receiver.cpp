@@ -13,9 +13,16 @@ void MeterReceiver::SetCharacters(char endRecChar, char sepRecChar)
 void MeterReceiver::StartReply()
 {
     rxBuffer_.clear();
+    linesBeforeReply_ = lines_.size();
+    lineEvent_ = false;
     dropping_ = false;
     announcedTotal_ = 0;
     received_ = 0;
+}
+
+std::string MeterReceiver::ReplyLine() const
+{
+    return lines_.size() > linesBeforeReply_ ? lines_.back() : std::string();
 }
 
 bool MeterReceiver::TakeLineEvent()

@@ -23,8 +23,9 @@ public:
     void SetDataCommand(std::string dataCommand) { dataCommand_ = std::move(dataCommand); }
     void SetProgress(ProgressFn progress) { progress_ = std::move(progress); }
 
-    // Starts a new reply: the partial line, the announced count and the separator count go;
-    // the completed lines and the line event stay.
+    // Starts a new reply: the partial line, the announced count, the separator count and the
+    // line event go, so that a line that came before the command is never taken as its reply;
+    // the completed lines stay, but only lines completed from now on are the reply's.
     void StartReply();
 
     enum class FeedResult { Ok, Overflow };
@@ -38,6 +39,8 @@ public:
     bool TakeLineEvent();
 
     std::vector<std::string> &Lines() { return lines_; }
+    // The last line completed since StartReply; empty when none was.
+    std::string ReplyLine() const;
     const std::string &RxBuffer() const { return rxBuffer_; }
     int32_t AnnouncedTotal() const { return announcedTotal_; }
     void SetAnnouncedTotal(int32_t value) { announcedTotal_ = value; }
@@ -53,6 +56,7 @@ private:
     ProgressFn progress_;
     std::string rxBuffer_;
     std::vector<std::string> lines_;
+    size_t linesBeforeReply_ = 0;
     bool lineEvent_ = false;
     bool dropping_ = false;
     int32_t announcedTotal_ = 0;

@@ -9,16 +9,6 @@ namespace vmk {
 
 bool DataArrived = false;
 
-int PollMeterWait::WaitWithMessages(WaitSubject &subject, int timeoutMs)
-{
-    return Wait(subject, timeoutMs, nullptr);
-}
-
-int PollMeterWait::WaitWithActivity(WaitSubject &subject, int timeoutMs, bool &flag)
-{
-    return Wait(subject, timeoutMs, &flag);
-}
-
 int PollMeterWait::Wait(WaitSubject &subject, int timeoutMs, bool *flag)
 {
     using Clock = std::chrono::steady_clock;

@@ -8,6 +8,8 @@ namespace vmk {
 
 constexpr int WAIT_OBJECT_0 = 0;
 constexpr int WAIT_TIMEOUT = 258;
+// The wait was ended from outside (the program is quitting): neither a line nor a time-out.
+constexpr int WAIT_FAILED = -1;
 
 // Set at the end of every receive event of any driver; cleared by WaitWithActivity.
 extern bool DataArrived;
@@ -34,21 +36,22 @@ class MeterWait {
 public:
     virtual ~MeterWait() = default;
     // WAIT_OBJECT_0 when the line event was set (and is reset now), WAIT_TIMEOUT when timeoutMs
-    // passed first; timeoutMs <= 0 gives WAIT_TIMEOUT at once.
-    virtual int WaitWithMessages(WaitSubject &subject, int timeoutMs) = 0;
+    // passed first, WAIT_FAILED when the wait was ended from outside; timeoutMs <= 0 gives
+    // WAIT_TIMEOUT at once.
+    int WaitWithMessages(WaitSubject &subject, int timeoutMs) { return Wait(subject, timeoutMs, nullptr); }
     // As WaitWithMessages; whenever flag is found set it is cleared and the time starts again,
     // so the wait ends only after timeoutMs without new activity.
-    virtual int WaitWithActivity(WaitSubject &subject, int timeoutMs, bool &flag) = 0;
+    int WaitWithActivity(WaitSubject &subject, int timeoutMs, bool &flag) { return Wait(subject, timeoutMs, &flag); }
+
+protected:
+    // flag: nullptr for a wait without the activity flag.
+    virtual int Wait(WaitSubject &subject, int timeoutMs, bool *flag) = 0;
 };
 
 // The libraries' wait: poll() on the port, handling received bytes as they come.
 class PollMeterWait : public MeterWait {
-public:
-    int WaitWithMessages(WaitSubject &subject, int timeoutMs) override;
-    int WaitWithActivity(WaitSubject &subject, int timeoutMs, bool &flag) override;
-
-private:
-    int Wait(WaitSubject &subject, int timeoutMs, bool *flag);
+protected:
+    int Wait(WaitSubject &subject, int timeoutMs, bool *flag) override;
 };
 
 } // namespace vmk

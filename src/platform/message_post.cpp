@@ -16,14 +16,17 @@
 
 // Posts to other processes go through one background thread so that the poster never waits: the
 // kernel queues only about ten datagrams per receiver, and a receiver may not read for a while.
-// The queue objects are never destroyed, so a post made while static objects are being destroyed
-// is still safe; the thread itself is stopped at exit (or library unload) by ExitFlush below.
+// At exit (or library unload) ExitFlush below stops the thread and frees the queue; posts made
+// after that, while static objects are being destroyed, are sent at once or dropped.
 
 namespace vmk {
 
 namespace {
 
 constexpr size_t kMaxWaitingPosts = 10000;
+// Beyond kMaxWaitingPosts only messages that cannot be merged still join the queue, up to here:
+// the bound protects memory from a receiver that never reads.
+constexpr size_t kHardMaxWaitingPosts = 10 * kMaxWaitingPosts;
 constexpr int kExitFlushMs = 1000;
 // A receiver's reads wake a waiting sender; the periodic retry covers a receiver that went away.
 constexpr int kRetrySendMs = 1000;
@@ -32,8 +35,14 @@ using Datagram = std::array<uint8_t, kMessageDatagramSize>;
 
 struct Outgoing {
     std::string destination;
+    uint32_t msg;
     Datagram bytes;
 };
+
+// Progress reports only say how far something got: a newer one makes the older one worthless.
+bool IsProgress(uint32_t msg) { return msg == WM_METER_READ_PROGRESS || msg == WM_METER_PORT_PROGRESS; }
+
+std::atomic<bool> postingClosed{false};
 
 // Sends without waiting; for posts after the sender has been stopped.
 void SendOnce(const std::string &destination, const Datagram &bytes)
@@ -54,8 +63,14 @@ void SendOnce(const std::string &destination, const Datagram &bytes)
 class PostQueue {
 public:
     PostQueue() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    // Only for a queue whose thread has been stopped (or never started).
+    ~PostQueue() { delete thread_; }
+    PostQueue(const PostQueue &) = delete;
+    PostQueue &operator=(const PostQueue &) = delete;
 
-    void Enqueue(std::string destination, const Datagram &bytes)
+    // A full queue still takes every message: a progress message replaces the one waiting last
+    // when that is of its kind and for the same receiver, any other joins the queue.
+    void Enqueue(std::string destination, uint32_t msg, const Datagram &bytes)
     {
         std::unique_lock lock(mutex_);
         if (stopped_) {
@@ -63,9 +78,16 @@ public:
             SendOnce(destination, bytes);
             return;
         }
-        if (waiting_.size() >= kMaxWaitingPosts || !StartThread())
+        if (waiting_.size() >= kMaxWaitingPosts && IsProgress(msg)) {
+            Outgoing &last = waiting_.back();
+            if (last.msg == msg && last.destination == destination) {
+                last.bytes = bytes;
+                return;
+            }
+        }
+        if (waiting_.size() >= kHardMaxWaitingPosts || !StartThread())
             return;
-        waiting_.push_back(Outgoing{std::move(destination), bytes});
+        waiting_.push_back(Outgoing{std::move(destination), msg, bytes});
         wakeSender_.notify_one();
     }
 
@@ -223,11 +245,13 @@ LocalWindows *&LocalsSlot()
     return slot;
 }
 
-LocalWindows &Locals() { return *LocalsSlot(); }
+// nullptr once ExitFlush has run.
+LocalWindows *Locals() { return LocalsSlot(); }
 
 void LockBeforeFork()
 {
-    Locals().mutex.lock();
+    if (LocalWindows *locals = Locals())
+        locals->mutex.lock();
     if (PostQueue *q = currentQueue.load())
         q->Mutex().lock();
 }
@@ -236,7 +260,8 @@ void UnlockInParent()
 {
     if (PostQueue *q = currentQueue.load())
         q->Mutex().unlock();
-    Locals().mutex.unlock();
+    if (LocalWindows *locals = Locals())
+        locals->mutex.unlock();
 }
 
 // The child cannot use the parent's locks (they name the parent's thread as owner) nor its
@@ -248,7 +273,8 @@ void ResetInChild()
         q->CloseDescriptors();
         currentQueue.store(new PostQueue);
     }
-    LocalsSlot() = new LocalWindows;
+    if (LocalsSlot())
+        LocalsSlot() = new LocalWindows;
 }
 
 PostQueue &Queue()
@@ -265,22 +291,40 @@ PostQueue &Queue()
     return *q;
 }
 
-// Hands over what is still waiting and joins the sender before the program (or a library that
-// links this code) is gone.
+void Enqueue(std::string destination, const WinMessage &m)
+{
+    if (postingClosed.load())
+        SendOnce(destination, EncodeMessage(m));
+    else
+        Queue().Enqueue(std::move(destination), m.Msg, EncodeMessage(m));
+}
+
+// Hands over what is still waiting, joins the sender and frees what posting holds before the
+// program (or a library that links this code) is gone: a library's memory would otherwise stay
+// behind, unreachable, at every unload.
 struct ExitFlush {
     ~ExitFlush()
     {
-        if (PostQueue *q = currentQueue.load())
+        postingClosed.store(true);
+        if (PostQueue *q = currentQueue.exchange(nullptr)) {
             q->Stop(kExitFlushMs);
+            q->CloseDescriptors();
+            delete q;
+        }
+        LocalWindows *&locals = LocalsSlot();
+        delete locals;
+        locals = nullptr;
     }
 } exitFlush;
 
 bool DispatchLocally(uint32_t handle, const WinMessage &m)
 {
-    LocalWindows &locals = Locals();
-    std::lock_guard lock(locals.mutex);
-    const auto it = locals.dispatchers.find(handle);
-    if (it == locals.dispatchers.end())
+    LocalWindows *locals = Locals();
+    if (!locals)
+        return false;
+    std::lock_guard lock(locals->mutex);
+    const auto it = locals->dispatchers.find(handle);
+    if (it == locals->dispatchers.end())
         return false;
     try {
         it->second(m);
@@ -294,18 +338,20 @@ bool DispatchLocally(uint32_t handle, const WinMessage &m)
 
 void RegisterLocalWindow(uint32_t handle, LocalDispatcher dispatcher)
 {
-    if (handle == 0 || !dispatcher)
+    LocalWindows *locals = Locals();
+    if (handle == 0 || !dispatcher || !locals)
         return;
-    LocalWindows &locals = Locals();
-    std::lock_guard lock(locals.mutex);
-    locals.dispatchers[handle] = std::move(dispatcher);
+    std::lock_guard lock(locals->mutex);
+    locals->dispatchers[handle] = std::move(dispatcher);
 }
 
 void UnregisterLocalWindow(uint32_t handle)
 {
-    LocalWindows &locals = Locals();
-    std::lock_guard lock(locals.mutex);
-    locals.dispatchers.erase(handle);
+    LocalWindows *locals = Locals();
+    if (!locals)
+        return;
+    std::lock_guard lock(locals->mutex);
+    locals->dispatchers.erase(handle);
 }
 
 void PostMessageTo(uint32_t handle, uint32_t msg, int64_t wParam, int64_t lParam)
@@ -315,12 +361,12 @@ void PostMessageTo(uint32_t handle, uint32_t msg, int64_t wParam, int64_t lParam
     const WinMessage m{msg, wParam, lParam};
     if (DispatchLocally(handle, m))
         return;
-    Queue().Enqueue(WindowEndpointName(handle), EncodeMessage(m));
+    Enqueue(WindowEndpointName(handle), m);
 }
 
 void PostMessageToClass(const std::string &className, uint32_t msg, int64_t wParam, int64_t lParam)
 {
-    Queue().Enqueue(ClassEndpointName(className), EncodeMessage(WinMessage{msg, wParam, lParam}));
+    Enqueue(ClassEndpointName(className), WinMessage{msg, wParam, lParam});
 }
 
 bool FlushPostedMessages(int timeoutMs)

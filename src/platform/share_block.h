@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace vmk {
@@ -65,5 +66,12 @@ void ClearShareData();
 void CloseShareData();
 // Size this process mapped (0 when none).
 size_t ShareDataSize();
+
+// A text field of a block item: the bytes before its first NUL, at most the whole field.
+template <size_t N>
+std::string BlockText(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
 
 } // namespace vmk

@@ -3,6 +3,7 @@
 
 #include "plugin/vmk_meter_plugin.h"
 
+#include "platform/message_endpoint.h"
 #include "platform/share_block.h"
 #include "plugin/meter.h"
 #include "plugin/library_lifecycle.h"
@@ -28,14 +29,17 @@ static_assert(offsetof(::TMeterDataItem, FieldNames) == offsetof(vmk::TMeterData
 static_assert(offsetof(::TMeterDataItem, Records) == offsetof(vmk::TMeterDataItem, Records));
 
 // The host's variable gets the block before the operation starts, also when the operation then
-// does nothing because another one is running.
-void RunBlockOperation(::TMeterShareData **block, uint32_t wnd, void (TMeter::*operation)())
+// does nothing because another one is running. A library that failed to start still ends the
+// call with its done message, so that a host waiting for it is not left waiting.
+void RunBlockOperation(::TMeterShareData **block, uint32_t wnd, void (TMeter::*operation)(), int doneCode)
 {
     try {
         if (block)
             *block = reinterpret_cast<::TMeterShareData *>(Meter ? vmk::ShareData : nullptr);
-        if (!Meter)
+        if (!Meter) {
+            vmk::PostMessageTo(wnd, vmk::WM_METER_DONE, doneCode, 0);
             return;
+        }
         Meter->NotifyWnd = wnd;
         (Meter->*operation)();
     } catch (...) {
@@ -68,17 +72,17 @@ void RunTextOperation(char *buf, void (TMeter::*operation)(std::string &))
 
 VMK_EXPORT void GetMeterData(TMeterShareData **block, uint32_t wnd)
 {
-    RunBlockOperation(block, wnd, &TMeter::GetMeterData);
+    RunBlockOperation(block, wnd, &TMeter::GetMeterData, 0);
 }
 
 VMK_EXPORT void ClearMeterData(TMeterShareData **block, uint32_t wnd)
 {
-    RunBlockOperation(block, wnd, &TMeter::ClearMeterData);
+    RunBlockOperation(block, wnd, &TMeter::ClearMeterData, 1);
 }
 
 VMK_EXPORT void ShutdownMeter(TMeterShareData **block, uint32_t wnd)
 {
-    RunBlockOperation(block, wnd, &TMeter::ShutdownMeter);
+    RunBlockOperation(block, wnd, &TMeter::ShutdownMeter, 2);
 }
 
 VMK_EXPORT void GetMeterTime(char *buf) { RunTextOperation(buf, &TMeter::GetMeterTime); }

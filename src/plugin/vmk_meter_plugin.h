@@ -9,14 +9,24 @@
  * receives them on the Unix datagram socket bound in the abstract namespace to
  * "VorlenDMS.<uid>.wnd.<H>", one 24-byte little-endian datagram per message: uint32 message,
  * uint32 zero, int64 wParam, int64 lParam. Posting never waits for the host, so a host may read
- * its socket after the call has returned.
+ * its socket after the call has returned: the messages wait in the library meanwhile, in order.
+ * When more than 10,000 wait, a progress message replaces the one of its kind waiting last;
+ * error and done messages are always kept.
+ *
+ * What a host must do: after each block export returns, read the window until that call's
+ * WM_METER_DONE has arrived (it always comes, last, also when the library failed to start)
+ * before unloading the library. The kernel holds only about ten messages for a window, so the
+ * rest reach it only while the host reads; at unload the library hands over for up to a second
+ * what is still waiting and drops the rest. The text exports end with no message of their own:
+ * a host that wants their progress and error messages reads its window while it unloads the
+ * library (for example, unloading on another thread).
  *
  * Downloaded readings arrive in the shared block: after a block export the host's pointer
  * variable holds the library's view of it (layout below, four meter items), valid until the
  * library is unloaded. The host reads it and never frees or unmaps it. The pointer is NULL when
  * the block could not be mapped at the library's size (the desktop program made the smaller
- * block first) or when the library failed to start; a download then reads no meter and reports
- * done with 0 meters.
+ * block first) or when the library failed to start; a download then reads no meter, and every
+ * block export of a library that failed to start reports done with 0 meters.
  *
  * The library reads its settings from "Dll PlugIn/<library name>.ini" beside the host's
  * executable and appends to "<per-user data folder>/VorlenDMS/<library name>.log" when that

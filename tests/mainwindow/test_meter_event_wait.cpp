@@ -116,9 +116,9 @@ TEST_F(MeterEventWaitDriverTest, ReplyInBurstsLongerThanTheReplyWait)
 }
 
 // A handler that holds the loop past the identify wait: the reply that came meanwhile is still
-// taken, the wait ends as a time-out, and the line event stays set, so the next port's identify
-// wait returns at once with the first meter's reply.
-TEST_F(MeterEventWaitDriverTest, LineCompletedAfterTheDeadlineIsSeenByTheNextWait)
+// taken, but the wait ends as a time-out, and the line left over is not taken for the next
+// port's reply: the silent meter there gets no data command.
+TEST_F(MeterEventWaitDriverTest, LineCompletedAfterTheDeadlineIsNotTheNextPortsReply)
 {
     rig.WriteSettings(ModelOf(MeterModelId::Zarnik), "StartComm=1\r\nEndComm=2\r\nWAITTIMEOUT=300\r\n");
     const int first = rig.Attach(1, Meter("FIRST", 0));
@@ -134,11 +134,39 @@ TEST_F(MeterEventWaitDriverTest, LineCompletedAfterTheDeadlineIsSeenByTheNextWai
     driver->GetMeterData();
     QCoreApplication::processEvents();
 
-    const std::vector<Msg> expected{PortMsg(1, 2), ErrorMsg(2, 1), PortMsg(2, 2),
-                                    ReadMsg(0, 2), ReadMsg(1, 2),  ReadMsg(2, 2), DoneMsg(0, 1)};
+    const std::vector<Msg> expected{PortMsg(1, 2), ErrorMsg(2, 1), PortMsg(2, 2), ErrorMsg(2, 2),
+                                    DoneMsg(0, 0)};
     EXPECT_EQ(handled, expected);
-    EXPECT_EQ(FieldText(rig.block->Block()->MeterItems[0].MeterID), "FIRST");
-    EXPECT_EQ(rig.sim.Frames(second).size(), 2u); // its identify command, then the data command
+    ASSERT_TRUE(rig.sim.WaitForFrames(second, 1, 5000));
+    EXPECT_FALSE(rig.sim.WaitForFrames(second, 2, 300)); // its identify command only
+}
+
+// The program is told to end while a clear waits for the second port's identify reply. The first
+// meter's identify reply is the last line received, and it must not stand in for the silent
+// second meter: the wait ends the operation, no erase command goes out, and done says no meter.
+TEST_F(MeterEventWaitDriverTest, TerminateDuringTheIdentifyWaitEndsTheClearWithoutAnErase)
+{
+    rig.WriteSettings(ModelOf(MeterModelId::Zarnik), "StartComm=1\r\nEndComm=3\r\nWAITTIMEOUT=5000\r\n");
+    const int first = rig.Attach(1, Meter("FIRST", 1));
+    const int second = rig.Attach(2, Meter("SECOND", 1));
+    rig.sim.AddFault(first, Fault(FaultKind::Silence, "&EJ"));
+    rig.sim.AddFault(second, Fault(FaultKind::Silence, "&EB"));
+    onHandle = [&](const WinMessage &m) {
+        if (m.Msg == WM_METER_PORT_PROGRESS && m.WParam == 2)
+            QCoreApplication::exit(0); // what the main window does on WM_APP_TERMINATE
+    };
+    auto driver = Driver(300);
+    QTimer::singleShot(0, [&] { driver->ClearMeterData(); });
+    QCoreApplication::exec();
+    QCoreApplication::processEvents();
+
+    const std::vector<Msg> expected{PortMsg(1, 3), ErrorMsg(3, 1), PortMsg(2, 3), DoneMsg(1, 0)};
+    EXPECT_EQ(handled, expected);
+    // Its identify command only.
+    ASSERT_TRUE(rig.sim.WaitForFrames(second, 1, 5000));
+    EXPECT_FALSE(rig.sim.WaitForFrames(second, 2, 300));
+    EXPECT_EQ(rig.sim.Frames(second)[0].substr(0, 3), "&EB");
+    EXPECT_FALSE(driver->Busy());
 }
 
 } // namespace

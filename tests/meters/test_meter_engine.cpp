@@ -55,6 +55,22 @@ TEST_F(MeterEngineTest, MeterOnThirdPortOfFifteen)
     EXPECT_FALSE(driver->Busy());
 }
 
+// The received lines belong to one operation: a long-running program does not collect them, and
+// a meter that does not answer the next operation leaves nothing of the last one behind.
+TEST_F(MeterEngineTest, EachOperationStartsWithoutTheLastOnesLines)
+{
+    rig.WriteSettings(Zarnik(), "StartComm=1\r\nEndComm=1\r\nWAITTIMEOUT=200\r\n");
+    const int meter = rig.Attach(1, MeterWithRecords(4));
+    auto driver = Driver();
+    driver->GetMeterData();
+    EXPECT_EQ(driver->Lines().size(), 4u);
+
+    rig.sim.AddFault(meter, Fault(FaultKind::Silence, "&EB"));
+    driver->ClearMeterData();
+    EXPECT_TRUE(driver->Lines().empty());
+    EXPECT_EQ(rig.Messages().back(), DoneMsg(1, 0));
+}
+
 TEST_F(MeterEngineTest, NoPortAnswers)
 {
     rig.WriteSettings(Zarnik(), "StartComm=1\r\nEndComm=3\r\nWAITTIMEOUT=200\r\n");

@@ -17,10 +17,14 @@ TEST(MeterReceiverTest, LineEndsSetTheEventAndSeparatorsCountOnceTheBufferIsLong
     EXPECT_TRUE(r.TakeLineEvent());
     EXPECT_FALSE(r.TakeLineEvent());
 
-    r.StartReply(); // a new command: counts go, lines and the event stay
-    r.Feed("x\r");
+    // A new command: counts and the event go, the lines stay, but only new ones are its reply.
     r.StartReply();
-    EXPECT_TRUE(r.LineEventSet());
+    EXPECT_EQ(r.ReplyLine(), "");
+    r.Feed("x\r");
+    EXPECT_EQ(r.ReplyLine(), "x\r");
+    r.StartReply();
+    EXPECT_FALSE(r.LineEventSet());
+    EXPECT_EQ(r.ReplyLine(), "");
     EXPECT_EQ(r.Lines().size(), 2u);
     EXPECT_EQ(r.AnnouncedTotal(), 0);
 }

@@ -367,9 +367,39 @@ TEST(LibraryHost, FailedStartLeavesTheHostRunning)
     EXPECT_TRUE(run.Calls[0].Block->Nil);
     EXPECT_EQ(run.Calls[1].Value, "");
     EXPECT_TRUE(run.Calls[3].Block->Nil);
-    EXPECT_TRUE(run.Messages.empty());
+    // A host that waits for the done message of a block call gets it.
+    EXPECT_EQ(run.Messages, (std::vector<Msg>{DoneMsg(0, 0), DoneMsg(1, 0)}));
     EXPECT_TRUE(rig.sim.Frames(meter).empty());
     EXPECT_NE(ReadTextFile(rig.LogFile(Zarnik())).find("Library not started"), std::string::npos);
+}
+
+// More read progress than the library keeps waiting for a host that reads only after the call:
+// the later progress merges into the latest, and the done message still comes, last.
+TEST(LibraryHost, LongReplyStillEndsWithDone)
+{
+    LibraryRig rig;
+    rig.WriteSettings(Zarnik(), "StartComm=1\r\nEndComm=1\r\n");
+    constexpr int kRecords = 12000;
+    std::vector<int> values;
+    for (int i = 0; i < kRecords; ++i)
+        values.push_back(100 + i % 400);
+    rig.Attach(1, Zarnik(), MeterWith(Zarnik(), "LONG", values));
+
+    const HostRun run = rig.RunHost(Zarnik(), {"GetMeterData"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output.substr(0, 2000);
+    ASSERT_GE(run.Messages.size(), 3u);
+    EXPECT_EQ(run.Messages.front(), PortMsg(1, 1));
+    EXPECT_EQ(run.Messages.back(), DoneMsg(0, 1));
+    EXPECT_EQ(run.Messages[run.Messages.size() - 2], ReadMsg(kRecords, kRecords));
+    EXPECT_LE(run.Messages.size(), 10100u);
+    int64_t last = -1;
+    for (size_t i = 1; i + 1 < run.Messages.size(); ++i) {
+        const auto &[msg, received, total] = run.Messages[i];
+        ASSERT_EQ(msg, std::get<0>(ReadMsg(0, 0))) << "message " << i;
+        EXPECT_GT(received, last);
+        last = received;
+    }
+    EXPECT_EQ(run.Calls.at(0).Block->MeterCount, 1);
 }
 
 TEST(LibraryHost, LogGoesToTheExistingPerUserFolderOnly)

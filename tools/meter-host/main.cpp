@@ -5,9 +5,10 @@
 //   CALL: GetMeterData | ClearMeterData | ShutdownMeter | GetMeterTime | GetMeterType
 //         | SetMeterTime=TEXT
 //
-// Like any host it reads its window only after the calls have returned; the library's messages
-// wait in its queue meanwhile. They are complete once the library is unloaded, which hands over
-// whatever it still holds, so the host reads while unloading and then prints them.
+// Like any host it reads its window only after a call has returned; the library's messages wait
+// in its queue meanwhile. As the library's header asks, it reads after each block call until
+// that call's done message has come, and reads while unloading for what the text calls posted;
+// then it prints them all.
 
 #include "host_output.h"
 
@@ -81,15 +82,35 @@ bool CallText(TMeterTextProc proc)
     return true;
 }
 
-void CallBlock(TMeterBlockProc proc, uint32_t wnd)
+// A library sends as fast as the window reads, so a pause this long means the done message is
+// not coming.
+constexpr int kQuietLimitMs = 10000;
+
+// Reads the window until WM_METER_DONE or a long silence; false on the silence.
+bool ReadUntilDone(MessageEndpoint *window, std::vector<WinMessage> &messages)
+{
+    if (!window)
+        return true;
+    while (const std::optional<WinMessage> m = window->Wait(kQuietLimitMs)) {
+        messages.push_back(*m);
+        if (m->Msg == ::WM_METER_DONE)
+            return true;
+    }
+    std::cout << "no done message\n";
+    return false;
+}
+
+bool CallBlock(TMeterBlockProc proc, MessageEndpoint *window, std::vector<WinMessage> &messages)
 {
     TMeterShareData *block = nullptr;
-    proc(&block, wnd);
+    proc(&block, window ? window->Handle() : 0);
     host::PrintBlock(std::cout, block);
+    return ReadUntilDone(window, messages);
 }
 
 // Runs one call; false when it is not a call or the library misbehaved.
-bool RunCall(const Exports &e, const std::string &call, uint32_t wnd)
+bool RunCall(const Exports &e, const std::string &call, MessageEndpoint *window,
+             std::vector<WinMessage> &messages)
 {
     const std::string setPrefix = "SetMeterTime=";
     if (call.rfind(setPrefix, 0) == 0) {
@@ -100,25 +121,22 @@ bool RunCall(const Exports &e, const std::string &call, uint32_t wnd)
     }
     std::cout << "call " << call << '\n';
     if (call == "GetMeterData")
-        CallBlock(e.GetMeterData, wnd);
-    else if (call == "ClearMeterData")
-        CallBlock(e.ClearMeterData, wnd);
-    else if (call == "ShutdownMeter")
-        CallBlock(e.ShutdownMeter, wnd);
-    else if (call == "GetMeterTime")
+        return CallBlock(e.GetMeterData, window, messages);
+    if (call == "ClearMeterData")
+        return CallBlock(e.ClearMeterData, window, messages);
+    if (call == "ShutdownMeter")
+        return CallBlock(e.ShutdownMeter, window, messages);
+    if (call == "GetMeterTime")
         return CallText(e.GetMeterTime);
-    else if (call == "GetMeterType")
+    if (call == "GetMeterType")
         return CallText(e.GetMeterType);
-    else
-        return false;
-    return true;
+    return false;
 }
 
 // Unloads the library on a helper thread while this one empties the window, so that the
 // library's last messages find room.
-std::vector<WinMessage> UnloadAndCollect(void *library, MessageEndpoint *window)
+void UnloadAndCollect(void *library, MessageEndpoint *window, std::vector<WinMessage> &messages)
 {
-    std::vector<WinMessage> messages;
     const int unloaded = eventfd(0, EFD_CLOEXEC);
     std::thread unloader([&] {
         dlclose(library);
@@ -139,7 +157,6 @@ std::vector<WinMessage> UnloadAndCollect(void *library, MessageEndpoint *window)
     }
     unloader.join();
     close(unloaded);
-    return messages;
 }
 
 int Usage()
@@ -185,16 +202,18 @@ int main(int argc, char **argv)
     if (!BindAll(library, exports))
         return 2;
 
+    MessageEndpoint *const windowOrNone = window ? &*window : nullptr;
+    std::vector<WinMessage> messages;
     bool ok = true;
     for (const std::string &call : calls) {
-        if (!RunCall(exports, call, wnd)) {
+        if (!RunCall(exports, call, windowOrNone, messages)) {
             ok = false;
             break;
         }
     }
     std::cout.flush();
 
-    const std::vector<WinMessage> messages = UnloadAndCollect(library, window ? &*window : nullptr);
+    UnloadAndCollect(library, windowOrNone, messages);
     std::cout << "messages " << messages.size() << '\n';
     for (const WinMessage &m : messages)
         host::PrintMessage(std::cout, m.Msg, m.WParam, m.LParam);

@@ -116,6 +116,12 @@ std::vector<std::string> MeterSimulator::Frames(int meter) const
     return lines_.at(meter)->meter->Frames();
 }
 
+size_t MeterSimulator::BytesSent(int meter) const
+{
+    std::lock_guard lock(mutex_);
+    return lines_.at(meter)->sent;
+}
+
 bool MeterSimulator::WaitForFrames(int meter, size_t count, int timeoutMs) const
 {
     std::unique_lock lock(mutex_);
@@ -223,6 +229,7 @@ void MeterSimulator::WriteTo(Line &line)
             if (n <= 0)
                 return; // the line is full: go on when it can take more
             line.offset += static_cast<size_t>(n);
+            line.sent += static_cast<size_t>(n);
             if (line.offset < bytes.size())
                 continue;
         }

@@ -39,6 +39,8 @@ public:
     void SetState(int meter, MeterState state);
     // Every frame the meter received so far.
     std::vector<std::string> Frames(int meter) const;
+    // Bytes the meter has written to its line so far.
+    size_t BytesSent(int meter) const;
     // Waits until the meter has received count frames; false after timeoutMs.
     bool WaitForFrames(int meter, size_t count, int timeoutMs) const;
     // Waits until the meter has started count replies and written every byte it has queued.
@@ -56,6 +58,7 @@ private:
         std::string device;
         std::deque<Pending> out;
         size_t offset = 0; // bytes of out.front() written
+        size_t sent = 0;   // bytes written in all
         std::chrono::steady_clock::time_point due;
     };
 
