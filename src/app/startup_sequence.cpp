@@ -15,6 +15,7 @@
 #include "data/database_password.h"
 #include "mainwindow/frm_main.h"
 #include "platform/share_block.h"
+#include "reports/frm_report.h"
 #include "users/frm_passwd.h"
 #include "users/frm_login.h"
 #include "users/frm_user_man.h"
@@ -34,6 +35,13 @@ struct Windows {
     std::unique_ptr<TFrmUserMan> userMan;
     std::unique_ptr<TFrmPasswd> passwd;
     std::unique_ptr<TFrmAbout> about;
+    std::unique_ptr<TFrmReport> report;
+
+    ~Windows()
+    {
+        if (FrmReport == report.get())
+            FrmReport = nullptr;
+    }
 };
 
 void CreateWindows(Windows &w)
@@ -48,9 +56,13 @@ void CreateWindows(Windows &w)
     w.about = std::make_unique<TFrmAbout>([](const QString &copy, QString &error) {
         return BackupDatabase(DM->adoConn, copy, DatabasePassword().toUtf8(), error);
     });
-    // Printing is offered only with a default printer; the printed reports come with their own
-    // windows, so there is nothing more to create yet.
+    // Printing is offered only with a default printer, and only then is the report form made;
+    // each preview makes its own window.
     PrintersAvailable = DefaultPrinterAvailable();
+    if (PrintersAvailable) {
+        w.report = std::make_unique<TFrmReport>();
+        FrmReport = w.report.get();
+    }
     DM->ApplyLanguage();
     splash.close();
 }

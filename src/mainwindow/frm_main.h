@@ -12,6 +12,7 @@
 #include "mainwindow/preferences_page.h"
 #include "mainwindow/report_page.h"
 #include "mainwindow/shell_controls.h"
+#include "data/report_query_context.h"
 #include "data/time_slots.h"
 #include "platform/window_messages.h"
 #include "widgets/dataset_model.h"
@@ -39,6 +40,7 @@ class DateEdit;
 class MeterDriver;
 class Label;
 class MainWindowHooksAdapter;
+class ReportChartView;
 class WindowEndpoint;
 
 // Page indexes of MainPage.
@@ -241,20 +243,33 @@ public:
     void SelectValueColumns();
     void RefreshReports();
     void PataChange();
-    // Rebuilds the view of one report tab (the data list, or the builder set for the tab).
+    // Rebuilds the view of one report tab.
     void RebuildReportView(int tab);
+    // The range, patient, targets and unit every report view and print reads now.
+    ReportQueryContext ReportContext() const;
+    // Log book, its statistics and the five charts.
+    void ShowLogBook();
+    void CalcLogBookStats(const TSlotSwitches &switches);
+    void ShowChartStatistics();
+    void ShowGlucoseTrend();
+    void ShowStandardDay();
+    void ShowPieChart();
+    void ShowAverageDay();
+    void ShowAverageWeek();
     void OpenReportTab(int index);
     void MBtnReportClick();
     void cboData_DateRangeChange();
     void btnPrintClick();
     void PrintCurrentReport();
-    void PrintDataList();
-    void PrintLogBook();
-    void PrintGlucoseTrend();
-    void PrintStandardDay();
-    void PrintPieChart();
-    void PrintAverageDay();
-    void PrintAverageWeek();
+    // Each opens its report's preview and returns; its own closing steps, then closed, run when
+    // the preview closes. While the same report's preview is open nothing happens at all.
+    void PrintDataList(std::function<void()> closed = {});
+    void PrintLogBook(std::function<void()> closed = {});
+    void PrintGlucoseTrend(std::function<void()> closed = {});
+    void PrintStandardDay(std::function<void()> closed = {});
+    void PrintPieChart(std::function<void()> closed = {});
+    void PrintAverageDay(std::function<void()> closed = {});
+    void PrintAverageWeek(std::function<void()> closed = {});
     void btnExcelClick();
     void btnRefreshClick();
     // Data list and the editing of stored readings.
@@ -302,6 +317,13 @@ private:
     void BuildMeterPage();
     void BuildReportPage();
     void BuildDataListGrid();
+    void BuildReportViews();
+    void BindLogBookGrid();
+    // The chart view of a chart tab (2 to 6).
+    ReportChartView *ChartOfTab(int tab) const;
+    // Opens the preview of a printed report with what the page holds now; after runs when it
+    // closes, or at once when no report form exists. False when that report's preview is open.
+    bool RunPrintedReport(int tab, std::function<void()> after);
     void BindDataListColumns();
     // Leave check of one date edit against the other (From before To).
     void DateEditExit(DateEdit *left, DateEdit *other, bool leftIsFrom);

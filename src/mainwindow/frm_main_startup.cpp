@@ -139,8 +139,7 @@ void TFrmMain::BindGrids()
     if (DM) {
         GridDataListModel = new DatasetModel(&DM->qryCheckDataEntry, this);
         AttachDatasetView(*GridDataList, *GridDataListModel);
-        GridLogBookModel = new DatasetModel(&DM->QryLogBook, this);
-        AttachDatasetView(*GridLogBook, *GridLogBookModel);
+        BindLogBookGrid();
     }
     edtRangeHigh->setStyleSheet(QStringLiteral("background-color: #0000ff;"));
     edtRangeLow->setStyleSheet(QStringLiteral("background-color: #ff0000;"));

@@ -10,6 +10,7 @@
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
+#include "users/frm_user_man.h"
 #include "widgets/percent_layout.h"
 
 #include <QComboBox>
@@ -92,6 +93,8 @@ bool TFrmMain::SavePreferences(QObject *sender)
         DM->LanMan.SetCurrentLanguageIndex(DM->LanguageIndexOf(languageId));
         DM->FillBaseInfoCombo(cboData_DateRange, QStringLiteral("ChooseDate"), false);
         DM->FillBaseInfoCombo(cboGender, QStringLiteral("Gender"), false);
+        if (FrmUserMan)
+            FrmUserMan->FillGenderCombo();
         TranslateValueTypes(DM->adoConn);
         DM->SetDateNames();
         SaveLanguageId();

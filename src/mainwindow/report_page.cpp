@@ -87,6 +87,7 @@ void TFrmMain::BuildReportPage()
     connect(cboData_DateFrom, &DateEdit::Exited, this, &TFrmMain::cboData_DateFromExit);
     connect(cboData_DateTo, &DateEdit::Exited, this, &TFrmMain::cboData_DateToExit);
     BuildDataListGrid();
+    BuildReportViews();
 }
 
 void TFrmMain::OpenReportTab(int index)
@@ -135,17 +136,9 @@ void TFrmMain::RefreshReports()
     // The data list and the log book feed the print check and the printed statistics, so they
     // are rebuilt whatever tab is shown.
     ShowDataList();
-    RebuildReportView(1);
+    ShowLogBook();
     if (active >= 2 && active < kReportTabCount)
         RebuildReportView(active);
-}
-
-void TFrmMain::RebuildReportView(int tab)
-{
-    if (tab == 0)
-        ShowDataList();
-    else if (tab > 0 && tab < kReportTabCount && ReportViewBuilders[size_t(tab)])
-        ReportViewBuilders[size_t(tab)]();
 }
 
 void TFrmMain::PataChange()

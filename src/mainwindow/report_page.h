@@ -2,10 +2,11 @@
 
 // Controls of the report page (page 4): the date-range head and the seven report tabs.
 
+#include "data/log_book_stats.h"
+
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -13,11 +14,13 @@ class QTableView;
 
 namespace vmk {
 
-class DatasetSnapshot;
 class DateEdit;
 class Image;
 class Label;
+class LogBookGrid;
 class Panel;
+class ReportChartView;
+class ReportStatsPanel;
 class TabControl;
 class TabSheet;
 
@@ -44,13 +47,17 @@ struct ReportPageControls {
     TabSheet *tsAverageWeek = nullptr;
     QTableView *GridDataList = nullptr;
     QTableView *GridLogBook = nullptr;
-    // Builders of the views of tabs 1 to 6 (log book and charts), each drawing into its tab sheet;
-    // set by the code that owns the view. A tab without one keeps its sheet empty.
-    std::array<std::function<void()>, 7> ReportViewBuilders{};
-    // Prepares and previews the printed report of a tab: its report name and, for the data list,
-    // the rows as they were when printing started (nullptr for the other tabs). Returns when the
-    // preview has been closed. Without one, printing stops after its preparations.
-    std::function<void(int tab, const QString &reportName, const DatasetSnapshot *rows)> RunReportHook{};
+    // The log book grid's driver (none without a data module) and its statistics, which the
+    // footer, the panels beside the charts and the printed reports read.
+    LogBookGrid *LogBookView = nullptr;
+    TLogBookStats LogBookStats{};
+    ReportChartView *MCTrend = nullptr;
+    ReportChartView *MCStandardDay = nullptr;
+    ReportChartView *MCPieChart = nullptr;
+    ReportChartView *MCAverageDay = nullptr;
+    ReportChartView *MCAverageWeek = nullptr;
+    // The statistics beside each chart, in the order of the chart tabs 2 to 6.
+    std::array<ReportStatsPanel *, 5> ChartStats{};
     // Width of each data-list column in percent of the grid (its tag); 0 keeps the width.
     std::vector<int> GridDataListTags{12, 10, 16, 8, 14, 9, 24};
 };

@@ -1,11 +1,54 @@
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "data/data_module.h"
-#include "data/report_queries.h"
 #include "mainwindow/frm_main.h"
+#include "reports/frm_report.h"
+#include "reports/report_snapshot.h"
+#include "widgets/chart_builder.h"
+#include "widgets/date_edit.h"
+#include "widgets/report_chart_view.h"
 #include "widgets/tab_control.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QPointer>
+
 namespace vmk {
+namespace {
+
+struct PrintedReport {
+    const char *name;
+    ReportKind kind;
+};
+
+// By report tab: the untranslated report name and the report of the report form that prints it.
+const PrintedReport kPrintedReports[kReportTabCount] = {
+    {"Data List", ReportKind::DataList},   {"Log Book", ReportKind::LogBook},
+    {"Glucose Trend", ReportKind::Charts}, {"Standard Day", ReportKind::Charts},
+    {"Pie Chart", ReportKind::PieChart},   {"Average Day", ReportKind::Charts},
+    {"Average Week", ReportKind::Charts}};
+
+bool PreviewOpen(int tab)
+{
+    return FrmReport && FrmReport->Preview(kPrintedReports[tab].kind);
+}
+
+ChartPicture PictureOf(const ReportChartView &view)
+{
+    ChartPicture picture;
+    const ChartDescription description = view.Description();
+    picture.paint = [description](QPainter &painter, const QRectF &area) { RenderChart(description, painter, area); };
+    picture.sourceSize = view.size().isEmpty() ? QSizeF(800, 500) : QSizeF(view.size());
+    return picture;
+}
+
+QImage ReportLogo()
+{
+    const QString path = AppPath + GlobalOption.LogoFile;
+    return !GlobalOption.LogoFile.isEmpty() && QFile::exists(path) ? QImage(path) : QImage();
+}
+
+} // namespace
 
 void TFrmMain::btnPrintClick()
 {
@@ -21,83 +64,137 @@ void TFrmMain::btnPrintClick()
 
 void TFrmMain::PrintCurrentReport()
 {
+    QPointer<TFrmMain> self(this);
+    auto closed = [self] {
+        if (self)
+            self->PataChange();
+    };
     switch (PgDataList->currentIndex()) {
     case 0:
-        PrintDataList();
+        PrintDataList(closed);
         break;
     case 1:
-        PrintLogBook();
+        PrintLogBook(closed);
         break;
     case 2:
-        PrintGlucoseTrend();
+        PrintGlucoseTrend(closed);
         break;
     case 3:
-        PrintStandardDay();
+        PrintStandardDay(closed);
         break;
     case 4:
-        PrintPieChart();
+        PrintPieChart(closed);
         break;
     case 5:
-        PrintAverageDay();
+        PrintAverageDay(closed);
         break;
     case 6:
-        PrintAverageWeek();
+        PrintAverageWeek(closed);
         break;
     default:
         break;
     }
-    PataChange();
 }
 
-void TFrmMain::PrintDataList()
+ReportChartView *TFrmMain::ChartOfTab(int tab) const
 {
-    // The preview keeps running the event loop: a refresh, a patient change or a deletion meanwhile
-    // must not change the rows it shows, so it gets a copy of them.
-    const DatasetSnapshot rows(DM->qryCheckDataEntry);
-    if (RunReportHook)
-        RunReportHook(0, QStringLiteral("Data List"), &rows);
+    const std::array<ReportChartView *, 5> charts{MCTrend, MCStandardDay, MCPieChart, MCAverageDay, MCAverageWeek};
+    return tab >= 2 && tab < kReportTabCount ? charts[size_t(tab - 2)] : nullptr;
 }
 
-void TFrmMain::PrintLogBook()
+bool TFrmMain::RunPrintedReport(int tab, std::function<void()> after)
 {
-    if (RunReportHook)
-        RunReportHook(1, QStringLiteral("Log Book"), nullptr);
+    if (!FrmReport) {
+        if (after)
+            after();
+        return true;
+    }
+    const PrintedReport &report = kPrintedReports[tab];
+    ReportInput input;
+    const HeaderChoices choices{cboGender->currentText(), cboData_DateRange->currentText(), cboData_DateFrom->Date(),
+                                cboData_DateTo->Date(), GlobalOption.MeterSetting.UnitText};
+    const TDM *dm = DM;
+    input.header = ReadReportHeader(dm->qryCheckData, dm->qryProviderData, choices, [dm](double value) {
+        QString text;
+        dm->FormatGlucose(false, text, value);
+        return text;
+    });
+    // The preview keeps the event loop running: a refresh, a patient change or a deletion
+    // meanwhile must not change what it shows, so it gets copies.
+    if (report.kind == ReportKind::DataList)
+        input.dataList = SnapshotDataList(dm->qryCheckDataEntry, input.printErrors);
+    else if (report.kind == ReportKind::LogBook)
+        input.logBook = SnapshotLogBook(dm->QryLogBook, input.printErrors);
+    input.stats = LogBookStats;
+    input.wholeNumbers = ValueFormat == QStringLiteral("'0'");
+    if (const ReportChartView *chart = ChartOfTab(tab))
+        input.chart = PictureOf(*chart);
+    input.logo = ReportLogo();
+    QPointer<TFrmMain> self(this);
+    return FrmReport->RunReport(QLatin1String(report.name), report.kind, std::move(input), [self, after] {
+        if (self && after)
+            after();
+    });
 }
 
-void TFrmMain::PrintGlucoseTrend()
+void TFrmMain::PrintDataList(std::function<void()> closed)
 {
-    if (RunReportHook)
-        RunReportHook(2, QStringLiteral("Glucose Trend"), nullptr);
-    // The trend's print may narrow the statistics to the series shown; the log book puts all back.
-    RebuildReportView(1);
+    if (!PreviewOpen(0))
+        RunPrintedReport(0, std::move(closed));
 }
 
-void TFrmMain::PrintStandardDay()
+void TFrmMain::PrintLogBook(std::function<void()> closed)
 {
-    RebuildReportView(1);
-    if (RunReportHook)
-        RunReportHook(3, QStringLiteral("Standard Day"), nullptr);
+    if (!PreviewOpen(1))
+        RunPrintedReport(1, std::move(closed));
 }
 
-void TFrmMain::PrintPieChart()
+void TFrmMain::PrintGlucoseTrend(std::function<void()> closed)
 {
-    RebuildReportView(1);
-    if (RunReportHook)
-        RunReportHook(4, QStringLiteral("Pie Chart"), nullptr);
+    if (PreviewOpen(2))
+        return;
+    // The statistics printed with the trend count only the slots of the series shown.
+    const int before = MCTrend->SeriesVisible(QStringLiteral("Series1")) ? 1 : 0;
+    const int after = MCTrend->SeriesVisible(QStringLiteral("Series2")) ? 1 : 0;
+    const int night = MCTrend->SeriesVisible(QStringLiteral("Series3")) ? 1 : 0;
+    CalcLogBookStats(TSlotSwitches{before, after, before, after, before, after, night});
+    RunPrintedReport(2, [this, closed] {
+        ShowLogBook();
+        if (closed)
+            closed();
+    });
 }
 
-void TFrmMain::PrintAverageDay()
+void TFrmMain::PrintStandardDay(std::function<void()> closed)
 {
-    RebuildReportView(1);
-    if (RunReportHook)
-        RunReportHook(5, QStringLiteral("Average Day"), nullptr);
+    if (PreviewOpen(3))
+        return;
+    ShowLogBook();
+    RunPrintedReport(3, std::move(closed));
 }
 
-void TFrmMain::PrintAverageWeek()
+void TFrmMain::PrintPieChart(std::function<void()> closed)
 {
-    RebuildReportView(1);
-    if (RunReportHook)
-        RunReportHook(6, QStringLiteral("Average Week"), nullptr);
+    if (PreviewOpen(4))
+        return;
+    ShowLogBook();
+    RunPrintedReport(4, std::move(closed));
+}
+
+void TFrmMain::PrintAverageDay(std::function<void()> closed)
+{
+    if (PreviewOpen(5))
+        return;
+    ShowLogBook();
+    RunPrintedReport(5, std::move(closed));
+}
+
+void TFrmMain::PrintAverageWeek(std::function<void()> closed)
+{
+    if (PreviewOpen(6))
+        return;
+    ShowLogBook();
+    RunPrintedReport(6, std::move(closed));
 }
 
 } // namespace vmk

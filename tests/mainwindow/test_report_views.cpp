@@ -1,0 +1,113 @@
+// The report page's views over readings in the database: each tab shows its log book or chart
+// after a refresh, a stale tab is rebuilt only when shown, and the statistics beside the charts
+// follow the log book.
+
+#include "report_views_fixture.h"
+
+#include "mainwindow/report_page_stats_panel.h"
+#include "widgets/log_book_grid.h"
+
+#include <QAbstractItemModel>
+#include <QTableView>
+
+namespace vmk {
+namespace {
+
+using test::ReportViewsTest;
+
+TEST_F(ReportViewsTest, EachTabShowsItsViewBuiltFromTheReadings)
+{
+    AddWeek();
+    w().MainPage->setCurrentIndex(kReportPage);
+    w().RefreshReports();
+
+    ShowTab(1);
+    EXPECT_EQ(w().GridLogBook->model(), &w().LogBookView->Model());
+    EXPECT_EQ(dm->QryLogBook.RecordCount(), 3);
+    EXPECT_EQ(w().GridLogBook->model()->rowCount(), 3 + 3); // three footer rows
+    EXPECT_EQ(w().LogBookStats[0][7], 8);
+    EXPECT_EQ(w().LogBookStats[0][0], 3);
+    EXPECT_EQ(w().LogBookStats[0][6], 2);
+
+    ShowTab(2);
+    EXPECT_EQ(Points(w().MCTrend, "Series1"), 3u);
+    EXPECT_EQ(Points(w().MCTrend, "Series2"), 3u);
+    EXPECT_EQ(Points(w().MCTrend, "Series3"), 2u);
+    EXPECT_TRUE(w().MCTrend->Description().band.has_value());
+    ShowTab(3);
+    EXPECT_EQ(Points(w().MCStandardDay, "Series6"), 8u);
+    ShowTab(4);
+    EXPECT_EQ(w().MCPieChart->Description().series.size(), 8u);
+    EXPECT_EQ(PieSum(w().MCPieChart, "Series9"), 8);
+    EXPECT_EQ(PieSum(w().MCPieChart, "Series16"), 2);
+    ShowTab(5);
+    const ChartSeries *after = w().MCAverageDay->Description().Find(QStringLiteral("BarSeries2"));
+    ASSERT_NE(after, nullptr);
+    ASSERT_GE(after->points.size(), 4u);
+    EXPECT_EQ(after->points[0].y, 158); // (150 + 200 + 125) / 3 rounded
+    EXPECT_EQ(after->points[3].y, 90);  // the night average
+    ShowTab(6);
+    EXPECT_FALSE(w().MCAverageWeek->Description().series.empty());
+
+    for (ReportStatsPanel *panel : w().ChartStats) {
+        EXPECT_EQ(panel->ValueText(0), "8") << panel->objectName().toStdString();
+        EXPECT_EQ(panel->ValueText(3), "130");
+        EXPECT_EQ(panel->ValueText(5), "90");
+    }
+    // In target: 115, 125 and 120 of eight.
+    EXPECT_EQ(w().ChartStats[0]->ValueText(2), "37.5%");
+}
+
+TEST_F(ReportViewsTest, AStaleTabIsRebuiltOnlyWhenShownAndOnlyOnce)
+{
+    AddWeek();
+    w().MainPage->setCurrentIndex(kReportPage);
+    ShowTab(0);
+    w().RefreshReports();
+    EXPECT_EQ(w().ReportDirty, (std::array<bool, 7>{false, true, true, true, true, true, true}));
+    // The log book is rebuilt whatever tab is shown; the charts wait.
+    EXPECT_EQ(dm->QryLogBook.RecordCount(), 3);
+    EXPECT_EQ(Points(w().MCStandardDay, "Series6"), 0u);
+
+    ShowTab(3);
+    EXPECT_EQ(Points(w().MCStandardDay, "Series6"), 8u);
+    EXPECT_FALSE(w().ReportDirty[3]);
+    EXPECT_EQ(w().lblPanelHead->text(), "Standard Day");
+    AddSlotReading(QDateTime(QDate(2012, 6, 4), QTime(7, 0)), 101, 1);
+    ShowTab(3);
+    EXPECT_EQ(Points(w().MCStandardDay, "Series6"), 8u) << "a tab shown again is not rebuilt";
+
+    w().RefreshReports();
+    EXPECT_EQ(Points(w().MCStandardDay, "Series6"), 9u) << "the shown chart is rebuilt at once";
+    EXPECT_EQ(Points(w().MCTrend, "Series1"), 0u);
+    EXPECT_EQ(w().LogBookStats[0][7], 9);
+
+    // An invalid range leaves a stale tab as it was.
+    SetRange("2012-06-02", "2012-06-01");
+    ShowTab(4);
+    EXPECT_TRUE(w().MCPieChart->Description().series.empty());
+    EXPECT_TRUE(w().ReportDirty[4]);
+    w().PgDataList->setCurrentIndex(2);
+    SetRange("2012-06-01", "2012-06-13");
+    w().PataChange();
+    EXPECT_EQ(w().lblPanelHead->text(), "  Glucose Trend");
+    w().btnRefreshClick();
+    EXPECT_EQ(Points(w().MCTrend, "Series1"), 4u);
+}
+
+TEST_F(ReportViewsTest, RefreshIsRefusedWhileDownloading)
+{
+    w().MainPage->setCurrentIndex(kReportPage);
+    w().RefreshReports();
+    AddWeek();
+    w().Downloading = true;
+    w().btnRefreshClick();
+    EXPECT_EQ(w().LogBookStats[0][7], 0);
+    EXPECT_EQ(w().lblQMessage->text(), "Downloading Process...");
+    w().Downloading = false;
+    w().btnRefreshClick();
+    EXPECT_EQ(w().LogBookStats[0][7], 8);
+}
+
+} // namespace
+} // namespace vmk
