@@ -8,6 +8,8 @@
 #include "widgets/log_book_grid.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
+#include <QImage>
 #include <QTableView>
 
 namespace vmk {
@@ -107,6 +109,42 @@ TEST_F(ReportViewsTest, RefreshIsRefusedWhileDownloading)
     w().Downloading = false;
     w().btnRefreshClick();
     EXPECT_EQ(w().LogBookStats[0][7], 8);
+}
+
+} // namespace
+} // namespace vmk
+
+namespace vmk {
+namespace {
+
+TEST_F(ReportViewsTest, PicturesOfEveryViewAtTwoWindowSizes)
+{
+    AddWeek();
+    for (int day = 4; day <= 12; ++day) {
+        AddSlotReading(QDateTime(QDate(2012, 6, day), QTime(7, 30)), 90 + day * 4, 1);
+        AddSlotReading(QDateTime(QDate(2012, 6, day), QTime(13, 0)), 170 - day * 3, 4);
+        AddSlotReading(QDateTime(QDate(2012, 6, day), QTime(18, 0)), 100 + day * 2, 5);
+    }
+    const char *binDir = std::getenv("VMK_BIN_DIR");
+    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const char *names[7] = {"data-list", "log-book", "trend", "standard-day", "pie", "average-day", "average-week"};
+    w().MainPage->setCurrentIndex(kReportPage);
+    for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
+        w().resize(size);
+        QCoreApplication::processEvents();
+        w().RefreshReports();
+        for (int tab = 1; tab < 7; ++tab) {
+            ShowTab(tab);
+            QCoreApplication::processEvents();
+            const QImage shot = w().grab().toImage();
+            ASSERT_FALSE(shot.isNull());
+            EXPECT_TRUE(shot.save(folder + QStringLiteral("/report-%1-%2x%3.png")
+                                               .arg(QLatin1String(names[tab]))
+                                               .arg(size.width())
+                                               .arg(size.height())));
+        }
+    }
 }
 
 } // namespace
