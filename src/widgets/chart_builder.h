@@ -16,6 +16,8 @@ namespace vmk {
 // A new chart (the caller owns it) with the description's series, axes, legend, and the texts
 // the chart library does not draw itself (pie titles, value marks), which follow the plot area.
 QChart *BuildChart(const ChartDescription &description);
+// Fewer date labels on a chart too narrow to show eight of them whole.
+void FitDateLabels(QChart &chart, double width);
 // Paints the chart as it looks at the rectangle's size.
 void RenderChart(const ChartDescription &description, QPainter &painter, const QRectF &target);
 

@@ -59,6 +59,8 @@ void AddBarSeries(QChart &chart, const ChartDescription &description)
     auto *bottom = new QBarCategoryAxis;
     bottom->append(description.bottom.categories);
     bottom->setLabelsAngle(-description.bottom.labelAngle);
+    // Turned weekday names have room below the axis; cutting them would hide the day.
+    bottom->setTruncateLabels(false);
     auto *left = new QValueAxis;
     left->setRange(description.left.min, description.left.max);
     if (description.left.step > 0)

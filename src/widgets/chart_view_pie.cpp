@@ -1,7 +1,9 @@
 #include "widgets/chart_builder.h"
 
 #include <QChart>
-#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QPieSeries>
@@ -19,7 +21,7 @@ double PieRadius(const QRectF &plot, double chartHeight)
     return std::min(byHeight, 0.42 * plot.width() / kPies);
 }
 
-void PlacePies(QChart &chart, const std::vector<QPieSeries *> &pies, const std::vector<QGraphicsSimpleTextItem *> &titles)
+void PlacePies(QChart &chart, const std::vector<QPieSeries *> &pies, const std::vector<QGraphicsTextItem *> &titles)
 {
     const QRectF plot = chart.plotArea();
     if (plot.width() <= 0 || plot.height() <= 0)
@@ -30,11 +32,14 @@ void PlacePies(QChart &chart, const std::vector<QPieSeries *> &pies, const std::
         pies[i]->setPieSize(2 * radius / minSide);
         pies[i]->setHorizontalPosition((double(i) + 0.5) / kPies);
         pies[i]->setVerticalPosition(0.55);
-        QGraphicsSimpleTextItem *title = titles[i];
+        // A title wider than its pie's share of the width wraps, so that neighbours never overlap.
+        QGraphicsTextItem *title = titles[i];
+        const double share = plot.width() / kPies;
+        title->setTextWidth(share);
         const QRectF box = title->boundingRect();
         const double centerX = plot.left() + plot.width() * (double(i) + 0.5) / kPies;
         const double top = plot.top() + plot.height() * 0.55 - radius;
-        title->setPos(centerX - box.width() / 2, top - box.height() - radius / 2.7 - 6);
+        title->setPos(centerX - share / 2, top - box.height() - radius / 2.7 - 2);
     }
 }
 
@@ -43,7 +48,7 @@ void PlacePies(QChart &chart, const std::vector<QPieSeries *> &pies, const std::
 void AddPieSeries(QChart &chart, const ChartDescription &description)
 {
     std::vector<QPieSeries *> pies;
-    std::vector<QGraphicsSimpleTextItem *> titles;
+    std::vector<QGraphicsTextItem *> titles;
     QFont markFont;
     markFont.setBold(true);
     markFont.setPointSize(std::max(description.markFontSize + 2, 7));
@@ -66,8 +71,10 @@ void AddPieSeries(QChart &chart, const ChartDescription &description)
         chart.addSeries(pie);
         pies.push_back(pie);
         // A pie without readings keeps its title undrawn.
-        auto *title = new QGraphicsSimpleTextItem(s.title, &chart);
+        auto *title = new QGraphicsTextItem(s.title, &chart);
         title->setFont(titleFont);
+        title->document()->setDocumentMargin(0);
+        title->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
         title->setVisible(!s.title.contains(QLatin1String("(0)")));
         titles.push_back(title);
     }

@@ -45,8 +45,13 @@ void LogBookGrid::SetColumns()
                            const QDate date = value.toDate();
                            return date.isValid() ? DateToStr(date) : value.toString();
                        }});
-    for (const char *name : kLogBookSlotNames)
-        columns.push_back({.fieldName = QLatin1String(name), .title = GetLangStr(name), .alignment = Qt::AlignCenter});
+    // Slot titles take two lines, so that they stay whole in the narrow columns of a small window.
+    for (const char *name : kLogBookSlotNames) {
+        QString title = GetLangStr(name);
+        if (const qsizetype blank = title.indexOf(QLatin1Char(' ')); blank > 0)
+            title[blank] = QLatin1Char('\n');
+        columns.push_back({.fieldName = QLatin1String(name), .title = title, .alignment = Qt::AlignCenter});
+    }
     columns.push_back({.fieldName = QLatin1String(kLogBookTotalField), .title = GetLangStr("Total"),
                        .alignment = Qt::AlignCenter});
     model_->SetColumns(std::move(columns));

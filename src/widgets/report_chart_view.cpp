@@ -28,7 +28,14 @@ void ReportChartView::SetDescription(ChartDescription description)
     QChart *old = chart();
     setChart(BuildChart(description_));
     delete old;
+    FitDateLabels(*chart(), width());
     ConnectLegend();
+}
+
+void ReportChartView::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    FitDateLabels(*chart(), width());
 }
 
 bool ReportChartView::SeriesVisible(const QString &seriesName) const

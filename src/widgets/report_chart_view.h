@@ -26,6 +26,9 @@ public:
     // Hides or shows a series as a click on its legend entry does.
     void SetSeriesVisible(const QString &seriesName, bool visible);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 signals:
     void SeriesVisibilityChanged(const QString &seriesName, bool visible);
 
