@@ -39,6 +39,7 @@ class DateEdit;
 class MeterDriver;
 class Label;
 class MainWindowHooksAdapter;
+class TSaveDialogW;
 class WindowEndpoint;
 
 // Page indexes of MainPage.
@@ -256,6 +257,9 @@ public:
     void PrintAverageDay();
     void PrintAverageWeek();
     void btnExcelClick();
+    void ExportToExcel();
+    // The export's save dialog, created with its first use.
+    TSaveDialogW *SaveDialog = nullptr;
     void btnRefreshClick();
     // Data list and the editing of stored readings.
     void ShowDataList();
