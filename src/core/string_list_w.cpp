@@ -26,7 +26,8 @@ private:
 
 void TStringsW::Error(const char *message, int index)
 {
-    throw EStringListError(QString::fromLatin1(message).arg(index));
+    const QString text = QString::fromLatin1(message);
+    throw EStringListError(text.contains(QLatin1String("%1")) ? text.arg(index) : text);
 }
 
 void TStringsW::Assign(const TStringsW &source)
