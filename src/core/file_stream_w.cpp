@@ -37,7 +37,9 @@ TFileStreamW::TFileStreamW(const QString &fileName, uint16_t mode) : fileName_(f
 {
     const std::string path = QFile::encodeName(fileName).toStdString();
     if (mode == fmCreate) {
-        fd_ = fileName.isEmpty() ? -1 : OpenCreatingWithFolderMode(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+        fd_ = fileName.isEmpty()
+                  ? -1
+                  : OpenCreatingWithFolderMode(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY);
         if (fd_ < 0) {
             const int code = fileName.isEmpty() ? ENOENT : errno;
             throw EFCreateError(Quoted("create", fileName, code), code);
@@ -47,7 +49,7 @@ TFileStreamW::TFileStreamW(const QString &fileName, uint16_t mode) : fileName_(f
     fd_ = fileName.isEmpty() ? -1 : ::open(path.c_str(), AccessFlags(mode) | O_CLOEXEC | O_NOCTTY);
     int code = fileName.isEmpty() ? ENOENT : errno;
     if (fd_ >= 0) {
-        struct stat info{};
+        struct stat info {};
         if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode))
             code = EISDIR;
         else
@@ -102,7 +104,7 @@ int64_t TFileStreamW::Seek(int64_t offset, int origin)
 
 int64_t TFileStreamW::Size()
 {
-    struct stat info{};
+    struct stat info {};
     return ::fstat(fd_, &info) == 0 ? int64_t(info.st_size) : -1;
 }
 

@@ -23,7 +23,9 @@ constexpr uint16_t fmShareDenyNone = 0x0040;
 class EFileStreamError : public std::runtime_error {
 public:
     EFileStreamError(const QString &message, int code)
-        : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
+        : std::runtime_error(message.toStdString()), message_(message), code_(code)
+    {
+    }
     const QString &Message() const { return message_; }
     int Code() const { return code_; }
 

@@ -19,9 +19,10 @@ ReplacingFile::ReplacingFile(const QString &target) : target_(target)
     const QFileInfo info(target);
     int code = ENOENT;
     for (int attempt = 0; attempt < 100 && fd_ < 0 && !info.fileName().isEmpty(); ++attempt) {
-        temp_ = info.dir().filePath(QStringLiteral(".%1.%2.tmp")
-                                        .arg(info.fileName())
-                                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        temp_ =
+            info.dir().filePath(QStringLiteral(".%1.%2.tmp")
+                                    .arg(info.fileName())
+                                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         fd_ = OpenCreatingWithFolderMode(QFile::encodeName(temp_).toStdString(),
                                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
         code = errno;
@@ -44,7 +45,8 @@ ReplacingFile::~ReplacingFile()
 
 void ReplacingFile::Fail(const char *step, int code)
 {
-    error_ = QStringLiteral("Cannot %1 \"%2\": %3").arg(QLatin1String(step), WideExpandFileName(target_), GetOSErrorText(code));
+    error_ = QStringLiteral("Cannot %1 \"%2\": %3")
+                 .arg(QLatin1String(step), WideExpandFileName(target_), GetOSErrorText(code));
 }
 
 bool ReplacingFile::Commit(const QByteArray &bytes)

@@ -43,7 +43,10 @@ void TStringsW::Assign(const TStringsW &source)
     AddStrings(source);
 }
 
-void *TStringsW::GetObject(int) const { return nullptr; }
+void *TStringsW::GetObject(int) const
+{
+    return nullptr;
+}
 
 QString TStringsW::GetTextStr() const
 {
@@ -84,7 +87,10 @@ void TStringsW::SetTextStr(const QString &text, bool skipEmpty)
         Add(text.mid(start));
 }
 
-int TStringsW::CompareStrings(const QString &s1, const QString &s2) const { return WideCompareText(s1, s2); }
+int TStringsW::CompareStrings(const QString &s1, const QString &s2) const
+{
+    return WideCompareText(s1, s2);
+}
 
 int TStringsW::AddObject(const QString &s, void *object)
 {

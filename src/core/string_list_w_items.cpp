@@ -181,7 +181,9 @@ bool TStringListW::Find(const QString &s, int &index) const
 
 void TStringListW::Sort()
 {
-    CustomSort([](TStringListW &list, int a, int b) { return list.CompareStrings(list.items_[size_t(a)].FString, list.items_[size_t(b)].FString); });
+    CustomSort([](TStringListW &list, int a, int b) {
+        return list.CompareStrings(list.items_[size_t(a)].FString, list.items_[size_t(b)].FString);
+    });
 }
 
 void TStringListW::CustomSort(const TStringListSortCompareW &compare)

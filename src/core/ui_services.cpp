@@ -76,7 +76,8 @@ QStringList NameFilters(const QString &filter)
         const QString pattern = i + 1 < parts.size() ? parts[i + 1] : QString();
         if (parts[i].isEmpty() && pattern.isEmpty())
             continue;
-        const QString patterns = pattern.isEmpty() ? QStringLiteral("*") : QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString patterns =
+            pattern.isEmpty() ? QStringLiteral("*") : QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
         filters.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return filters;
@@ -94,9 +95,12 @@ FileDialogResult UiServices::ChooseFiles(const FileDialogRequest &request)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile
-                                    : (request.multiSelect ? QFileDialog::ExistingFiles
-                                                           : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile)));
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    if (!request.save && request.multiSelect)
+        mode = QFileDialog::ExistingFiles;
+    else if (!request.save && request.mustExist)
+        mode = QFileDialog::ExistingFile;
+    dialog.setFileMode(mode);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = NameFilters(request.filter);
     FileDialogResult result;

@@ -23,7 +23,10 @@ int WideCompareStrFlags(const QString &s1, const QString &s2, int flags)
     return QString::localeAwareCompare(s1, s2);
 }
 
-int WideCompareText(const QString &s1, const QString &s2) { return WideCompareStrFlags(s1, s2, kCompareIgnoreCase); }
+int WideCompareText(const QString &s1, const QString &s2)
+{
+    return WideCompareStrFlags(s1, s2, kCompareIgnoreCase);
+}
 
 QString GetOSErrorText(int code)
 {

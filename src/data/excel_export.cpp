@@ -15,8 +15,8 @@ bool AllowedInXml(char32_t c)
 }
 
 // One Style element; empty parts are left out.
-QString StyleElement(const QString &id, const QString &alignment, const QString &font, const QString &interior,
-                     const QString &numberFormat = QString())
+QString StyleElement(const QString &id, const QString &alignment, const QString &font,
+                     const QString &interior, const QString &numberFormat = QString())
 {
     QString s = QStringLiteral("  <Style ss:ID=\"%1\">\r\n").arg(id);
     if (!alignment.isEmpty())
@@ -48,55 +48,61 @@ QString Head(const ExcelSheetHeader &header)
     const QString family = header.swissFonts ? QStringLiteral("Swiss") : QStringLiteral("Roman");
     const QString right = QStringLiteral("ss:Horizontal=\"Right\" ss:Vertical=\"Center\"");
     const QString centre = QStringLiteral("ss:Horizontal=\"Center\" ss:Vertical=\"Center\"");
-    QString s = QStringLiteral(
-        "<?xml version=\"1.0\"?>\r\n"
-        "<?mso-application progid=\"Excel.Sheet\"?>\r\n"
-        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\r\n"
-        " xmlns:o=\"urn:schemas-microsoft-com:office:office\"\r\n"
-        " xmlns:x=\"urn:schemas-microsoft-com:office:excel\"\r\n"
-        " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"\r\n"
-        " xmlns:html=\"http://www.w3.org/TR/REC-html40\">\r\n"
-        " <DocumentProperties xmlns=\"urn:schemas-microsoft-com:office:office\">\r\n"
-        "  <Author>Ormet Lab</Author>\r\n"
-        "  <LastAuthor>ORMET</LastAuthor>\r\n"
-        "  <Created>2012-06-13T04:08:29Z</Created>\r\n"
-        "  <LastSaved>2012-06-13T04:19:13Z</LastSaved>\r\n"
-        "  <Version>11.9999</Version>\r\n"
-        " </DocumentProperties>\r\n"
-        " <ExcelWorkbook xmlns=\"urn:schemas-microsoft-com:office:excel\">\r\n"
-        "  <WindowHeight>9855</WindowHeight>\r\n"
-        "  <WindowWidth>21075</WindowWidth>\r\n"
-        "  <WindowTopX>240</WindowTopX>\r\n"
-        "  <WindowTopY>105</WindowTopY>\r\n"
-        "  <ProtectStructure>False</ProtectStructure>\r\n"
-        "  <ProtectWindows>False</ProtectWindows>\r\n"
-        " </ExcelWorkbook>\r\n"
-        " <Styles>\r\n"
-        "  <Style ss:ID=\"Default\" ss:Name=\"Normal\">\r\n"
-        "   <Alignment ss:Vertical=\"Center\"/>\r\n"
-        "   <Borders/>\r\n");
+    QString s = QStringLiteral("<?xml version=\"1.0\"?>\r\n"
+                               "<?mso-application progid=\"Excel.Sheet\"?>\r\n"
+                               "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\r\n"
+                               " xmlns:o=\"urn:schemas-microsoft-com:office:office\"\r\n"
+                               " xmlns:x=\"urn:schemas-microsoft-com:office:excel\"\r\n"
+                               " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"\r\n"
+                               " xmlns:html=\"http://www.w3.org/TR/REC-html40\">\r\n"
+                               " <DocumentProperties xmlns=\"urn:schemas-microsoft-com:office:office\">\r\n"
+                               "  <Author>Ormet Lab</Author>\r\n"
+                               "  <LastAuthor>ORMET</LastAuthor>\r\n"
+                               "  <Created>2012-06-13T04:08:29Z</Created>\r\n"
+                               "  <LastSaved>2012-06-13T04:19:13Z</LastSaved>\r\n"
+                               "  <Version>11.9999</Version>\r\n"
+                               " </DocumentProperties>\r\n"
+                               " <ExcelWorkbook xmlns=\"urn:schemas-microsoft-com:office:excel\">\r\n"
+                               "  <WindowHeight>9855</WindowHeight>\r\n"
+                               "  <WindowWidth>21075</WindowWidth>\r\n"
+                               "  <WindowTopX>240</WindowTopX>\r\n"
+                               "  <WindowTopY>105</WindowTopY>\r\n"
+                               "  <ProtectStructure>False</ProtectStructure>\r\n"
+                               "  <ProtectWindows>False</ProtectWindows>\r\n"
+                               " </ExcelWorkbook>\r\n"
+                               " <Styles>\r\n"
+                               "  <Style ss:ID=\"Default\" ss:Name=\"Normal\">\r\n"
+                               "   <Alignment ss:Vertical=\"Center\"/>\r\n"
+                               "   <Borders/>\r\n");
     s += QStringLiteral("   <Font %1/>\r\n").arg(Font(family, 12, "#000000", false, false));
     s += QStringLiteral("   <Interior/>\r\n   <NumberFormat/>\r\n   <Protection/>\r\n  </Style>\r\n");
     s += StyleElement(QStringLiteral("s62"), {}, Font(family, 16, "#000000", true, false), {});
     s += StyleElement(QStringLiteral("s63"), {}, {}, {}, QStringLiteral("Short Date"));
-    s += StyleElement(QStringLiteral("s64"), right, Font(family, 11, "#FFFFFF", true, true), QStringLiteral("#0000FF"));
-    s += StyleElement(QStringLiteral("s65"), right, Font(family, 11, "#000000", true, true), QStringLiteral("#FF0000"));
-    s += StyleElement(QStringLiteral("s66"), right, Font(family, 11, "#000000", true, true), QStringLiteral("#FFFF00"));
+    s += StyleElement(QStringLiteral("s64"), right, Font(family, 11, "#FFFFFF", true, true),
+                      QStringLiteral("#0000FF"));
+    s += StyleElement(QStringLiteral("s65"), right, Font(family, 11, "#000000", true, true),
+                      QStringLiteral("#FF0000"));
+    s += StyleElement(QStringLiteral("s66"), right, Font(family, 11, "#000000", true, true),
+                      QStringLiteral("#FFFF00"));
     s += StyleElement(QStringLiteral("s67"), {}, {}, {}, QStringLiteral("h:mm:ss"));
     s += StyleElement(QStringLiteral("s68"), centre, {}, QStringLiteral("#9999FF"));
     s += StyleElement(QStringLiteral("s69"), right, {}, {});
-    s += StyleElement(QStringLiteral("s70"), right, Font(family, 11, "#000000", true, true), QStringLiteral("#008000"));
+    s += StyleElement(QStringLiteral("s70"), right, Font(family, 11, "#000000", true, true),
+                      QStringLiteral("#008000"));
     s += StyleElement(QStringLiteral("s71"), right, {}, QStringLiteral("#9999FF"));
-    s += StyleElement(QStringLiteral("s72"), right, Font(family, 11, "#FFFFFF", false, false), QStringLiteral("#0000FF"));
-    s += StyleElement(QStringLiteral("s73"), right, Font(family, 11, "#000000", false, false), QStringLiteral("#FF0000"));
-    s += StyleElement(QStringLiteral("s74"), right, Font(family, 11, "#000000", false, false), QStringLiteral("#008000"));
+    s += StyleElement(QStringLiteral("s72"), right, Font(family, 11, "#FFFFFF", false, false),
+                      QStringLiteral("#0000FF"));
+    s += StyleElement(QStringLiteral("s73"), right, Font(family, 11, "#000000", false, false),
+                      QStringLiteral("#FF0000"));
+    s += StyleElement(QStringLiteral("s74"), right, Font(family, 11, "#000000", false, false),
+                      QStringLiteral("#008000"));
     s += StyleElement(QStringLiteral("s76"), centre, Font(family, 16, "#000000", true, false), {});
     s += QStringLiteral(" </Styles>\r\n");
     s += QStringLiteral(" <Worksheet ss:Name=\"%1\">\r\n").arg(XmlEscaped(GetLangStr("Sheet1")));
-    s += QStringLiteral(
-        "  <Table x:FullColumns=\"1\" x:FullRows=\"1\" ss:DefaultColumnWidth=\"54\" ss:DefaultRowHeight=\"13.5\">\r\n"
-        "   <Column ss:AutoFitWidth=\"0\" ss:Width=\"93.75\" ss:Span=\"2\"/>\r\n"
-        "   <Column ss:Index=\"4\" ss:StyleID=\"s69\" ss:AutoFitWidth=\"0\"/>\r\n");
+    s += QStringLiteral("  <Table x:FullColumns=\"1\" x:FullRows=\"1\" ss:DefaultColumnWidth=\"54\" "
+                        "ss:DefaultRowHeight=\"13.5\">\r\n"
+                        "   <Column ss:AutoFitWidth=\"0\" ss:Width=\"93.75\" ss:Span=\"2\"/>\r\n"
+                        "   <Column ss:Index=\"4\" ss:StyleID=\"s69\" ss:AutoFitWidth=\"0\"/>\r\n");
     return s;
 }
 
@@ -104,7 +110,8 @@ QString Head(const ExcelSheetHeader &header)
 QString Cell(const QString &data, const QString &style = QString())
 {
     const QString attributes = style.isEmpty() ? QString() : QStringLiteral(" ss:StyleID=\"%1\"").arg(style);
-    return QStringLiteral("    <Cell%1><Data ss:Type=\"String\">%2</Data></Cell>\r\n").arg(attributes, XmlEscaped(data));
+    return QStringLiteral("    <Cell%1><Data ss:Type=\"String\">%2</Data></Cell>\r\n")
+        .arg(attributes, XmlEscaped(data));
 }
 
 QString LabelRow(const char *label, const QString &valueCell)
@@ -116,10 +123,12 @@ QString LabelRow(const char *label, const QString &valueCell)
 QString HeaderRows(const ExcelSheetHeader &h)
 {
     const QString eight(8, QLatin1Char(' '));
-    QString s = QStringLiteral("   <Row ss:Height=\"20.25\" ss:StyleID=\"s62\">\r\n"
-                               "    <Cell ss:MergeAcross=\"6\" ss:StyleID=\"s76\"><Data ss:Type=\"String\">%1</Data></Cell>\r\n"
-                               "   </Row>\r\n")
-                    .arg(XmlEscaped(kCrLf + GetLangStr("Data List") + kCrLf));
+    QString s =
+        QStringLiteral(
+            "   <Row ss:Height=\"20.25\" ss:StyleID=\"s62\">\r\n"
+            "    <Cell ss:MergeAcross=\"6\" ss:StyleID=\"s76\"><Data ss:Type=\"String\">%1</Data></Cell>\r\n"
+            "   </Row>\r\n")
+            .arg(XmlEscaped(kCrLf + GetLangStr("Data List") + kCrLf));
     s += LabelRow("Patient:", Cell(kCrLf + h.patient + kCrLf + QStringLiteral("  ")));
     s += LabelRow("Gender:", Cell(kCrLf + h.gender + kCrLf));
     s += LabelRow("Date Range:", Cell(kCrLf + h.dateRange + kCrLf));
@@ -158,9 +167,9 @@ QString ValueStyle(TargetResult result)
 QString ReadingRow(const ExcelReadingRow &r)
 {
     return QStringLiteral("   <Row>\r\n") + Cell(r.date + kCrLf, QStringLiteral("s63")) +
-           Cell(r.time + kCrLf, QStringLiteral("s67")) + Cell(r.slot + kCrLf) + Cell(r.value + kCrLf, ValueStyle(r.result)) +
-           Cell(r.type + kCrLf) + Cell(r.status + kCrLf) + Cell(r.meterId + kCrLf) + Cell(r.comment + kCrLf) +
-           QStringLiteral("   </Row>\r\n");
+           Cell(r.time + kCrLf, QStringLiteral("s67")) + Cell(r.slot + kCrLf) +
+           Cell(r.value + kCrLf, ValueStyle(r.result)) + Cell(r.type + kCrLf) + Cell(r.status + kCrLf) +
+           Cell(r.meterId + kCrLf) + Cell(r.comment + kCrLf) + QStringLiteral("   </Row>\r\n");
 }
 
 const char kTail[] = "  </Table>\r\n"

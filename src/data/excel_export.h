@@ -54,10 +54,10 @@ QString XmlEscaped(const QString &text);
 
 // How the reading rows are formed from the data list's rows.
 struct ExcelRowForms {
-    ReportQueryContext targets;  // unit and the patient's targets
-    QString valueField;          // "fValue1" or "fValue2"
-    QString shortDateFormat;     // the system's short date format, in the program's format letters
-    QString decimalSeparator;    // the system's decimal separator
+    ReportQueryContext targets; // unit and the patient's targets
+    QString valueField;         // "fValue1" or "fValue2"
+    QString shortDateFormat;    // the system's short date format, in the program's format letters
+    QString decimalSeparator;   // the system's decimal separator
 };
 std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, const ExcelRowForms &forms);
 

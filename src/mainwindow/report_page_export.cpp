@@ -36,12 +36,15 @@ QString ChooseExportFile(TSaveDialogW &dialog)
         }
         if (!WideFileExists(target))
             return target;
-        const QString question = chosen + QLatin1Char(' ') + GetLangStr("already exists, do you want to overwrite this file?");
-        switch (Ui().MessageBox(question, GetLangStr("Warning"), MsgIcon::Question, MsgButtons::YesNoCancel)) {
+        const QString question =
+            chosen + QLatin1Char(' ') + GetLangStr("already exists, do you want to overwrite this file?");
+        switch (
+            Ui().MessageBox(question, GetLangStr("Warning"), MsgIcon::Question, MsgButtons::YesNoCancel)) {
         case MsgResult::Yes:
             return target;
         case MsgResult::No:
-            dialog.FileName = QStringLiteral("VORLEN") + Ui().Now().toString(QStringLiteral("yyyy-MM-dd hh_mm_ss")) + kXls;
+            dialog.FileName =
+                QStringLiteral("VORLEN") + Ui().Now().toString(QStringLiteral("yyyy-MM-dd hh_mm_ss")) + kXls;
             break;
         default:
             return QString();
@@ -80,14 +83,16 @@ void TFrmMain::ExportToExcel()
         SaveDialog = new TSaveDialogW(this);
     SaveDialog->Filter = GetLangStr("Excel File");
     SaveDialog->Title = GetLangStr("Export to Excel File");
-    SaveDialog->FileName = QStringLiteral("VORLEN_") + Ui().Now().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) + kXls;
+    SaveDialog->FileName =
+        QStringLiteral("VORLEN_") + Ui().Now().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) + kXls;
     const QString path = ChooseExportFile(*SaveDialog);
     if (path.isEmpty())
         return;
     ReplacingFile file(path);
     if (!file.Created()) {
         WriteDebugLog(file.ErrorText());
-        Ui().MessageBox(GetLangStr("Can't create file ") + path, GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
+        Ui().MessageBox(GetLangStr("Can't create file ") + path, GetLangStr("Error"), MsgIcon::Error,
+                        MsgButtons::Ok);
         return;
     }
     SetCursor(true);
@@ -95,9 +100,10 @@ void TFrmMain::ExportToExcel()
     ExcelSheetHeader header;
     header.patient = ExcelPatientName(edtFirstName->text(), edtMiddleName->text(), edtLastName->text());
     header.gender = GetLangStr(cboGender->currentText());
-    header.dateRange = preset == 0 ? GetLangStr("All")
-                                   : FormatLocaleDate(system.ShortDateFormat, from, system) + QStringLiteral(" - ") +
-                                         FormatLocaleDate(system.ShortDateFormat, to, system);
+    header.dateRange = preset == 0
+                           ? GetLangStr("All")
+                           : FormatLocaleDate(system.ShortDateFormat, from, system) + QStringLiteral(" - ") +
+                                 FormatLocaleDate(system.ShortDateFormat, to, system);
     header.reportDate = FormatLocaleDate(system.ShortDateFormat, Ui().Now().date(), system);
     header.unit = cboUnits->currentText();
     header.provider = CurrentOperator.DisplayName;
@@ -114,8 +120,8 @@ void TFrmMain::ExportToExcel()
     SetCursor(false);
     if (!saved) {
         WriteDebugLog(QStringLiteral("Save to Excel Error ") + file.ErrorText());
-        Ui().MessageBox(GetLangStr("Export to Excel failed!") + QStringLiteral("\r\n") + file.ErrorText(), GetLangStr("Error"),
-                        MsgIcon::Error, MsgButtons::Ok);
+        Ui().MessageBox(GetLangStr("Export to Excel failed!") + QStringLiteral("\r\n") + file.ErrorText(),
+                        GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
         return;
     }
     ShowInfoMsg(QStringLiteral("Export to Excel finished!"));

@@ -52,7 +52,8 @@ ParsedSheet Parse(const QByteArray &document)
             sheet.styles[style].family = a.value(x, QStringLiteral("Family")).toString();
             sheet.fontFamilies << sheet.styles[style].family;
         } else if (name == u"Row") {
-            row = a.hasAttribute(ss, QStringLiteral("Index")) ? a.value(ss, QStringLiteral("Index")).toInt() : row + 1;
+            row = a.hasAttribute(ss, QStringLiteral("Index")) ? a.value(ss, QStringLiteral("Index")).toInt()
+                                                              : row + 1;
             sheet.rows[row];
         } else if (name == u"Cell") {
             sheet.rows[row].append({a.value(ss, QStringLiteral("StyleID")).toString(), QString()});
@@ -66,7 +67,10 @@ ParsedSheet Parse(const QByteArray &document)
 }
 
 // Texts come back from the parser with each CR LF read as LF, as XML prescribes.
-QString AsParsed(const QString &text) { return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString AsParsed(const QString &text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 ExcelSheetHeader Header()
 {
@@ -83,19 +87,31 @@ ExcelSheetHeader Header()
     return h;
 }
 
-ExcelReadingRow Reading(const QString &value, TargetResult result, const QString &comment, const QString &meter = QStringLiteral("SN1"))
+ExcelReadingRow Reading(const QString &value, TargetResult result, const QString &comment,
+                        const QString &meter = QStringLiteral("SN1"))
 {
-    return {QStringLiteral("6-13-2012"), QStringLiteral("08:00:00"), QStringLiteral("Breakfast"), value,
-            QStringLiteral("Blood"), QStringLiteral("Normal"), meter, comment, result};
+    return {QStringLiteral("6-13-2012"),
+            QStringLiteral("08:00:00"),
+            QStringLiteral("Breakfast"),
+            value,
+            QStringLiteral("Blood"),
+            QStringLiteral("Normal"),
+            meter,
+            comment,
+            result};
 }
 
 TEST(ExcelExport, DocumentParsesAndHoldsTheRowsCellsAndTextsUnchanged)
 {
     const std::vector<ExcelReadingRow> readings{
         Reading(QStringLiteral("131"), TargetResult::Above, QStringLiteral("=HYPERLINK(\"http://x\";\"y\")")),
-        Reading(QStringLiteral("100"), TargetResult::Below, QStringLiteral("<Cell ss:Formula=\"=1+1\"/> & \"q\"")),
-        Reading(QStringLiteral("120"), TargetResult::Within, QStringLiteral("a]]>b &amp; c"), QStringLiteral("=SN<2>")),
-        Reading(QStringLiteral("85"), TargetResult::Hypo, QStringLiteral("bell\x07" "tab\tend\x1F")),
+        Reading(QStringLiteral("100"), TargetResult::Below,
+                QStringLiteral("<Cell ss:Formula=\"=1+1\"/> & \"q\"")),
+        Reading(QStringLiteral("120"), TargetResult::Within, QStringLiteral("a]]>b &amp; c"),
+                QStringLiteral("=SN<2>")),
+        Reading(QStringLiteral("85"), TargetResult::Hypo,
+                QStringLiteral("bell\x07"
+                               "tab\tend\x1F")),
     };
     const ParsedSheet sheet = Parse(BuildExcelExport(Header(), readings));
     ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
@@ -105,10 +121,17 @@ TEST(ExcelExport, DocumentParsesAndHoldsTheRowsCellsAndTextsUnchanged)
     ASSERT_EQ(sheet.rows[1].size(), 1);
     EXPECT_EQ(sheet.rows[1][0].style, "s76");
     EXPECT_EQ(sheet.rows[1][0].text, "\nData List\n");
-    const QStringList labels{"Patient:", "Gender:", "Date Range:", "Report Date:", "Unit:", "Provider:",
-                             "High Target:", "Low Target:", "Hypo Target:"};
-    const QStringList values{"\nAnn <b>,O\"Neil & Sons\n  ", "\nFemale\n", "\n5/14/2012 - 6/13/2012\n", "6/13/2012\n",
-                             "\nmg/dL\n", "\nDr. </Data></Cell><Cell>\n", "        130", "        110", "        90"};
+    const QStringList labels{"Patient:",  "Gender:",      "Date Range:", "Report Date:", "Unit:",
+                             "Provider:", "High Target:", "Low Target:", "Hypo Target:"};
+    const QStringList values{"\nAnn <b>,O\"Neil & Sons\n  ",
+                             "\nFemale\n",
+                             "\n5/14/2012 - 6/13/2012\n",
+                             "6/13/2012\n",
+                             "\nmg/dL\n",
+                             "\nDr. </Data></Cell><Cell>\n",
+                             "        130",
+                             "        110",
+                             "        90"};
     for (int i = 0; i < labels.size(); ++i) {
         ASSERT_EQ(sheet.rows[i + 2].size(), 2) << i;
         EXPECT_EQ(sheet.rows[i + 2][0].text, "\n" + labels[i] + "\n");
@@ -163,11 +186,12 @@ TEST(ExcelExport, ValueStylesCarryTheResultColoursAndEveryFontItsFamily)
         ASSERT_TRUE(sheet.error.isEmpty());
         for (const auto &c : cases) {
             const auto style = sheet.styles.value(QLatin1String(c.style));
-            EXPECT_EQ(style.interior, colours.Of(c.result).background.name(QColor::HexRgb).toUpper()) << c.style;
+            EXPECT_EQ(style.interior, colours.Of(c.result).background.name(QColor::HexRgb).toUpper())
+                << c.style;
             EXPECT_EQ(style.fontColor, c.font) << c.style;
         }
-        EXPECT_EQ(sheet.styles.keys(), (QStringList{"Default", "s62", "s63", "s64", "s65", "s66", "s67", "s68", "s69", "s70",
-                                                     "s71", "s72", "s73", "s74", "s76"}));
+        EXPECT_EQ(sheet.styles.keys(), (QStringList{"Default", "s62", "s63", "s64", "s65", "s66", "s67",
+                                                    "s68", "s69", "s70", "s71", "s72", "s73", "s74", "s76"}));
         EXPECT_EQ(sheet.fontFamilies.size(), 10);
         EXPECT_EQ(sheet.fontFamilies.removeDuplicates(), 9);
         EXPECT_EQ(sheet.fontFamilies, QStringList{swiss ? "Swiss" : "Roman"});

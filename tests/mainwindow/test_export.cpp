@@ -165,7 +165,8 @@ TEST_F(ExportTest, AFolderThatRefusesTheFileShowsAnErrorAndLeavesNoFile)
     ASSERT_TRUE(QDir().mkpath(locked));
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
     // A privileged user writes anywhere; a folder of the kernel's refuses every new file.
-    const QString folder = ::access(locked.toLocal8Bit().constData(), W_OK) == 0 ? QStringLiteral("/proc/self") : locked;
+    const QString folder =
+        ::access(locked.toLocal8Bit().constData(), W_OK) == 0 ? QStringLiteral("/proc/self") : locked;
     AnswerDialog(folder + "/out");
     Export();
     ASSERT_EQ(ui->boxes.size(), 1);
