@@ -20,6 +20,12 @@ bool NonInteractiveUiServices::OpenUrl(const QUrl &url)
     return false;
 }
 
+FileDialogResult NonInteractiveUiServices::ChooseFiles(const FileDialogRequest &request)
+{
+    std::fprintf(stderr, "file dialog cancelled: %s\n", request.title.toUtf8().constData());
+    return {};
+}
+
 bool NonInteractiveRequested()
 {
     const char *value = std::getenv("VMK_NONINTERACTIVE");

@@ -2,7 +2,7 @@
 
 // Ui services for runs without anyone at the screen (VMK_NONINTERACTIVE set, e.g. headless
 // tests): every message box is written to standard error as "caption: text" and answers its
-// default button (OK, or Yes); opening links is refused.
+// default button (OK, or Yes); opening links is refused and a file dialog counts as cancelled.
 
 #include "core/ui_services.h"
 
@@ -14,6 +14,7 @@ public:
                          MsgButtons buttons) override;
     QDateTime Now() override { return QDateTime::currentDateTime(); }
     bool OpenUrl(const QUrl &url) override;
+    FileDialogResult ChooseFiles(const FileDialogRequest &request) override;
 };
 
 // True when the environment asks for it (VMK_NONINTERACTIVE set to anything but "" or "0").

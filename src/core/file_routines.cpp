@@ -64,11 +64,20 @@ QString WideExtractFileExt(const QString &path)
     return QString();
 }
 
+QString OfficeLockFileOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'));
+}
+
 bool IsFileInUse(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     if (path.isEmpty() || ::access(name.constData(), F_OK) != 0)
         return false;
+    // Office suites mark a document they have open with a lock file beside it instead of a lock.
+    if (QFileInfo::exists(OfficeLockFileOf(path)))
+        return true;
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return true;

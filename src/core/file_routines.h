@@ -25,8 +25,11 @@ bool WideFileExists(const QString &path);
 // The extension with its dot: searching back from the end, "" when a "/" or "\" or the start
 // comes before a ".".
 QString WideExtractFileExt(const QString &path);
-// False when the file does not exist; true when it cannot be opened for reading and writing or
-// another open of it holds a lock on it (flock, or an fcntl record lock).
+// False when the file does not exist; true when it cannot be opened for reading and writing,
+// another open of it holds a lock on it (flock, or an fcntl record lock), or an office suite's
+// lock file (OfficeLockFileOf) lies beside it.
 bool IsFileInUse(const QString &path);
+// ".~lock.<name>#" in the file's folder.
+QString OfficeLockFileOf(const QString &path);
 
 } // namespace vmk

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace vmk {
@@ -66,6 +67,22 @@ private:
     }
 };
 
+// "Excel File|*.xls|All|*" as Qt's name filters; a description without pattern matches all.
+QStringList NameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString pattern = i + 1 < parts.size() ? parts[i + 1] : QString();
+        if (parts[i].isEmpty() && pattern.isEmpty())
+            continue;
+        const QString patterns =
+            pattern.isEmpty() ? QStringLiteral("*") : QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return filters;
+}
+
 std::unique_ptr<UiServices> &Current()
 {
     static std::unique_ptr<UiServices> services = std::make_unique<QtUiServices>();
@@ -73,6 +90,36 @@ std::unique_ptr<UiServices> &Current()
 }
 
 } // namespace
+
+FileDialogResult UiServices::ChooseFiles(const FileDialogRequest &request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    if (!request.save && request.multiSelect)
+        mode = QFileDialog::ExistingFiles;
+    else if (!request.save && request.mustExist)
+        mode = QFileDialog::ExistingFile;
+    dialog.setFileMode(mode);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = NameFilters(request.filter);
+    FileDialogResult result;
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = request.filterIndex > 0 ? request.filterIndex : 1;
+        if (index <= filters.size())
+            dialog.selectNameFilter(filters[index - 1]);
+    }
+    if (!request.defaultExt.isEmpty())
+        dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return result;
+    result.files = dialog.selectedFiles();
+    result.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return result;
+}
 
 UiServices &Ui() { return *Current(); }
 

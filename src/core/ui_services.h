@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 
@@ -17,6 +18,25 @@ enum class MsgIcon { None, Question, Information, Warning, Error };
 enum class MsgButtons { Ok, YesNo, YesNoCancel };
 enum class MsgResult { Ok, Yes, No, Cancel };
 
+// A file dialog to show: filter as description/pattern pairs separated by "|", filterIndex
+// 1-based (0 takes the first pair).
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QString filter;
+    int filterIndex = 0;
+    QString initialDir;
+    QString fileName;
+    QString defaultExt;
+    bool multiSelect = false;
+    bool mustExist = false;
+};
+// What the user chose: the full paths (empty when cancelled) and the filter index in force.
+struct FileDialogResult {
+    QStringList files;
+    int filterIndex = 0;
+};
+
 class UiServices {
 public:
     virtual ~UiServices() = default;
@@ -26,6 +46,9 @@ public:
     virtual QDateTime Now() = 0;
     // Opens a file or link with the desktop's handler; false when that failed.
     virtual bool OpenUrl(const QUrl &url) = 0;
+    // Modal open or save dialog; the default shows Qt's file dialog. Any overwrite question is
+    // the caller's: the dialog itself never asks one.
+    virtual FileDialogResult ChooseFiles(const FileDialogRequest &request);
 };
 
 // The current services (the Qt ones unless a test installed others).

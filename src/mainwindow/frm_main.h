@@ -41,6 +41,7 @@ class MeterDriver;
 class Label;
 class MainWindowHooksAdapter;
 class ReportChartView;
+class TSaveDialogW;
 class WindowEndpoint;
 
 // Page indexes of MainPage.
@@ -271,6 +272,9 @@ public:
     void PrintAverageDay(std::function<void()> closed = {});
     void PrintAverageWeek(std::function<void()> closed = {});
     void btnExcelClick();
+    void ExportToExcel();
+    // The export's save dialog, created with its first use.
+    TSaveDialogW *SaveDialog = nullptr;
     void btnRefreshClick();
     // Data list and the editing of stored readings.
     void ShowDataList();

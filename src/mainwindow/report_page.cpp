@@ -167,6 +167,4 @@ void TFrmMain::WMSystemTimeChanged()
         cboData_DateFrom->SetDate(today);
 }
 
-void TFrmMain::btnExcelClick() {}
-
 } // namespace vmk

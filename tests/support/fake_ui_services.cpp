@@ -20,6 +20,16 @@ bool FakeUiServices::OpenUrl(const QUrl &url)
     return OpenUrlResult;
 }
 
+FileDialogResult FakeUiServices::ChooseFiles(const FileDialogRequest &request)
+{
+    fileDialogs.append(request);
+    if (fileAnswers.empty())
+        return {};
+    FileDialogResult answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
 ScopedFakeUi::ScopedFakeUi()
 {
     auto fake = std::make_unique<FakeUiServices>();

@@ -25,6 +25,8 @@ public:
                          MsgButtons buttons) override;
     QDateTime Now() override { return now; }
     bool OpenUrl(const QUrl &url) override;
+    // Records the request and answers the next scripted result (a cancel when none is left).
+    FileDialogResult ChooseFiles(const FileDialogRequest &request) override;
 
     QList<Box> boxes;
     std::deque<MsgResult> answers;
@@ -32,6 +34,8 @@ public:
     QDateTime now = QDateTime(QDate(2012, 6, 13), QTime(9, 5, 7));
     QList<QUrl> openedUrls;
     bool OpenUrlResult = true;
+    QList<FileDialogRequest> fileDialogs;
+    std::deque<FileDialogResult> fileAnswers;
 };
 
 // Installs a FakeUiServices for the lifetime of the object and puts the previous services back.

@@ -1,0 +1,38 @@
+#pragma once
+
+// Writes a file under a temporary name in the target's folder and puts it in the target's place
+// only when every byte is on disk, so a failed write never leaves a partial file under the
+// target's name and never harms a file that was there before.
+
+#include <QByteArray>
+#include <QString>
+
+namespace vmk {
+
+class ReplacingFile {
+public:
+    // Creates the temporary file (mode as the folder asks, see file_io.h); Created() tells
+    // whether that worked and ErrorText() why not.
+    explicit ReplacingFile(const QString &target);
+    // Removes the temporary file unless Commit succeeded.
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    bool Created() const { return fd_ >= 0 || committed_; }
+    // Writes all bytes, syncs them and renames the file to the target. False with ErrorText()
+    // set when any step failed; the temporary file is then removed.
+    bool Commit(const QByteArray &bytes);
+    const QString &ErrorText() const { return error_; }
+
+private:
+    void Fail(const char *step, int code);
+
+    QString target_;
+    QString temp_;
+    int fd_ = -1;
+    bool committed_ = false;
+    QString error_;
+};
+
+} // namespace vmk

@@ -1,0 +1,62 @@
+#include "core/date_format.h"
+#include "core/translation.h"
+#include "core/variant_conv.h"
+#include "data/excel_export.h"
+#include "data/report_queries.h"
+#include "data/schema.h"
+
+namespace vmk {
+
+QString UseLocaleDecimal(const QString &text, const QString &separator)
+{
+    if (separator.isEmpty() || separator == QLatin1String("."))
+        return text;
+    return QString(text).replace(QLatin1Char('.'), separator);
+}
+
+QString FormatLocaleDate(const QString &format, const QDate &date, const TDateSettingStructure &system)
+{
+    TFormatSettings settings = FormatSettings;
+    settings.DateSeparator = QLatin1Char(system.DateSeparator);
+    settings.ShortDateFormat = system.ShortDateFormat;
+    return FormatDateTime(format, QDateTime(date, QTime(0, 0)), settings);
+}
+
+QString ExcelPatientName(const QString &first, const QString &middle, const QString &last)
+{
+    if (middle.trimmed().isEmpty())
+        return first + QLatin1Char(',') + last;
+    return first + QLatin1Char(',') + middle + QLatin1Char(',') + last;
+}
+
+std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, const ExcelRowForms &forms)
+{
+    // Reading dates keep the program's own separator even in the system's date order.
+    TFormatSettings dateSettings = FormatSettings;
+    dateSettings.DateSeparator = QLatin1Char('-');
+    std::vector<ExcelReadingRow> rows;
+    rows.reserve(size_t(readings.RowCount()));
+    for (int i = 0; i < readings.RowCount(); ++i) {
+        const auto text = [&](const char *field) {
+            return VariantToStr(readings.Value(i, QLatin1String(field)));
+        };
+        ExcelReadingRow row;
+        const QVariant date = readings.Value(i, QLatin1String(col::fDate));
+        QDate day = date.toDate();
+        if (!day.isValid())
+            day = QDate::fromString(date.toString().left(10), Qt::ISODate);
+        row.date = FormatDateTime(forms.shortDateFormat, QDateTime(day, QTime(0, 0)), dateSettings);
+        row.time = text("strFTime");
+        row.slot = GetLangStr(text("fSlotTypeStr"));
+        row.value = UseLocaleDecimal(text("fCal_Value").trimmed(), forms.decimalSeparator);
+        row.type = GetLangStr(text("fValueTypeoldStr"));
+        row.status = GetLangStr(text("fValueStatusStr"));
+        row.meterId = GetLangStr(text(col::fMeterID));
+        row.comment = text(col::fComment);
+        row.result = ResultOfValue(readings.Value(i, forms.valueField).toDouble(), forms.targets);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace vmk

@@ -1,0 +1,207 @@
+#include "report_page_fixture.h"
+
+#include "core/file_routines.h"
+#include "core/open_dialog_w.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QXmlStreamReader>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace vmk {
+namespace {
+
+using test::ReportPageTest;
+
+// build/exports/, made when missing.
+QString ExportsFolder()
+{
+    const QString bin = qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
+    const QString folder = QDir(bin + QStringLiteral("/../exports")).absolutePath();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The cell texts of each row of the sheet, trimmed, in document order.
+QList<QStringList> SheetRows(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot open ") + path;
+        return {};
+    }
+    QXmlStreamReader reader(&file);
+    QList<QStringList> rows;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"Row")
+            rows.append(QStringList());
+        else if (reader.name() == u"Data")
+            rows.last().append(reader.readElementText().trimmed());
+    }
+    if (reader.hasError())
+        error = reader.errorString();
+    return rows;
+}
+
+class ExportTest : public ReportPageTest {
+protected:
+    ExportTest()
+    {
+        w().edtFirstName->setText(QStringLiteral("Ann <i>"));
+        w().edtMiddleName->setText(QString());
+        w().edtLastName->setText(QStringLiteral("O\"Neil & Co"));
+        SetRange(QStringLiteral("2012-06-01"), QStringLiteral("2012-06-13"));
+    }
+    void AnswerDialog(const QString &path) { ui->fileAnswers.push_back({{path}, 1}); }
+    void Export()
+    {
+        ui->boxes.clear();
+        w().btnExcelClick();
+    }
+    QString Folder() const { return QString::fromStdString(dir.path()); }
+};
+
+TEST_F(ExportTest, DataListRowsAreExportedWithTheirTextsForReview)
+{
+    const QStringList comments{QStringLiteral("<b>bold</b> & \"quoted\""), QStringLiteral("=1+2"),
+                               QStringLiteral("bell\x07 gone"), QStringLiteral("]]> end")};
+    const int values[] = {131, 130, 100, 90};
+    for (int i = 0; i < 4; ++i)
+        AddReading(QDateTime(QDate(2012, 6, i + 1), QTime(8, 0, 5)), values[i], 1, comments[i]);
+    w().RefreshReports();
+    ASSERT_EQ(Readings().RecordCount(), 4);
+
+    const QString path = ExportsFolder() + QStringLiteral("/data_list");
+    QFile::remove(path + ".xls");
+    AnswerDialog(path);
+    Export();
+    ASSERT_EQ(ui->fileDialogs.size(), 1);
+    EXPECT_EQ(ui->fileDialogs[0].fileName, "VORLEN_2012_06_13_09_05_07.xls");
+    EXPECT_EQ(ui->fileDialogs[0].title, "Export to Excel File");
+    EXPECT_EQ(BoxTexts(), QStringList{"Export to Excel finished!"});
+
+    QString error;
+    const QList<QStringList> rows = SheetRows(path + ".xls", error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(rows.size(), 12 + 4);
+    EXPECT_EQ(rows[1], (QStringList{"Patient:", "Ann <i>,O\"Neil & Co"}));
+    EXPECT_EQ(rows[7][1], w().edtRangeHigh->text().trimmed());
+    EXPECT_EQ(rows[9][1], w().edtRangeHypo->text().trimmed());
+    for (int i = 0; i < 4; ++i) {
+        const QStringList &cells = rows[12 + i];
+        ASSERT_EQ(cells.size(), 8) << i;
+        EXPECT_EQ(cells[1], "08:00:05");
+        EXPECT_EQ(cells[3], QString::number(values[i]));
+        EXPECT_EQ(cells[7], i == 2 ? QStringLiteral("bell gone") : comments[i]);
+    }
+    EXPECT_TRUE(rows[12][0].contains("2012")) << rows[12][0].toStdString();
+    // No temporary file is left beside the export.
+    EXPECT_EQ(QDir(ExportsFolder()).entryList({".data_list*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(ExportTest, NoRecordsCancelAndAFileInUseWriteNothing)
+{
+    Export();
+    EXPECT_EQ(BoxTexts(), QStringList{"No Records!"});
+    EXPECT_TRUE(ui->fileDialogs.isEmpty());
+
+    AddReadings({120});
+    w().RefreshReports();
+    Export();
+    EXPECT_TRUE(BoxTexts().isEmpty());
+    EXPECT_EQ(ui->fileDialogs.size(), 1);
+
+    // The name with ".xls" added is the one tested.
+    const QString path = Folder() + "/busy";
+    test::WriteTextFile((path + ".xls").toStdString(), "kept");
+    test::WriteTextFile(OfficeLockFileOf(path + ".xls").toStdString(), "lock");
+    AnswerDialog(path);
+    Export();
+    EXPECT_EQ(BoxTexts(), QStringList{"The selected file is in use!"});
+    EXPECT_EQ(test::ReadTextFile((path + ".xls").toStdString()), "kept");
+}
+
+TEST_F(ExportTest, OverwriteQuestionNoProposesTheSecondNameAndYesReplaces)
+{
+    AddReadings({120, 80});
+    w().RefreshReports();
+    const QString taken = Folder() + "/taken.XLS";
+    test::WriteTextFile(taken.toStdString(), "old");
+    AnswerDialog(taken);
+    AnswerDialog(Folder() + "/free");
+    ui->answers.push_back(MsgResult::No);
+    Export();
+    ASSERT_EQ(ui->fileDialogs.size(), 2);
+    EXPECT_EQ(ui->fileDialogs[1].fileName, "VORLEN2012-06-13 09_05_07.xls");
+    EXPECT_EQ(ui->boxes[0].text, taken + " already exists, do you want to overwrite this file?");
+    EXPECT_EQ(ui->boxes[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(test::ReadTextFile(taken.toStdString()), "old");
+    EXPECT_TRUE(QFileInfo::exists(Folder() + "/free.xls"));
+
+    AnswerDialog(taken);
+    ui->answers.push_back(MsgResult::Yes);
+    Export();
+    EXPECT_EQ(BoxTexts().last(), "Export to Excel finished!");
+    QString error;
+    EXPECT_EQ(SheetRows(taken, error).size(), 12 + 2);
+    EXPECT_TRUE(error.isEmpty());
+
+    AnswerDialog(taken);
+    ui->answers.push_back(MsgResult::Cancel);
+    Export();
+    EXPECT_EQ(BoxTexts().size(), 1);
+}
+
+TEST_F(ExportTest, AFolderThatRefusesTheFileShowsAnErrorAndLeavesNoFile)
+{
+    AddReadings({120});
+    w().RefreshReports();
+    const QString locked = Folder() + "/readonly";
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    // A privileged user writes anywhere; a folder of the kernel's refuses every new file.
+    const QString folder =
+        ::access(locked.toLocal8Bit().constData(), W_OK) == 0 ? QStringLiteral("/proc/self") : locked;
+    AnswerDialog(folder + "/out");
+    Export();
+    ASSERT_EQ(ui->boxes.size(), 1);
+    EXPECT_EQ(ui->boxes[0].icon, MsgIcon::Error);
+    EXPECT_EQ(ui->boxes[0].text, "Can't create file " + folder + "/out.xls");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/out.xls"));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(ExportTest, AWriteThatFailsHalfwayLeavesNoFileAndNoSuccess)
+{
+    for (int i = 0; i < 200; ++i)
+        AddReading(QDateTime(QDate(2012, 6, 1 + i % 12), QTime(8, 0, i % 60)), 100 + i);
+    w().RefreshReports();
+    const QString path = Folder() + "/big.xls";
+    test::WriteTextFile(path.toStdString(), "previous export");
+    AnswerDialog(path);
+    ui->answers.push_back(MsgResult::Yes);
+    // A file-size limit makes the write fail part way, as a full disk would.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Export();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(ui->boxes.size(), 2);
+    EXPECT_EQ(ui->boxes[1].icon, MsgIcon::Error);
+    EXPECT_TRUE(ui->boxes[1].text.startsWith("Export to Excel failed!")) << ui->boxes[1].text.toStdString();
+    EXPECT_FALSE(BoxTexts().contains("Export to Excel finished!"));
+    EXPECT_EQ(test::ReadTextFile(path.toStdString()), "previous export");
+    EXPECT_EQ(QDir(Folder()).entryList({".big*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+} // namespace
+} // namespace vmk
