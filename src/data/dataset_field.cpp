@@ -1,5 +1,6 @@
 #include "data/dataset_field.h"
 
+#include "core/not_valid_error.h"
 #include "data/dataset.h"
 #include "data/sqlite_db.h"
 
@@ -125,11 +126,6 @@ std::optional<bool> ParseBool(const QString &text)
     if (t == QLatin1String("false") || t == QLatin1String("no") || t == QLatin1String("0"))
         return false;
     return std::nullopt;
-}
-
-[[noreturn]] void ConversionError(const QVariant &value, const char *what)
-{
-    throw DatabaseError(QStringLiteral("'%1' is not a valid %2").arg(value.toString(), QLatin1String(what)));
 }
 
 } // namespace
@@ -279,7 +275,7 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
             bool ok = false;
             const qlonglong v = value.toString().trimmed().toLongLong(&ok);
             if (!ok)
-                ConversionError(value, "integer value");
+                ThrowNotValid<DatabaseError>(value.toString(), QStringLiteral("integer value"));
             return QVariant(v);
         }
     case FieldType::Float:
@@ -287,7 +283,7 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
             return QVariant(value.toDouble());
         if (const auto v = ParseFloat(value.toString()))
             return QVariant(*v);
-        ConversionError(value, "floating point value");
+        ThrowNotValid<DatabaseError>(value.toString(), QStringLiteral("floating point value"));
     case FieldType::Boolean:
         if (value.typeId() == QMetaType::Bool)
             return value;
@@ -295,7 +291,7 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
             return QVariant(value.toDouble() != 0);
         if (const auto v = ParseBool(value.toString()))
             return QVariant(*v);
-        ConversionError(value, "boolean value");
+        ThrowNotValid<DatabaseError>(value.toString(), QStringLiteral("boolean value"));
     case FieldType::DateTime:
     case FieldType::Date:
     case FieldType::Time:
@@ -313,7 +309,7 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
             return Normalise(type, FromDayNumber(value.toDouble()));
         if (const auto dt = ParseDateTimeText(value.toString()))
             return Normalise(type, *dt);
-        ConversionError(value, "date and time");
+        ThrowNotValid<DatabaseError>(value.toString(), QStringLiteral("date and time"));
     case FieldType::Blob:
         return value.toByteArray();
     case FieldType::Unknown:
