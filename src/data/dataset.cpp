@@ -3,6 +3,7 @@
 #include "data/sqlite_db.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vmk {
 
@@ -10,21 +11,25 @@ Dataset::Dataset(SqliteDb *db, QObject *parent) : QObject(parent), db_(db) {}
 
 Dataset::~Dataset() = default;
 
-void Dataset::SetConnection(SqliteDb *db) {
+void Dataset::SetConnection(SqliteDb *db)
+{
     Close();
     db_ = db;
 }
 
-QString Dataset::ErrorPrefix() const {
+QString Dataset::ErrorPrefix() const
+{
     return objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ");
 }
 
-void Dataset::Fire(const Handler &handler) {
+void Dataset::Fire(const Handler &handler)
+{
     if (handler)
         handler(*this);
 }
 
-void Dataset::SetState(DataSetState state) {
+void Dataset::SetState(DataSetState state)
+{
     if (state_ == state)
         return;
     state_ = state;
@@ -32,21 +37,24 @@ void Dataset::SetState(DataSetState state) {
         emit StateChanged();
 }
 
-void Dataset::CheckActive() const {
+void Dataset::CheckActive() const
+{
     if (state_ == DataSetState::Inactive)
         throw DatabaseError(ErrorPrefix() + QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 // --- statement and parameters
 
-void Dataset::SetSQL(const QString &sql) {
+void Dataset::SetSQL(const QString &sql)
+{
     Close();
     sql_ = sql;
     ParseParams();
 }
 
 // Collects the ":name" placeholders outside literals, quoted names and comments, once each.
-void Dataset::ParseParams() {
+void Dataset::ParseParams()
+{
     std::vector<DatasetParam> old = std::move(params_);
     params_.clear();
     const QString &s = sql_;
@@ -54,8 +62,7 @@ void Dataset::ParseParams() {
     auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
     for (int i = 0; i < n; ++i) {
         const QChar c = s.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
-            c == QLatin1Char('[')) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             ++i;
             while (i < n && s.at(i) != close)
@@ -68,8 +75,8 @@ void Dataset::ParseParams() {
             while (i + 1 < n && !(s.at(i) == QLatin1Char('*') && s.at(i + 1) == QLatin1Char('/')))
                 ++i;
             ++i;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(s.at(i + 1)) &&
-                   !s.at(i + 1).isDigit() && (i == 0 || s.at(i - 1) != QLatin1Char(':'))) {
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(s.at(i + 1)) && !s.at(i + 1).isDigit() &&
+                   (i == 0 || s.at(i - 1) != QLatin1Char(':'))) {
             int j = i + 1;
             while (j < n && isNameChar(s.at(j)))
                 ++j;
@@ -87,13 +94,15 @@ void Dataset::ParseParams() {
     }
 }
 
-DatasetParam &Dataset::Param(int index) {
+DatasetParam &Dataset::Param(int index)
+{
     if (index < 0 || index >= ParamCount())
         throw DatabaseError(ErrorPrefix() + QStringLiteral("Parameter index %1 out of range").arg(index));
     return params_[static_cast<size_t>(index)];
 }
 
-DatasetParam *Dataset::FindParam(const QString &name) {
+DatasetParam *Dataset::FindParam(const QString &name)
+{
     QString wanted = name;
     if (wanted.startsWith(QLatin1Char(':')))
         wanted.remove(0, 1);
@@ -104,13 +113,15 @@ DatasetParam *Dataset::FindParam(const QString &name) {
     return nullptr;
 }
 
-DatasetParam &Dataset::ParamByName(const QString &name) {
+DatasetParam &Dataset::ParamByName(const QString &name)
+{
     if (DatasetParam *p = FindParam(name))
         return *p;
     throw DatabaseError(ErrorPrefix() + QStringLiteral("Parameter '%1' not found").arg(name));
 }
 
-void Dataset::BindParams(SqlStatement &stmt) const {
+void Dataset::BindParams(SqlStatement &stmt) const
+{
     const int count = stmt.ParameterCount();
     for (int i = 1; i <= count; ++i) {
         QString name = stmt.ParameterName(i);
@@ -124,19 +135,22 @@ void Dataset::BindParams(SqlStatement &stmt) const {
     }
 }
 
-SqliteDb &Dataset::Db() const {
+SqliteDb &Dataset::Db() const
+{
     if (!db_ || !db_->IsOpen())
         throw DatabaseError(ErrorPrefix() + QStringLiteral("Missing connection or connection not open"));
     return *db_;
 }
 
-int Dataset::ExecSQL() {
+int Dataset::ExecSQL()
+{
     SqlStatement stmt(Db(), sql_);
     BindParams(stmt);
     return stmt.Execute();
 }
 
-void Dataset::SetUpdateTable(const QString &table, const QString &keyField) {
+void Dataset::SetUpdateTable(const QString &table, const QString &keyField)
+{
     CheckSqlIdentifier(table, "table");
     if (!keyField.isEmpty())
         CheckSqlIdentifier(keyField, "field");
@@ -146,13 +160,15 @@ void Dataset::SetUpdateTable(const QString &table, const QString &keyField) {
 
 // --- fields
 
-Field &Dataset::Fields(int index) const {
+Field &Dataset::Fields(int index) const
+{
     if (index < 0 || index >= FieldCount())
         throw DatabaseError(ErrorPrefix() + QStringLiteral("Field index %1 out of range").arg(index));
     return *fields_[static_cast<size_t>(index)];
 }
 
-Field *Dataset::FindField(const QString &name) const {
+Field *Dataset::FindField(const QString &name) const
+{
     for (Field *f : fields_) {
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f;
@@ -160,20 +176,23 @@ Field *Dataset::FindField(const QString &name) const {
     return nullptr;
 }
 
-Field &Dataset::FieldByName(const QString &name) const {
+Field &Dataset::FieldByName(const QString &name) const
+{
     if (Field *f = FindField(name))
         return *f;
     throw DatabaseError(ErrorPrefix() + QStringLiteral("Field '%1' not found").arg(name));
 }
 
-QStringList Dataset::FieldNames() const {
+QStringList Dataset::FieldNames() const
+{
     QStringList names;
     for (const Field *f : fields_)
         names << f->FieldName();
     return names;
 }
 
-Field &Dataset::AddField(const QString &name, FieldKind kind, FieldType type) {
+Field &Dataset::AddField(const QString &name, FieldKind kind, FieldType type)
+{
     if (Active())
         throw DatabaseError(ErrorPrefix() + QStringLiteral("Cannot add fields to an open dataset"));
     for (const auto &f : allFields_) {
@@ -188,13 +207,14 @@ Field &Dataset::AddField(const QString &name, FieldKind kind, FieldType type) {
     return field;
 }
 
-Field &Dataset::AddCalculatedField(const QString &name, FieldType type) {
+Field &Dataset::AddCalculatedField(const QString &name, FieldType type)
+{
     return AddField(name, FieldKind::Calculated, type);
 }
 
-Field &Dataset::AddLookupField(const QString &name, FieldType type, const QString &keyFields,
-                               Dataset *lookupDataSet, const QString &lookupKeyFields,
-                               const QString &lookupResultField) {
+Field &Dataset::AddLookupField(const QString &name, FieldType type, const QString &keyFields, Dataset *lookupDataSet,
+                               const QString &lookupKeyFields, const QString &lookupResultField)
+{
     Field &field = AddField(name, FieldKind::Lookup, type);
     field.keyFields_ = keyFields;
     field.lookupDataSet_ = lookupDataSet;
@@ -205,7 +225,8 @@ Field &Dataset::AddLookupField(const QString &name, FieldType type, const QStrin
 
 // Builds the field list from the result columns: data fields in column order (a field object
 // keeps its identity across reopening), then the calculated and lookup fields.
-void Dataset::BindFields(SqlStatement &stmt) {
+void Dataset::BindFields(SqlStatement &stmt)
+{
     for (auto &f : allFields_) {
         if (f->Kind() == FieldKind::Data)
             f->present_ = false;
@@ -215,9 +236,8 @@ void Dataset::BindFields(SqlStatement &stmt) {
     for (int i = 0; i < columns; ++i) {
         QString name = stmt.ColumnName(i);
         const QString base = name;
-        for (int k = 1; std::any_of(list.begin(), list.end(), [&](Field *f) {
-                 return f->FieldName().compare(name, Qt::CaseInsensitive) == 0;
-             });
+        for (int k = 1; std::any_of(list.begin(), list.end(),
+                                    [&](Field *f) { return f->FieldName().compare(name, Qt::CaseInsensitive) == 0; });
              ++k)
             name = base + QStringLiteral("_%1").arg(k);
         Field *field = nullptr;
@@ -250,7 +270,8 @@ void Dataset::BindFields(SqlStatement &stmt) {
     fields_ = std::move(list);
 }
 
-std::vector<Dataset::Row> Dataset::ReadRows() {
+std::vector<Dataset::Row> Dataset::ReadRows()
+{
     SqlStatement stmt(Db(), sql_);
     BindParams(stmt);
     BindFields(stmt);
@@ -261,7 +282,8 @@ std::vector<Dataset::Row> Dataset::ReadRows() {
         row.id = nextRowId_++;
         row.values.resize(fields_.size());
         for (int i = 0; i < columns; ++i)
-            row.values[static_cast<size_t>(i)] = FieldValueFromStorage(fields_[static_cast<size_t>(i)]->DataType(), stmt.ColumnValue(i));
+            row.values[static_cast<size_t>(i)] =
+                FieldValueFromStorage(fields_[static_cast<size_t>(i)]->DataType(), stmt.ColumnValue(i));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -269,7 +291,8 @@ std::vector<Dataset::Row> Dataset::ReadRows() {
 
 // --- open and close
 
-void Dataset::Open() {
+void Dataset::Open()
+{
     if (Active())
         return;
     Fire(BeforeOpen);
@@ -302,7 +325,8 @@ void Dataset::Open() {
         Fire(AfterScroll);
 }
 
-void Dataset::Close() {
+void Dataset::Close()
+{
     if (!Active())
         return;
     Fire(BeforeClose);
@@ -317,14 +341,16 @@ void Dataset::Close() {
     Fire(AfterClose);
 }
 
-void Dataset::SetActive(bool active) {
+void Dataset::SetActive(bool active)
+{
     if (active)
         Open();
     else
         Close();
 }
 
-void Dataset::Requery() {
+void Dataset::Requery()
+{
     if (!Active()) {
         Open();
         return;
@@ -339,7 +365,8 @@ void Dataset::Requery() {
     First();
 }
 
-void Dataset::Refresh() {
+void Dataset::Refresh()
+{
     CheckActive();
     CheckBrowseMode();
     const Field *key = keyField_.isEmpty() ? nullptr : FindField(keyField_);
@@ -361,12 +388,14 @@ void Dataset::Refresh() {
 
 // --- cursor
 
-void Dataset::MoveCursor(int row) {
+void Dataset::MoveCursor(int row)
+{
     cur_ = row;
     NotifyCurrent();
 }
 
-void Dataset::First() {
+void Dataset::First()
+{
     CheckBrowseMode();
     Fire(BeforeScroll);
     MoveCursor(rows_.empty() ? -1 : 0);
@@ -375,7 +404,8 @@ void Dataset::First() {
     Fire(AfterScroll);
 }
 
-void Dataset::Last() {
+void Dataset::Last()
+{
     CheckBrowseMode();
     Fire(BeforeScroll);
     MoveCursor(RecordCount() - 1);
@@ -384,11 +414,18 @@ void Dataset::Last() {
     Fire(AfterScroll);
 }
 
-void Dataset::Next() { MoveBy(1); }
+void Dataset::Next()
+{
+    MoveBy(1);
+}
 
-void Dataset::Prior() { MoveBy(-1); }
+void Dataset::Prior()
+{
+    MoveBy(-1);
+}
 
-int Dataset::MoveBy(int distance) {
+int Dataset::MoveBy(int distance)
+{
     CheckBrowseMode();
     Fire(BeforeScroll);
     if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_))
@@ -419,13 +456,15 @@ int Dataset::MoveBy(int distance) {
     return moved;
 }
 
-int Dataset::RecNo() const {
+int Dataset::RecNo() const
+{
     if (!Active() || cur_ < 0)
         return -1;
     return cur_ + 1;
 }
 
-void Dataset::SetRecNo(int recNo) {
+void Dataset::SetRecNo(int recNo)
+{
     CheckBrowseMode();
     if (recNo == RecNo() || recNo < 1 || recNo > RecordCount())
         return;
@@ -435,13 +474,15 @@ void Dataset::SetRecNo(int recNo) {
     Fire(AfterScroll);
 }
 
-DatasetBookmark Dataset::GetBookmark() const {
+DatasetBookmark Dataset::GetBookmark() const
+{
     if (!Active() || cur_ < 0)
         return {};
     return {rows_[static_cast<size_t>(cur_)].id};
 }
 
-int Dataset::RowOfId(qint64 id) const {
+int Dataset::RowOfId(qint64 id) const
+{
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].id == id)
             return static_cast<int>(i);
@@ -449,11 +490,13 @@ int Dataset::RowOfId(qint64 id) const {
     return -1;
 }
 
-bool Dataset::BookmarkValid(const DatasetBookmark &bookmark) const {
+bool Dataset::BookmarkValid(const DatasetBookmark &bookmark) const
+{
     return Active() && bookmark.IsValid() && RowOfId(bookmark.id) >= 0;
 }
 
-void Dataset::GotoBookmark(const DatasetBookmark &bookmark) {
+void Dataset::GotoBookmark(const DatasetBookmark &bookmark)
+{
     CheckBrowseMode();
     const int row = bookmark.IsValid() ? RowOfId(bookmark.id) : -1;
     if (row < 0)
@@ -466,9 +509,13 @@ void Dataset::GotoBookmark(const DatasetBookmark &bookmark) {
 
 // --- grids
 
-void Dataset::DisableControls() { ++disableCount_; }
+void Dataset::DisableControls()
+{
+    ++disableCount_;
+}
 
-void Dataset::EnableControls() {
+void Dataset::EnableControls()
+{
     if (disableCount_ == 0)
         return;
     if (--disableCount_ == 0) {
@@ -477,22 +524,26 @@ void Dataset::EnableControls() {
     }
 }
 
-void Dataset::NotifyData() {
+void Dataset::NotifyData()
+{
     if (disableCount_ == 0)
         emit DataChanged();
 }
 
-void Dataset::NotifyRow(int row) {
+void Dataset::NotifyRow(int row)
+{
     if (disableCount_ == 0 && row >= 0)
         emit RowChanged(row);
 }
 
-void Dataset::NotifyCurrent() {
+void Dataset::NotifyCurrent()
+{
     if (disableCount_ == 0)
         emit CurrentRowChanged(cur_);
 }
 
-QVariant Dataset::ValueAt(int row, int fieldIndex) const {
+QVariant Dataset::ValueAt(int row, int fieldIndex) const
+{
     if (row < 0 || row >= RecordCount() || fieldIndex < 0 || fieldIndex >= FieldCount())
         return QVariant();
     const bool editing = state_ == DataSetState::Edit || state_ == DataSetState::Insert;
@@ -500,12 +551,14 @@ QVariant Dataset::ValueAt(int row, int fieldIndex) const {
     return RowValue(r, *fields_[static_cast<size_t>(fieldIndex)]);
 }
 
-QVariant Dataset::ValueAt(int row, const QString &fieldName) const {
+QVariant Dataset::ValueAt(int row, const QString &fieldName) const
+{
     const Field *field = FindField(fieldName);
     return field ? ValueAt(row, field->Index()) : QVariant();
 }
 
-const Dataset::Row *Dataset::ActiveRow() const {
+const Dataset::Row *Dataset::ActiveRow() const
+{
     switch (state_) {
     case DataSetState::CalcFields:
         return calcRow_;
@@ -520,19 +573,16 @@ const Dataset::Row *Dataset::ActiveRow() const {
     return nullptr;
 }
 
-Dataset::Row *Dataset::ActiveRowForWrite() {
-    switch (state_) {
-    case DataSetState::CalcFields:
-        return calcRow_;
-    case DataSetState::Edit:
-    case DataSetState::Insert:
-        return &buffer_;
-    default:
+Dataset::Row *Dataset::ActiveRowForWrite()
+{
+    // Browsing shows a stored row; only the calculation row and the edit buffer take writes.
+    if (state_ == DataSetState::Browse)
         return nullptr;
-    }
+    return const_cast<Row *>(std::as_const(*this).ActiveRow());
 }
 
-QVariant Dataset::RowValue(const Row &row, const Field &field) const {
+QVariant Dataset::RowValue(const Row &row, const Field &field) const
+{
     if (field.Kind() == FieldKind::Lookup)
         return LookupValue(field, row);
     const auto slot = static_cast<size_t>(field.slot_);

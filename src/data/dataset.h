@@ -138,9 +138,8 @@ public:
     QStringList FieldNames() const;
     // Define before Open; they stay across Close/Open.
     Field &AddCalculatedField(const QString &name, FieldType type);
-    Field &AddLookupField(const QString &name, FieldType type, const QString &keyFields,
-                          Dataset *lookupDataSet, const QString &lookupKeyFields,
-                          const QString &lookupResultField);
+    Field &AddLookupField(const QString &name, FieldType type, const QString &keyFields, Dataset *lookupDataSet,
+                          const QString &lookupKeyFields, const QString &lookupResultField);
 
     // --- cursor
     void First();
@@ -166,8 +165,7 @@ public:
     bool Locate(const QString &keyFields, const QVariant &keyValues, LocateOptions options = {});
     // Value of ResultFields (';' gives a QVariantList) in the first matching row without moving
     // the cursor; a null QVariant when none matches.
-    QVariant Lookup(const QString &keyFields, const QVariant &keyValues,
-                    const QString &resultFields) const;
+    QVariant Lookup(const QString &keyFields, const QVariant &keyValues, const QString &resultFields) const;
 
     // --- editing
     void Append();
@@ -272,9 +270,9 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     DataSetState state_ = DataSetState::Inactive;
-    Row buffer_;             // the record being edited or inserted
+    Row buffer_;               // the record being edited or inserted
     int insertReturnRow_ = -1; // row current before an insert, for Cancel
-    Row *calcRow_ = nullptr; // the record OnCalcFields works on
+    Row *calcRow_ = nullptr;   // the record OnCalcFields works on
     bool modified_ = false;
     QString sortText_;
     int disableCount_ = 0;

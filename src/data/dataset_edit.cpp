@@ -11,7 +11,8 @@ namespace vmk {
 
 namespace {
 
-bool SameValue(const QVariant &a, const QVariant &b) {
+bool SameValue(const QVariant &a, const QVariant &b)
+{
     const bool nullA = !a.isValid() || a.isNull();
     const bool nullB = !b.isValid() || b.isNull();
     if (nullA || nullB)
@@ -21,18 +22,21 @@ bool SameValue(const QVariant &a, const QVariant &b) {
 
 } // namespace
 
-void Dataset::CheckCanModify() const {
+void Dataset::CheckCanModify() const
+{
     CheckActive();
     if (readOnly_ || updateTable_.isEmpty())
         throw DatabaseError(ErrorPrefix() + QStringLiteral("Cannot modify a read-only dataset"));
 }
 
-bool Dataset::IsWritable(const Field &field) const {
+bool Dataset::IsWritable(const Field &field) const
+{
     return field.Kind() == FieldKind::Data && !field.originColumn_.isEmpty() &&
            field.originTable_.compare(updateTable_, Qt::CaseInsensitive) == 0;
 }
 
-void Dataset::CheckBrowseMode() {
+void Dataset::CheckBrowseMode()
+{
     CheckActive();
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
         if (modified_)
@@ -42,7 +46,8 @@ void Dataset::CheckBrowseMode() {
     }
 }
 
-void Dataset::Edit() {
+void Dataset::Edit()
+{
     CheckActive();
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return;
@@ -61,11 +66,18 @@ void Dataset::Edit() {
     Fire(AfterEdit);
 }
 
-void Dataset::Insert() { BeginInsertAppend(false); }
+void Dataset::Insert()
+{
+    BeginInsertAppend(false);
+}
 
-void Dataset::Append() { BeginInsertAppend(true); }
+void Dataset::Append()
+{
+    BeginInsertAppend(true);
+}
 
-void Dataset::BeginInsertAppend(bool append) {
+void Dataset::BeginInsertAppend(bool append)
+{
     CheckBrowseMode();
     CheckCanModify();
     Fire(BeforeInsert);
@@ -96,7 +108,8 @@ void Dataset::BeginInsertAppend(bool append) {
     Fire(AfterScroll);
 }
 
-void Dataset::Post() {
+void Dataset::Post()
+{
     CheckActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         throw DatabaseError(ErrorPrefix() + QStringLiteral("Dataset not in edit or insert mode"));
@@ -120,7 +133,8 @@ void Dataset::Post() {
     Fire(AfterPost);
 }
 
-void Dataset::Cancel() {
+void Dataset::Cancel()
+{
     CheckActive();
     if (state_ == DataSetState::Edit) {
         Fire(BeforeCancel);
@@ -145,7 +159,8 @@ void Dataset::Cancel() {
     }
 }
 
-void Dataset::Delete() {
+void Dataset::Delete()
+{
     CheckActive();
     if (state_ == DataSetState::Insert) {
         Cancel();
@@ -171,11 +186,13 @@ void Dataset::Delete() {
 
 // --- calculated fields
 
-bool Dataset::HasCalculatedFields() const {
+bool Dataset::HasCalculatedFields() const
+{
     return std::any_of(fields_.begin(), fields_.end(), [](const Field *f) { return f->IsCalculated(); });
 }
 
-void Dataset::CalculateRow(Row &row) {
+void Dataset::CalculateRow(Row &row)
+{
     if (!HasCalculatedFields())
         return;
     for (const Field *f : fields_) {
@@ -197,14 +214,16 @@ void Dataset::CalculateRow(Row &row) {
     calcRow_ = savedRow;
 }
 
-void Dataset::CalculateAll() {
+void Dataset::CalculateAll()
+{
     if (!HasCalculatedFields())
         return;
     for (Row &row : rows_)
         CalculateRow(row);
 }
 
-void Dataset::FieldChanged(Field &field) {
+void Dataset::FieldChanged(Field &field)
+{
     if (field.Kind() == FieldKind::Data) {
         modified_ = true;
         CalculateRow(buffer_);
@@ -214,7 +233,8 @@ void Dataset::FieldChanged(Field &field) {
 
 // --- writing
 
-void Dataset::WriteInsert() {
+void Dataset::WriteInsert()
+{
     SqliteDb &db = Db();
     QStringList columns;
     QStringList marks;
@@ -238,7 +258,8 @@ void Dataset::WriteInsert() {
 
 // Reads the new row back so that autonumbers and column defaults show; a table without row
 // IDs keeps what was posted.
-void Dataset::ReadBackInserted(qint64 rowId) {
+void Dataset::ReadBackInserted(qint64 rowId)
+{
     SqliteDb &db = Db();
     if (!db.TableHasRowId(updateTable_))
         return;
@@ -252,8 +273,8 @@ void Dataset::ReadBackInserted(qint64 rowId) {
     }
     if (columns.isEmpty())
         return;
-    SqlStatement stmt(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                              .arg(columns.join(QLatin1Char(',')), updateTable_));
+    SqlStatement stmt(
+        db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(columns.join(QLatin1Char(',')), updateTable_));
     stmt.Bind(1, rowId);
     if (!stmt.Step())
         return;
@@ -264,7 +285,8 @@ void Dataset::ReadBackInserted(qint64 rowId) {
 }
 
 // Appends the condition that finds the stored row: its key, or every value it was read with.
-void Dataset::AppendRowMatch(QString &sql, QVariantList &args, const Row &row) const {
+void Dataset::AppendRowMatch(QString &sql, QVariantList &args, const Row &row) const
+{
     if (!keyField_.isEmpty()) {
         const Field *key = FindField(keyField_);
         if (!key || !IsWritable(*key))
@@ -287,7 +309,8 @@ void Dataset::AppendRowMatch(QString &sql, QVariantList &args, const Row &row) c
                .arg(updateTable_, terms.join(QStringLiteral(" AND ")));
 }
 
-void Dataset::WriteUpdate() {
+void Dataset::WriteUpdate()
+{
     const Row &old = rows_[static_cast<size_t>(cur_)];
     QStringList sets;
     QVariantList args;
@@ -307,7 +330,8 @@ void Dataset::WriteUpdate() {
         throw DatabaseError(ErrorPrefix() + QStringLiteral("Record not found or changed by another user"));
 }
 
-void Dataset::WriteDelete(const Row &row) {
+void Dataset::WriteDelete(const Row &row)
+{
     QString sql = QStringLiteral("DELETE FROM %1").arg(updateTable_);
     QVariantList args;
     AppendRowMatch(sql, args, row);

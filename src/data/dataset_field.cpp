@@ -1,5 +1,6 @@
 #include "data/dataset_field.h"
 
+#include "core/not_valid_error.h"
 #include "data/dataset.h"
 #include "data/sqlite_db.h"
 
@@ -21,7 +22,8 @@ namespace {
 // Day zero of the class library's date-time numbers; a time alone lies on it.
 const QDate kDayZero(1899, 12, 30);
 
-bool IsNumber(const QVariant &v) {
+bool IsNumber(const QVariant &v)
+{
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -39,19 +41,26 @@ bool IsNumber(const QVariant &v) {
     }
 }
 
-bool IsFloat(const QVariant &v) {
+bool IsFloat(const QVariant &v)
+{
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
-bool IsNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool IsNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
-QString FloatText(double v) { return QString::number(v, 'g', 15); }
+QString FloatText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
 
-std::optional<QDateTime> ParseDateTimeText(const QString &text) {
-    static const QRegularExpression dateTime(QStringLiteral(
-        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
-    static const QRegularExpression timeOnly(
-        QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?$"));
+std::optional<QDateTime> ParseDateTimeText(const QString &text)
+{
+    static const QRegularExpression dateTime(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
+    static const QRegularExpression timeOnly(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?$"));
     const QString t = text.trimmed();
     auto number = [](const QRegularExpressionMatch &m, int n) { return m.captured(n).toInt(); };
     auto msecs = [](const QRegularExpressionMatch &m, int n) {
@@ -73,19 +82,21 @@ std::optional<QDateTime> ParseDateTimeText(const QString &text) {
     return WallClockDateTime(date, time);
 }
 
-QDateTime FromDayNumber(double days) {
+QDateTime FromDayNumber(double days)
+{
     const double whole = std::floor(days);
     const auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
     return WallClockDateTime(kDayZero.addDays(static_cast<qint64>(whole)),
                              QTime::fromMSecsSinceStartOfDay(std::min(msecs, 86399999)));
 }
 
-double ToDayNumber(const QDateTime &dt) {
-    return static_cast<double>(kDayZero.daysTo(dt.date())) +
-           dt.time().msecsSinceStartOfDay() / 86400000.0;
+double ToDayNumber(const QDateTime &dt)
+{
+    return static_cast<double>(kDayZero.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-QDateTime Normalise(FieldType type, const QDateTime &dt) {
+QDateTime Normalise(FieldType type, const QDateTime &dt)
+{
     if (type == FieldType::Date)
         return WallClockDateTime(dt.date(), QTime(0, 0));
     if (type == FieldType::Time)
@@ -93,7 +104,8 @@ QDateTime Normalise(FieldType type, const QDateTime &dt) {
     return dt;
 }
 
-std::optional<double> ParseFloat(const QString &text) {
+std::optional<double> ParseFloat(const QString &text)
+{
     QString t = text.trimmed();
     bool ok = false;
     double v = t.toDouble(&ok);
@@ -106,7 +118,8 @@ std::optional<double> ParseFloat(const QString &text) {
     return v;
 }
 
-std::optional<bool> ParseBool(const QString &text) {
+std::optional<bool> ParseBool(const QString &text)
+{
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("1"))
         return true;
@@ -115,13 +128,10 @@ std::optional<bool> ParseBool(const QString &text) {
     return std::nullopt;
 }
 
-[[noreturn]] void ConversionError(const QVariant &value, const char *what) {
-    throw DatabaseError(QStringLiteral("'%1' is not a valid %2").arg(value.toString(), QLatin1String(what)));
-}
-
 } // namespace
 
-QDateTime WallClockDateTime(const QDate &date, const QTime &time) {
+QDateTime WallClockDateTime(const QDate &date, const QTime &time)
+{
     QDateTime dt(date, time);
     if (dt.isValid() || !date.isValid() || !time.isValid())
         return dt;
@@ -130,7 +140,8 @@ QDateTime WallClockDateTime(const QDate &date, const QTime &time) {
     return QDateTime(date, time, Qt::OffsetFromUTC, QDateTime(date.addDays(-1), time).offsetFromUtc());
 }
 
-FieldType FieldTypeFromDeclared(const QString &declaredType) {
+FieldType FieldTypeFromDeclared(const QString &declaredType)
+{
     const QString t = declaredType.trimmed().toUpper();
     if (t.isEmpty())
         return FieldType::Unknown;
@@ -144,8 +155,8 @@ FieldType FieldTypeFromDeclared(const QString &declaredType) {
         return FieldType::Time;
     if (t.contains(QLatin1String("INT")) || t.contains(QLatin1String("COUNTER")))
         return FieldType::Integer;
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
-        t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("MEMO")))
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")) ||
+        t.contains(QLatin1String("MEMO")))
         return FieldType::String;
     if (t.contains(QLatin1String("BLOB")))
         return FieldType::Blob;
@@ -156,13 +167,15 @@ FieldType FieldTypeFromDeclared(const QString &declaredType) {
     return FieldType::String;
 }
 
-int FieldSizeFromDeclared(const QString &declaredType) {
+int FieldSizeFromDeclared(const QString &declaredType)
+{
     static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
     const QRegularExpressionMatch m = size.match(declaredType);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-QVariant FieldValueFromStorage(FieldType type, const QVariant &stored) {
+QVariant FieldValueFromStorage(FieldType type, const QVariant &stored)
+{
     if (IsNull(stored))
         return QVariant();
     const bool isText = stored.typeId() == QMetaType::QString;
@@ -223,7 +236,8 @@ QString SqlDateTimeText(FieldType type, const QDateTime &dt)
 
 } // namespace
 
-QVariant FieldValueToStorage(FieldType type, const QVariant &value) {
+QVariant FieldValueToStorage(FieldType type, const QVariant &value)
+{
     if (IsNull(value))
         return QVariant();
     if (value.typeId() == QMetaType::QDateTime)
@@ -233,13 +247,13 @@ QVariant FieldValueToStorage(FieldType type, const QVariant &value) {
     return value;
 }
 
-QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVariant &value) {
+QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVariant &value)
+{
     Q_UNUSED(fieldName);
     if (IsNull(value))
         return QVariant();
     const bool isText = value.typeId() == QMetaType::QString;
-    if (isText && type != FieldType::String && type != FieldType::Unknown &&
-        value.toString().trimmed().isEmpty())
+    if (isText && type != FieldType::String && type != FieldType::Unknown && value.toString().trimmed().isEmpty())
         return QVariant();
     switch (type) {
     case FieldType::String:
@@ -261,7 +275,7 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
             bool ok = false;
             const qlonglong v = value.toString().trimmed().toLongLong(&ok);
             if (!ok)
-                ConversionError(value, "integer value");
+                ThrowNotValid<DatabaseError>(value.toString(), QStringLiteral("integer value"));
             return QVariant(v);
         }
     case FieldType::Float:
@@ -269,7 +283,7 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
             return QVariant(value.toDouble());
         if (const auto v = ParseFloat(value.toString()))
             return QVariant(*v);
-        ConversionError(value, "floating point value");
+        ThrowNotValid<DatabaseError>(value.toString(), QStringLiteral("floating point value"));
     case FieldType::Boolean:
         if (value.typeId() == QMetaType::Bool)
             return value;
@@ -277,7 +291,7 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
             return QVariant(value.toDouble() != 0);
         if (const auto v = ParseBool(value.toString()))
             return QVariant(*v);
-        ConversionError(value, "boolean value");
+        ThrowNotValid<DatabaseError>(value.toString(), QStringLiteral("boolean value"));
     case FieldType::DateTime:
     case FieldType::Date:
     case FieldType::Time:
@@ -295,7 +309,7 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
             return Normalise(type, FromDayNumber(value.toDouble()));
         if (const auto dt = ParseDateTimeText(value.toString()))
             return Normalise(type, *dt);
-        ConversionError(value, "date and time");
+        ThrowNotValid<DatabaseError>(value.toString(), QStringLiteral("date and time"));
     case FieldType::Blob:
         return value.toByteArray();
     case FieldType::Unknown:
@@ -304,7 +318,8 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
     return value;
 }
 
-QString FieldValueText(FieldType type, const QVariant &value) {
+QString FieldValueText(FieldType type, const QVariant &value)
+{
     if (IsNull(value))
         return QString();
     if (value.typeId() == QMetaType::QDateTime)
@@ -319,9 +334,12 @@ QString FieldValueText(FieldType type, const QVariant &value) {
 // --- Field
 
 Field::Field(Dataset *dataset, QString name, FieldKind kind, FieldType type)
-    : dataset_(dataset), name_(std::move(name)), kind_(kind), type_(type) {}
+    : dataset_(dataset), name_(std::move(name)), kind_(kind), type_(type)
+{
+}
 
-QVariant Field::Value() const {
+QVariant Field::Value() const
+{
     dataset_->CheckActive();
     const Dataset::Row *row = dataset_->ActiveRow();
     if (!row)
@@ -329,20 +347,31 @@ QVariant Field::Value() const {
     return dataset_->RowValue(*row, *this);
 }
 
-bool Field::IsNull() const { return vmk::IsNull(Value()); }
+bool Field::IsNull() const
+{
+    return vmk::IsNull(Value());
+}
 
-QString Field::AsString() const { return FieldValueText(type_, Value()); }
+QString Field::AsString() const
+{
+    return FieldValueText(type_, Value());
+}
 
-qlonglong Field::AsLargeInt() const {
+qlonglong Field::AsLargeInt() const
+{
     const QVariant v = Value();
     if (vmk::IsNull(v))
         return 0;
     return ConvertToFieldType(FieldType::Integer, name_, v).toLongLong();
 }
 
-int Field::AsInteger() const { return static_cast<int>(AsLargeInt()); }
+int Field::AsInteger() const
+{
+    return static_cast<int>(AsLargeInt());
+}
 
-double Field::AsFloat() const {
+double Field::AsFloat() const
+{
     const QVariant v = Value();
     if (vmk::IsNull(v))
         return 0.0;
@@ -351,21 +380,24 @@ double Field::AsFloat() const {
     return ConvertToFieldType(FieldType::Float, name_, v).toDouble();
 }
 
-bool Field::AsBoolean() const {
+bool Field::AsBoolean() const
+{
     const QVariant v = Value();
     if (vmk::IsNull(v))
         return false;
     return ConvertToFieldType(FieldType::Boolean, name_, v).toBool();
 }
 
-QDateTime Field::AsDateTime() const {
+QDateTime Field::AsDateTime() const
+{
     const QVariant v = Value();
     if (vmk::IsNull(v))
         return QDateTime();
     return ConvertToFieldType(FieldType::DateTime, name_, v).toDateTime();
 }
 
-void Field::SetValue(const QVariant &value) {
+void Field::SetValue(const QVariant &value)
+{
     dataset_->CheckActive();
     const DataSetState state = dataset_->State();
     const bool editing = state == DataSetState::Edit || state == DataSetState::Insert;

@@ -98,10 +98,10 @@ private:
     FieldType type_;
     int size_ = 0;
     bool noCase_ = false;
-    int index_ = -1;       // position among the present fields
-    int slot_ = -1;        // position of the value in a row
-    bool present_ = true;  // false for a data field the current result does not have
-    QString originTable_;  // table and column the value comes from; empty for an expression
+    int index_ = -1;      // position among the present fields
+    int slot_ = -1;       // position of the value in a row
+    bool present_ = true; // false for a data field the current result does not have
+    QString originTable_; // table and column the value comes from; empty for an expression
     QString originColumn_;
     QString keyFields_;
     QPointer<Dataset> lookupDataSet_;

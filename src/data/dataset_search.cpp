@@ -11,9 +11,13 @@ namespace vmk {
 
 namespace {
 
-bool IsNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool IsNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
-QStringList SplitNames(const QString &names) {
+QStringList SplitNames(const QString &names)
+{
     QStringList list;
     for (const QString &part : names.split(QLatin1Char(';'))) {
         const QString name = part.trimmed();
@@ -23,13 +27,14 @@ QStringList SplitNames(const QString &names) {
     return list;
 }
 
-bool MatchValue(const Field &field, const QVariant &have, const QVariant &want, LocateOptions options) {
+bool MatchValue(const Field &field, const QVariant &have, const QVariant &want, LocateOptions options)
+{
     if (IsNullValue(want))
         return IsNullValue(have);
     if (IsNullValue(have))
         return false;
-    const bool textCompare = field.DataType() == FieldType::String ||
-                             have.typeId() == QMetaType::QString || options.partialKey;
+    const bool textCompare =
+        field.DataType() == FieldType::String || have.typeId() == QMetaType::QString || options.partialKey;
     if (textCompare) {
         const QString h = have.toString();
         const QString w = want.toString();
@@ -52,7 +57,8 @@ bool MatchValue(const Field &field, const QVariant &have, const QVariant &want, 
 
 // Order of two values of one field: nulls first, then numbers, date-times and texts (texts
 // without regard to case).
-int CompareValues(const QVariant &a, const QVariant &b) {
+int CompareValues(const QVariant &a, const QVariant &b)
+{
     const bool nullA = IsNullValue(a);
     const bool nullB = IsNullValue(b);
     if (nullA || nullB)
@@ -76,7 +82,8 @@ int CompareValues(const QVariant &a, const QVariant &b) {
 
 } // namespace
 
-int Dataset::FindRow(const QString &keyFields, const QVariant &keyValues, LocateOptions options) const {
+int Dataset::FindRow(const QString &keyFields, const QVariant &keyValues, LocateOptions options) const
+{
     const QStringList names = SplitNames(keyFields);
     if (names.isEmpty())
         throw DatabaseError(ErrorPrefix() + QStringLiteral("No key fields to search"));
@@ -102,7 +109,8 @@ int Dataset::FindRow(const QString &keyFields, const QVariant &keyValues, Locate
     return -1;
 }
 
-bool Dataset::Locate(const QString &keyFields, const QVariant &keyValues, LocateOptions options) {
+bool Dataset::Locate(const QString &keyFields, const QVariant &keyValues, LocateOptions options)
+{
     CheckActive();
     Fire(BeforeScroll);
     CheckBrowseMode();
@@ -115,8 +123,8 @@ bool Dataset::Locate(const QString &keyFields, const QVariant &keyValues, Locate
     return true;
 }
 
-QVariant Dataset::Lookup(const QString &keyFields, const QVariant &keyValues,
-                         const QString &resultFields) const {
+QVariant Dataset::Lookup(const QString &keyFields, const QVariant &keyValues, const QString &resultFields) const
+{
     CheckActive();
     const int row = FindRow(keyFields, keyValues, {});
     if (row < 0)
@@ -130,7 +138,8 @@ QVariant Dataset::Lookup(const QString &keyFields, const QVariant &keyValues,
     return list;
 }
 
-QVariant Dataset::LookupValue(const Field &field, const Row &row) const {
+QVariant Dataset::LookupValue(const Field &field, const Row &row) const
+{
     const Dataset *source = field.LookupDataSet();
     if (!source || !source->Active())
         return QVariant();
@@ -145,8 +154,8 @@ QVariant Dataset::LookupValue(const Field &field, const Row &row) const {
     if (values.isEmpty())
         return QVariant();
     try {
-        const int found = source->FindRow(field.LookupKeyFields(),
-                                          values.size() == 1 ? values.first() : QVariant(values), {});
+        const int found =
+            source->FindRow(field.LookupKeyFields(), values.size() == 1 ? values.first() : QVariant(values), {});
         const Field *result = source->FindField(field.LookupResultField());
         if (found < 0 || !result)
             return QVariant();
@@ -156,7 +165,8 @@ QVariant Dataset::LookupValue(const Field &field, const Row &row) const {
     }
 }
 
-void Dataset::SetSort(const QString &sortText) {
+void Dataset::SetSort(const QString &sortText)
+{
     if (Active())
         CheckBrowseMode();
     const QString previous = sortText_;
@@ -177,7 +187,8 @@ void Dataset::SetSort(const QString &sortText) {
 
 // Sorts the rows by the sort text ("a, b DESC"); an empty text restores the query's order
 // (rows added since Open stay at the end). Ties keep the query's order.
-void Dataset::ApplySort() {
+void Dataset::ApplySort()
+{
     struct Key {
         const Field *field;
         bool descending;
@@ -190,7 +201,8 @@ void Dataset::ApplySort() {
         bool descending = false;
         if (words.size() == 2 && words.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
             descending = true;
-        else if (words.size() > 2 || (words.size() == 2 && words.at(1).compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0))
+        else if (words.size() > 2 ||
+                 (words.size() == 2 && words.at(1).compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0))
             throw DatabaseError(ErrorPrefix() + QStringLiteral("Invalid sort order '%1'").arg(part.trimmed()));
         keys.push_back({&FieldByName(words.first()), descending});
     }

@@ -11,7 +11,6 @@
 #include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
 #include "users/frm_user_man.h"
-#include "widgets/percent_layout.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,8 +22,7 @@ void TFrmMain::BuildPreferencesPage()
 {
     Page2 = NewPage(MainPage, "Page2");
     Background1 = NewBackground(Page2, "Background1");
-    grp1 = NewGroupBox(Page2, "grp1", "", QRect(110, 42, 816, 384));
-    SetHelpKeyword(grp1, QStringLiteral("11078164"));
+    grp1 = NewGroupBox(Page2, "grp1", "", QRect(110, 42, 816, 384), QStringLiteral("11078164"));
     lblLanguage = NewLabel(grp1, "lblLanguage", "Language:", QPoint(60, 70));
     cboLanguage = NewDropDownList(grp1, "cboLanguage", QRect(200, 66, 260, 24));
     lblUnits = NewLabel(grp1, "lblUnits", "Unit:", QPoint(60, 130));

@@ -2,6 +2,7 @@
 
 #include "widgets/control_align.h"
 #include "widgets/form_controls.h"
+#include "widgets/percent_layout.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,41 +13,53 @@
 
 namespace vmk {
 
-Label *NewLabel(QWidget *parent, const char *name, const char *caption, QPoint at)
+namespace {
+
+void Named(QWidget *control, const char *name, const QString &helpKeyword)
+{
+    control->setObjectName(QLatin1String(name));
+    if (!helpKeyword.isEmpty())
+        SetHelpKeyword(control, helpKeyword);
+}
+
+} // namespace
+
+Label *NewLabel(QWidget *parent, const char *name, const char *caption, QPoint at, const QString &helpKeyword)
 {
     auto *label = new Label(QLatin1String(caption), parent);
-    label->setObjectName(QLatin1String(name));
+    Named(label, name, helpKeyword);
     label->move(at);
     return label;
 }
 
-QLineEdit *NewEdit(QWidget *parent, const char *name, const QRect &place)
+QLineEdit *NewEdit(QWidget *parent, const char *name, const QRect &place, const QString &helpKeyword)
 {
     auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
+    Named(edit, name, helpKeyword);
     edit->setGeometry(place);
     return edit;
 }
 
-QComboBox *NewDropDownList(QWidget *parent, const char *name, const QRect &place)
+QComboBox *NewDropDownList(QWidget *parent, const char *name, const QRect &place, const QString &helpKeyword)
 {
     auto *combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
+    Named(combo, name, helpKeyword);
     combo->setEditable(false);
     combo->setGeometry(place);
     return combo;
 }
 
-QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, const QRect &place)
+QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, const QRect &place,
+                       const QString &helpKeyword)
 {
     auto *button = new QPushButton(QLatin1String(caption), parent);
-    button->setObjectName(QLatin1String(name));
+    Named(button, name, helpKeyword);
     button->setGeometry(place);
     return button;
 }
 
-ButtonFrame *NewFramedButton(QWidget *parent, const char *name, const char *caption,
-                             const QRect &place, QPushButton *&button)
+ButtonFrame *NewFramedButton(QWidget *parent, const char *name, const char *caption, const QRect &place,
+                             QPushButton *&button)
 {
     button = NewButton(nullptr, name, caption, QRect(QPoint(), place.size()));
     auto *frame = new ButtonFrame(button, parent);
@@ -55,28 +68,29 @@ ButtonFrame *NewFramedButton(QWidget *parent, const char *name, const char *capt
     return frame;
 }
 
-QGroupBox *NewGroupBox(QWidget *parent, const char *name, const char *caption, const QRect &place)
+QGroupBox *NewGroupBox(QWidget *parent, const char *name, const char *caption, const QRect &place,
+                       const QString &helpKeyword)
 {
     auto *box = new QGroupBox(QLatin1String(caption), parent);
-    box->setObjectName(QLatin1String(name));
+    Named(box, name, helpKeyword);
     // Controls docked inside keep clear of the frame and its title.
     box->setContentsMargins(6, 18, 6, 6);
     box->setGeometry(place);
     return box;
 }
 
-Panel *NewPanel(QWidget *parent, const char *name, const QRect &place)
+Panel *NewPanel(QWidget *parent, const char *name, const QRect &place, const QString &helpKeyword)
 {
     auto *panel = new Panel(parent);
-    panel->setObjectName(QLatin1String(name));
+    Named(panel, name, helpKeyword);
     panel->setGeometry(place);
     return panel;
 }
 
-Image *NewBackground(QWidget *parent, const char *name)
+Image *NewBackground(QWidget *parent, const char *name, const QString &helpKeyword)
 {
     auto *image = new Image(parent);
-    image->setObjectName(QLatin1String(name));
+    Named(image, name, helpKeyword);
     image->SetStretch(true);
     SetAlign(image, Align::Client);
     image->lower();

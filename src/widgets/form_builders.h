@@ -1,8 +1,10 @@
 #pragma once
 
-// Short-hands that create a named control at its design place, as the form description would.
+// Short-hands that create a named control at its design place, as the form description would. A
+// non-empty helpKeyword is set on the control too (see SetHelpKeyword), so the window lays it out.
 
 #include <QRect>
+#include <QString>
 
 class QComboBox;
 class QGroupBox;
@@ -19,17 +21,21 @@ class Label;
 class Panel;
 class TabSheet;
 
-Label *NewLabel(QWidget *parent, const char *name, const char *caption, QPoint at = QPoint());
-QLineEdit *NewEdit(QWidget *parent, const char *name, const QRect &place);
-QComboBox *NewDropDownList(QWidget *parent, const char *name, const QRect &place);
-QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, const QRect &place);
+Label *NewLabel(QWidget *parent, const char *name, const char *caption, QPoint at = QPoint(),
+                const QString &helpKeyword = QString());
+QLineEdit *NewEdit(QWidget *parent, const char *name, const QRect &place, const QString &helpKeyword = QString());
+QComboBox *NewDropDownList(QWidget *parent, const char *name, const QRect &place,
+                           const QString &helpKeyword = QString());
+QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, const QRect &place,
+                       const QString &helpKeyword = QString());
 // A button inside a frame that takes its size; the frame is named name + "Outer".
-ButtonFrame *NewFramedButton(QWidget *parent, const char *name, const char *caption,
-                             const QRect &place, QPushButton *&button);
-QGroupBox *NewGroupBox(QWidget *parent, const char *name, const char *caption, const QRect &place);
-Panel *NewPanel(QWidget *parent, const char *name, const QRect &place);
+ButtonFrame *NewFramedButton(QWidget *parent, const char *name, const char *caption, const QRect &place,
+                             QPushButton *&button);
+QGroupBox *NewGroupBox(QWidget *parent, const char *name, const char *caption, const QRect &place,
+                       const QString &helpKeyword = QString());
+Panel *NewPanel(QWidget *parent, const char *name, const QRect &place, const QString &helpKeyword = QString());
 // A stretched picture that fills its parent.
-Image *NewBackground(QWidget *parent, const char *name);
+Image *NewBackground(QWidget *parent, const char *name, const QString &helpKeyword = QString());
 QTableView *NewGrid(QWidget *parent, const char *name);
 // Adds a page named name to a page control.
 TabSheet *NewPage(QWidget *pageControl, const char *name);

@@ -2,9 +2,11 @@
 
 #include "core/translation.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -28,15 +30,22 @@ TEST(TOKRightDlg, HasItsNamedControlsAndTranslatedButtons)
     EXPECT_EQ(dlg.CancelBtn->text(), "Abbrechen");
 }
 
-TEST(TOKRightDlg, OkAcceptsWithTheTextAndCancelRejects)
+TEST(TOKRightDlg, OpensCentredOnTheScreenAndOkKeepsTheTextWhileCancelRejects)
 {
     TOKRightDlg dlg;
-    dlg.edtComments->setMaxLength(60);
-    dlg.edtComments->setText(QString(70, 'x'));
-    EXPECT_EQ(dlg.edtComments->text().size(), 60);
-
-    QTimer::singleShot(0, dlg.OKBtn, &QPushButton::click);
+    dlg.edtComments->setText("Meter replaced");
+    QPoint centreWhenShown;
+    QTimer::singleShot(0, &dlg, [&] {
+        centreWhenShown = dlg.geometry().center();
+        dlg.OKBtn->click();
+    });
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(dlg.edtComments->text(), "Meter replaced");
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    // The window frame may shift the client area by a few pixels.
+    EXPECT_LE((centreWhenShown - screen->availableGeometry().center()).manhattanLength(), 10);
+
     QTimer::singleShot(0, dlg.CancelBtn, &QPushButton::click);
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
 }

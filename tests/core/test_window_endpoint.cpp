@@ -119,16 +119,23 @@ TEST(WindowEndpoint, AClassNameFindsTheWindow)
     EXPECT_FALSE(second.BindClassName(className));
 }
 
-TEST(WindowEndpoint, PostsToAGoneWindowAreDropped)
+TEST(WindowEndpoint, PostsToAGoneWindowAreDroppedAndItsNameIsReleased)
 {
     uint32_t handle = 0;
     {
-        WindowEndpoint endpoint;
-        handle = endpoint.Handle();
+        WindowEndpoint gone;
+        handle = gone.Handle();
     }
+    WindowEndpoint alive;
+    ASSERT_NE(alive.Handle(), handle);
+    Collector collector(alive);
     PostMessageTo(handle, WM_METER_DONE, 0, 0);
-    QCoreApplication::processEvents();
-    SUCCEED();
+    PostMessageTo(alive.Handle(), WM_METER_READ_PROGRESS, 1, 0);
+    collector.WaitFor(1);
+    // The post to the gone window was queued first, so it would have arrived by now.
+    ASSERT_EQ(collector.received.size(), 1u);
+    EXPECT_EQ(collector.received[0].Msg, WM_METER_READ_PROGRESS);
+    EXPECT_FALSE(SendMessage(WindowEndpointName(handle), WM_METER_DONE, 0, 0));
 }
 
 } // namespace

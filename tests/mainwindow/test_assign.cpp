@@ -222,7 +222,19 @@ TEST_F(AssignTest, TheMeterGridTakesOnlyLeftRightAndBackspace)
     EXPECT_TRUE(dm->qryMeters.FieldByName(QStringLiteral("fCheck")).AsBoolean());
 }
 
-TEST_F(AssignTest, TheReportRangeStartsAtThePatientsDatesAfterATransfer)
+TEST_F(AssignTest, ATransferOpensTheReportsFromThePatientsFirstTransferDate)
+{
+    dm->ExecSQL(QStringLiteral("Update Patient_Info set fFirst_transfer_date='2012-07-01 00:00:00' where fID=?"),
+                {CurrentOperator.PatientID});
+    w().cboData_DateRange->setCurrentIndex(0);
+    Import("2012-06-13 07:05:00 126 1\r\n2012-06-10 22:30:00 132 0\r\n");
+    w().btnAppendRecToDBClick(nullptr);
+    ASSERT_EQ(Page(), kReportPage);
+    EXPECT_EQ(w().cboData_DateFrom->Date(), QDate(2012, 6, 10));
+    EXPECT_EQ(w().cboData_DateTo->Date(), ui->now.date());
+}
+
+TEST_F(AssignTest, TheReportRangePresetStartsAtThePatientsDateOrTheDayBefore)
 {
     ASSERT_GE(w().cboData_DateRange->count(), 3);
     const QDate today = ui->now.date();

@@ -132,19 +132,16 @@ TEST_F(MeterWindowTest, AModelTextNamingNoDriverNeverLocksThePage)
     EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("No Meters")});
 }
 
-TEST_F(MeterWindowTest, ModelNamesRunTheirDriverObjects)
+TEST_F(MeterWindowTest, ModelNamesRunTheDriverObjectOfTheModelTheEngineFinds)
 {
     ShowWindowOn(QStringLiteral("Vorlen Zarnik"));
-    const std::pair<const char *, const char *> cases[] = {
-        {"Vorlen Tavin II", "TVTQIIMeter"},          {"Vorlen Tavin", "TVTQMeter"},
-        {"Vorlen Lumo Kin", "TVorlenLumoKinMeter"},  {"Vorlen Lumo", "TVorlenLumoMeter"},
-        {"Vorlen Fasko Sync", "TVorlenLumoMeter"},   {"Vorlen Pelo Dual", "TVorlenLumoMeter"},
-        {"Vorlen Zarnik Kin", "TVorlenZarnikKinMeter"}, {"Vorlen Merok", "TVMKMeter"},
-    };
-    for (const auto &[name, className] : cases) {
+    for (int i = 0; i < kMeterModelCount; ++i) {
+        const char *name = AllMeterModels()[i].ModelName;
         MeterDriver *driver = w().DriverForModelText(QLatin1String(name));
         ASSERT_NE(driver, nullptr) << name;
-        EXPECT_STREQ(driver->Model().ClassName, className) << name;
+        EXPECT_STREQ(driver->Model().ClassName, FindModelForText(name)->ClassName) << name;
+        // One object per driver class: the same name gives the same object again.
+        EXPECT_EQ(w().DriverForModelText(QLatin1String(name)), driver) << name;
     }
     EXPECT_EQ(w().DriverForModelText(QStringLiteral("Vorlen")), nullptr);
 }

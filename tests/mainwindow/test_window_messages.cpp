@@ -11,6 +11,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 using namespace vmk;
 using vmk::test::ProgramLayoutTest;
@@ -48,6 +52,30 @@ int SendFromAnotherProcess(const std::string &endpointName, const WinMessage &me
     int status = -1;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The abstract socket names this process has bound, read from /proc.
+std::set<std::string> NamesBoundByThisProcess()
+{
+    std::set<std::string> inodes;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.rfind("socket:[", 0) == 0)
+            inodes.insert(target.substr(8, target.size() - 9));
+    }
+    std::set<std::string> names;
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string num, refs, protocol, flags, type, state, inode, path;
+        if (fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path &&
+            inodes.count(inode) && path.rfind('@', 0) == 0)
+            names.insert(path.substr(1));
+    }
+    return names;
 }
 
 } // namespace
@@ -95,6 +123,10 @@ TEST_F(WindowMessages, WithoutAClassNameOnlyTheHandleIsBound)
     CreateWindow();
     EXPECT_TRUE(WindowEndpointAlive(w().Handle()));
     const uint32_t handle = w().Handle();
+    const std::set<std::string> bound = NamesBoundByThisProcess();
+    EXPECT_TRUE(bound.count(WindowEndpointName(handle)));
+    for (const std::string &name : bound)
+        EXPECT_EQ(name.find(".cls."), std::string::npos) << name;
     window.reset();
     EXPECT_FALSE(WindowEndpointAlive(handle));
 }

@@ -8,17 +8,12 @@
 namespace vmk {
 namespace {
 
-TEST(CrcTable, HoldsTheNibbleWordsOfTheReflectedPolynomial)
+TEST(CrcTable, IsThePublishedNibbleTableOfTheModbusPolynomial)
 {
-    // Entry i is what four right-shifting steps with A001h make of i.
-    for (int i = 0; i < 16; ++i) {
-        unsigned reg = static_cast<unsigned>(i);
-        for (int bit = 0; bit < 4; ++bit)
-            reg = (reg & 1) ? (reg >> 1) ^ 0xA001 : reg >> 1;
-        EXPECT_EQ(CrcTableEntry(i), static_cast<int>(reg)) << "entry " << i;
-    }
-    EXPECT_EQ(CrcTableEntry(1), 0xCC01);
-    EXPECT_EQ(CrcTableEntry(15), 0x4400);
+    const int published[16] = {0x0000, 0xCC01, 0xD801, 0x1400, 0xF001, 0x3C00, 0x2800, 0xE401,
+                               0xA001, 0x6C00, 0x7800, 0xB401, 0x5000, 0x9C01, 0x8801, 0x4400};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(CrcTableEntry(i), published[i]) << "entry " << i;
 }
 
 struct CrcCase {
@@ -40,18 +35,25 @@ TEST(CrcStr, GivesTheCheckValueOfEveryDriverCommandAndTheStandardTexts)
         EXPECT_EQ(CrcStr(c.text), c.check) << "text \"" << c.text << "\"";
 }
 
-TEST(CrcStr, MatchesABitwiseModbusCrcOverAllByteValues)
+TEST(CrcBytes, GivesTheCheckOfPublishedModbusFramesAndOfHighByteValues)
 {
+    // Request frames of the serial-line examples; the frame ends in the check, low byte first.
+    const struct {
+        std::vector<uint8_t> frame;
+        std::string check;
+    } cases[] = {
+        {{0x01, 0x03, 0x00, 0x00, 0x00, 0x0A}, std::to_string(0xCDC5)},
+        {{0x01, 0x04, 0x00, 0x00, 0x00, 0x01}, std::to_string(0xCA31)},
+        {{0x11, 0x03, 0x00, 0x6B, 0x00, 0x03}, std::to_string(0x8776)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CrcBytes(c.frame.data(), static_cast<int>(c.frame.size()) - 1), c.check);
+
+    // Every byte value 0..255 once, worked out apart from this code.
     std::string text;
     for (int b = 0; b < 256; ++b)
         text += static_cast<char>(b);
-    unsigned reg = 0xFFFF;
-    for (unsigned char b : text) {
-        reg ^= b;
-        for (int bit = 0; bit < 8; ++bit)
-            reg = (reg & 1) ? (reg >> 1) ^ 0xA001 : reg >> 1;
-    }
-    EXPECT_EQ(CrcStr(text), std::to_string(reg));
+    EXPECT_EQ(CrcStr(text), "56940");
 }
 
 TEST(CrcBytes, CountIsTheLastIndexAndANegativeCountCoversNothing)

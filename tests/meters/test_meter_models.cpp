@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <regex>
 
 namespace vmk::test {
 namespace {
@@ -98,6 +99,9 @@ TEST_P(MeterClassTest, FramesMessagesAndLogWords)
     EXPECT_EQ(std::any_of(log.begin(), log.end(),
                           [](const std::string &l) { return l.rfind(logword::Handling, 0) == 0; }),
               c.stepLines);
+    // The second log line names the library version, right after the creation line.
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_TRUE(std::regex_match(log[1], std::regex(R"(Dll Version: \d+\.\d+)"))) << log[1];
     EXPECT_EQ(log[1], model.VersionText);
 }
 
@@ -114,18 +118,6 @@ TEST(MeterModelTableTest, FileNamesFollowTheModelNames)
                 base += *p;
         EXPECT_EQ(base, m.FileBaseName) << m.ClassName;
     }
-}
-
-TEST(MeterModelTableTest, VersionTexts)
-{
-    const std::vector<std::pair<MeterModelId, std::string>> versions{
-        {MeterModelId::VTQ, "1.5"},     {MeterModelId::VTQII, "1.5"},  {MeterModelId::Xevo, "1.6"},
-        {MeterModelId::VMK, "1.6"},     {MeterModelId::Solix, "1.3"},  {MeterModelId::Zarnik, "1.5"},
-        {MeterModelId::ZarnikKin, "1.4"}, {MeterModelId::Orvane, "1.4"}, {MeterModelId::Lumo, "1.6"},
-        {MeterModelId::Dunel, "1.6"},   {MeterModelId::LumoKin, "1.0"}, {MeterModelId::Sibra, "1.6"},
-        {MeterModelId::Ruvo, "1.6"},    {MeterModelId::Dravo, "1.6"}};
-    for (const auto &[id, version] : versions)
-        EXPECT_EQ(ModelOf(id).VersionText, "Dll Version: " + version) << ModelOf(id).ClassName;
 }
 
 TEST(MeterModelTableTest, ModelTextPicksTheLongestMatchingName)

@@ -1,3 +1,4 @@
+#include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
 #include "widgets/percent_layout.h"
 
@@ -138,4 +139,14 @@ TEST(PercentLayout, GridAndWindowPartSizes)
     EXPECT_EQ(StatusPanelWidths(1010), (std::array<int, 3>{504, 252, 150}));
     EXPECT_EQ(PatientButtonUnit(1008), 159);
     EXPECT_EQ(PatientButtonUnit(800), 125);
+}
+
+TEST_F(KeywordEngine, BuilderKeywordPlacesTheControlAndNoKeywordLeavesItAtItsDesignPlace)
+{
+    QLineEdit *placed = NewEdit(&container, "placed", QRect(7, 8, 90, 21), QStringLiteral("11078164"));
+    QLineEdit *unplaced = NewEdit(&container, "unplaced", QRect(7, 40, 90, 21));
+    LayoutByHelpKeyword(&container);
+    EXPECT_EQ(placed->geometry(), QRect(44, 21, 324, 192));
+    EXPECT_EQ(unplaced->geometry(), QRect(7, 40, 90, 21));
+    EXPECT_TRUE(HelpKeyword(unplaced).isEmpty());
 }

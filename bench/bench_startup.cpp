@@ -1,0 +1,114 @@
+// Start-up of the program. Prints the median time from starting the built program in a sandbox
+// until its shown main window has answered the terminate message and the program has ended,
+// against the median time a process takes to open the same encrypted database with its key and
+// read one row (the least any start-up must do).
+
+#include "vmk_run.h"
+#include "data/sqlite_db.h"
+#include "mainwindow/frm_main.h"
+#include "platform/message_endpoint.h"
+#include "platform/window_messages.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vmk::test::VmkSandbox;
+
+constexpr char kKey[] = "bench-startup-key";
+constexpr int kRuns = 7;
+
+// The baseline process: open the database with its key and read one row.
+int OpenDatabaseOnly(const char *path)
+{
+    vmk::SqliteDb db;
+    if (!db.Open(QString::fromLocal8Bit(path), kKey))
+        return 1;
+    return db.QueryValue(QStringLiteral("SELECT fUnit FROM System_Info LIMIT 1")) ? 0 : 1;
+}
+
+// True once some socket of the machine is bound to the abstract name.
+bool NameIsBound(const std::string &name)
+{
+    std::ifstream table("/proc/net/unix");
+    const std::string wanted = " @" + name;
+    std::string line;
+    while (std::getline(table, line))
+        if (line.size() >= wanted.size() && line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0)
+            return true;
+    return false;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double BaselineRun(const QString &self, const QString &database)
+{
+    const auto start = Clock::now();
+    QProcess p;
+    p.start(self, {QStringLiteral("--open-database"), database});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "bench_startup: the database did not open\n");
+        std::exit(1);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double ProgramRun(VmkSandbox &sandbox)
+{
+    const std::string classEndpoint = vmk::ClassEndpointName(vmk::kMainWindowClassName);
+    const auto start = Clock::now();
+    QProcess &p = sandbox.Start();
+    // The class name is bound as the main window is built; the window reads the message only
+    // once the event loop runs, which is after it is shown.
+    VmkSandbox::WaitFor([&] { return NameIsBound(classEndpoint) || p.state() == QProcess::NotRunning; });
+    if (!NameIsBound(classEndpoint)) {
+        std::fprintf(stderr, "bench_startup: the main window did not appear\n");
+        std::exit(1);
+    }
+    vmk::PostMessageToClass(vmk::kMainWindowClassName, vmk::WM_APP_TERMINATE, 0, 0);
+    vmk::FlushPostedMessages(2000);
+    if (VmkSandbox::WaitForExit(p) != 0) {
+        std::fprintf(stderr, "bench_startup: the program did not end well\n%s\n", qPrintable(sandbox.DebugLog()));
+        std::exit(1);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--open-database")
+        return OpenDatabaseOnly(argv[2]);
+
+    QCoreApplication app(argc, argv);
+    // Programs of the program tests use the same window class name; take turns with them.
+    vmk::test::ProgramRunLock turn;
+    VmkSandbox sandbox;
+    sandbox.LayOutDatabase(kKey);
+    sandbox.WriteAppIni(std::string("[DATABASE]\r\nPassword=") + kKey + "\r\n");
+
+    std::vector<double> program, baseline;
+    for (int i = 0; i < kRuns; ++i) {
+        baseline.push_back(BaselineRun(QCoreApplication::applicationFilePath(), sandbox.DatabasePath()));
+        program.push_back(ProgramRun(sandbox));
+    }
+    const double ratio = Median(program) / Median(baseline);
+    std::printf("start-up to the shown main window (and its end): %.3f s median of %d\n", Median(program), kRuns);
+    std::printf("database open and one row read:                  %.3f s median of %d\n", Median(baseline), kRuns);
+    std::printf("start-up / database open: %.2f (goal <= 1.5)\n", ratio);
+    return 0;
+}
