@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -94,12 +95,15 @@ void TFrmMain::BindAssignGrids()
     GridRecordsModel = new DatasetModel(&DM->qryMetersRec, this);
     DatasetColumn visible{QStringLiteral("fVisCheck")};
     visible.checkBox = true;
+    visible.titleHint = GetLangStr("Check or uncheck all records");
     // The value column's field follows the display unit; the import binds it.
     GridRecordsModel->SetColumns({visible, DatasetColumn{QStringLiteral("fDate"), QStringLiteral("Date")},
                                   DatasetColumn{QStringLiteral("fTime"), QStringLiteral("Time")},
                                   DatasetColumn{QString(), QStringLiteral("Value")}});
     AttachDatasetView(*GridRecords, *GridRecordsModel);
     GridRecords->setColumnWidth(0, 40);
+    GridRecordsModel->SetTitleImageList(LoadCheckTitlePictures());
+    GridRecordsModel->SetTitleImage(0, RecordsCheckState);
 
     // Unchecked rows are drawn red, checked ones black.
     auto colour = [](Dataset &dataset) {
@@ -114,6 +118,20 @@ void TFrmMain::BindAssignGrids()
     });
     connect(GridRecords->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { GridRecordsTitleBtnClick(column); });
+}
+
+QList<QPixmap> TFrmMain::LoadCheckTitlePictures() const
+{
+    // In the order of RecordsCheckState: none, some, all records checked.
+    QList<QPixmap> pictures;
+    for (const char *file : {"Image/CheckNone.png", "Image/CheckSome.png", "Image/CheckAll.png"}) {
+        const QString path = AppPath + QLatin1String(file);
+        QPixmap picture(path);
+        if (picture.isNull())
+            WriteDebugLog(QStringLiteral("Picture not loaded: ") + path);
+        pictures << picture;
+    }
+    return pictures;
 }
 
 void TFrmMain::CountCheckedRecords()

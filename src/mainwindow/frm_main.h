@@ -223,6 +223,7 @@ public:
     // Assignment page.
     void BindAssignGrids();
     void UpdateCheckedCount();
+    QList<QPixmap> LoadCheckTitlePictures() const;
     void CountCheckedRecords();
     void GridRecordsCellClick(int column);
     void GridRecordsTitleBtnClick(int column);
