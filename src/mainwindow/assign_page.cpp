@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <climits>
+
 namespace vmk {
 
 namespace {
@@ -118,6 +120,36 @@ void TFrmMain::BindAssignGrids()
     });
     connect(GridRecords->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { GridRecordsTitleBtnClick(column); });
+}
+
+namespace {
+
+// Moves a row of buttons, keeping their gaps, so that its middle lies at centreX.
+void CentreButtonRow(std::initializer_list<QWidget *> buttons, int centreX)
+{
+    int left = INT_MAX;
+    int right = INT_MIN;
+    for (const QWidget *button : buttons) {
+        if (button->isHidden())
+            continue;
+        left = std::min(left, button->x());
+        right = std::max(right, button->x() + button->width());
+    }
+    if (left > right)
+        return;
+    const int shift = centreX - (left + right) / 2;
+    for (QWidget *button : buttons)
+        button->move(button->x() + shift, button->y());
+}
+
+} // namespace
+
+void TFrmMain::CentreJobButtons()
+{
+    // The titles and grids of both pages sit in the middle at every width; so do their buttons.
+    CentreButtonRow({btnAppendRecToDB, btnCancelRecData}, GPMeterRecords->geometry().center().x());
+    CentreButtonRow({btnDownloadMeter, btnClearMeter, btnLoadDataFromFileOuter},
+                    pnlSearchCom->geometry().center().x());
 }
 
 QList<QPixmap> TFrmMain::LoadCheckTitlePictures() const
