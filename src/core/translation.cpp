@@ -10,6 +10,22 @@ TranslatorFunction &Translator()
     return translator;
 }
 
+// Keys that are not English text themselves, with the English text shown when the language in
+// use has no translation for them.
+QString BuiltInEnglish(const QString &key)
+{
+    static const struct {
+        const char *key;
+        const char *english;
+    } texts[] = {
+        {"Invalid_Range_Warning", "The target value is outside the allowed range!"},
+    };
+    for (const auto &entry : texts)
+        if (key == QLatin1String(entry.key))
+            return QString::fromUtf8(entry.english);
+    return key;
+}
+
 } // namespace
 
 void SetTranslator(TranslatorFunction translator) { Translator() = std::move(translator); }
@@ -18,10 +34,8 @@ bool HasTranslator() { return static_cast<bool>(Translator()); }
 
 QString GetLangStr(const QString &text)
 {
-    if (!HasTranslator())
-        return text;
-    const QString translated = Translator()(text);
-    return translated.isEmpty() ? text : translated;
+    const QString translated = HasTranslator() ? Translator()(text) : QString();
+    return translated.isEmpty() || translated == text ? BuiltInEnglish(text) : translated;
 }
 
 QString GetLangStr(const char *text) { return GetLangStr(QString::fromUtf8(text)); }

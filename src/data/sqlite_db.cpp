@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include <algorithm>
+
 namespace vmk {
 
 DatabaseError::DatabaseError(const QString &message)
@@ -30,6 +32,42 @@ void CheckSqlIdentifier(const QString &name, const char *what) {
     if (!IsValidSqlIdentifier(name))
         throw DatabaseError(QStringLiteral("Invalid %1 name '%2'").arg(QLatin1String(what), name));
 }
+
+namespace {
+
+// The NOCASE collation of this program's connections: names compare after full Unicode case
+// folding, so "Äijä" and "äijä" are one name, where the library's own collation folds ASCII
+// letters only. ASCII texts order exactly as before, so an index or stored order built by the
+// library's collation stays valid, and the file itself does not change.
+QList<uint> FoldedCodePoints(const unsigned char *bytes, int length) {
+    // Upper case first expands letters such as "ß" to "SS", which simple folding keeps as they are.
+    return QString::fromUtf8(reinterpret_cast<const char *>(bytes), length).toUpper().toCaseFolded().toUcs4();
+}
+
+int CompareFolded(void *, int lengthA, const void *a, int lengthB, const void *b) {
+    const auto *bytesA = static_cast<const unsigned char *>(a);
+    const auto *bytesB = static_cast<const unsigned char *>(b);
+    const int common = std::min(lengthA, lengthB);
+    for (int i = 0; i < common; ++i) {
+        if (bytesA[i] >= 0x80 || bytesB[i] >= 0x80) {
+            const QList<uint> foldedA = FoldedCodePoints(bytesA + i, lengthA - i);
+            const QList<uint> foldedB = FoldedCodePoints(bytesB + i, lengthB - i);
+            const auto [endA, endB] = std::mismatch(foldedA.begin(), foldedA.end(), foldedB.begin(), foldedB.end());
+            if (endA == foldedA.end())
+                return endB == foldedB.end() ? 0 : -1;
+            if (endB == foldedB.end())
+                return 1;
+            return *endA < *endB ? -1 : 1;
+        }
+        const int lowerA = bytesA[i] >= 'A' && bytesA[i] <= 'Z' ? bytesA[i] + 32 : bytesA[i];
+        const int lowerB = bytesB[i] >= 'A' && bytesB[i] <= 'Z' ? bytesB[i] + 32 : bytesB[i];
+        if (lowerA != lowerB)
+            return lowerA < lowerB ? -1 : 1;
+    }
+    return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+}
+
+} // namespace
 
 // --- SqliteDb
 
@@ -61,6 +99,7 @@ bool SqliteDb::Open(const QString &path, const QByteArray &key, OpenMode mode) {
         sqlite3_close_v2(db);
         return false;
     }
+    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareFolded, nullptr);
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 1);
     db_ = db;

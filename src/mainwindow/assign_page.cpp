@@ -18,10 +18,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
+
+#include <climits>
 
 namespace vmk {
 
@@ -94,12 +97,15 @@ void TFrmMain::BindAssignGrids()
     GridRecordsModel = new DatasetModel(&DM->qryMetersRec, this);
     DatasetColumn visible{QStringLiteral("fVisCheck")};
     visible.checkBox = true;
+    visible.titleHint = GetLangStr("Check or uncheck all records");
     // The value column's field follows the display unit; the import binds it.
     GridRecordsModel->SetColumns({visible, DatasetColumn{QStringLiteral("fDate"), QStringLiteral("Date")},
                                   DatasetColumn{QStringLiteral("fTime"), QStringLiteral("Time")},
                                   DatasetColumn{QString(), QStringLiteral("Value")}});
     AttachDatasetView(*GridRecords, *GridRecordsModel);
     GridRecords->setColumnWidth(0, 40);
+    GridRecordsModel->SetTitleImageList(LoadCheckTitlePictures());
+    GridRecordsModel->SetTitleImage(0, RecordsCheckState);
 
     // Unchecked rows are drawn red, checked ones black.
     auto colour = [](Dataset &dataset) {
@@ -114,6 +120,50 @@ void TFrmMain::BindAssignGrids()
     });
     connect(GridRecords->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { GridRecordsTitleBtnClick(column); });
+}
+
+namespace {
+
+// Moves a row of buttons, keeping their gaps, so that its middle lies at centreX.
+void CentreButtonRow(std::initializer_list<QWidget *> buttons, int centreX)
+{
+    int left = INT_MAX;
+    int right = INT_MIN;
+    for (const QWidget *button : buttons) {
+        if (button->isHidden())
+            continue;
+        left = std::min(left, button->x());
+        right = std::max(right, button->x() + button->width());
+    }
+    if (left > right)
+        return;
+    const int shift = centreX - (left + right) / 2;
+    for (QWidget *button : buttons)
+        button->move(button->x() + shift, button->y());
+}
+
+} // namespace
+
+void TFrmMain::CentreJobButtons()
+{
+    // The titles and grids of both pages sit in the middle at every width; so do their buttons.
+    CentreButtonRow({btnAppendRecToDB, btnCancelRecData}, GPMeterRecords->geometry().center().x());
+    CentreButtonRow({btnDownloadMeter, btnClearMeter, btnLoadDataFromFileOuter},
+                    pnlSearchCom->geometry().center().x());
+}
+
+QList<QPixmap> TFrmMain::LoadCheckTitlePictures() const
+{
+    // In the order of RecordsCheckState: none, some, all records checked.
+    QList<QPixmap> pictures;
+    for (const char *file : {"Image/CheckNone.png", "Image/CheckSome.png", "Image/CheckAll.png"}) {
+        const QString path = AppPath + QLatin1String(file);
+        QPixmap picture(path);
+        if (picture.isNull())
+            WriteDebugLog(QStringLiteral("Picture not loaded: ") + path);
+        pictures << picture;
+    }
+    return pictures;
 }
 
 void TFrmMain::CountCheckedRecords()

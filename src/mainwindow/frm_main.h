@@ -226,6 +226,11 @@ public:
     // Assignment page.
     void BindAssignGrids();
     void UpdateCheckedCount();
+    QList<QPixmap> LoadCheckTitlePictures() const;
+    void CentreJobButtons();
+    // A message naming the ports the user may not open, when the last meter job found no meter
+    // for that reason; false when there was no such port.
+    bool ReportDeniedPorts();
     void CountCheckedRecords();
     void GridRecordsCellClick(int column);
     void GridRecordsTitleBtnClick(int column);

@@ -44,6 +44,7 @@ void TFrmMain::LayoutControls()
     for (QWidget *container : std::initializer_list<QWidget *>{Page2, Page3, Page4, ts1, PanelHead, pnlDateTimeSel,
                                                                GPTimeSlot, pnlSearchCom, GPProgBar})
         LayoutByHelpKeyword(container);
+    CentreJobButtons();
     SizeGridColumns();
 }
 

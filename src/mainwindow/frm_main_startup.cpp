@@ -141,9 +141,9 @@ void TFrmMain::BindGrids()
         AttachDatasetView(*GridDataList, *GridDataListModel);
         BindLogBookGrid();
     }
-    edtRangeHigh->setStyleSheet(QStringLiteral("background-color: #0000ff;"));
-    edtRangeLow->setStyleSheet(QStringLiteral("background-color: #ff0000;"));
-    edtRangeHypo->setStyleSheet(QStringLiteral("background-color: #008000;"));
+    edtRangeHigh->setStyleSheet(QStringLiteral("background-color: #0000ff; color: #ffffff;"));
+    edtRangeLow->setStyleSheet(QStringLiteral("background-color: #ff0000; color: #ffffff;"));
+    edtRangeHypo->setStyleSheet(QStringLiteral("background-color: #008000; color: #ffffff;"));
     ShowDataList();
 }
 

@@ -215,11 +215,13 @@ void TFrmMain::WMMeterDone(int64_t wParam, int64_t lParam)
     };
     if (wParam == 1) {
         if (lParam < 1) {
-            ShowInfoMsg(QStringLiteral("No Meters"));
             release();
             Clearing = false;
             EnableMeterMenus(true);
-            StatBar->SetPanelText(0, GetLangStr("No Meters"));
+            if (!ReportDeniedPorts()) {
+                ShowInfoMsg(QStringLiteral("No Meters"));
+                StatBar->SetPanelText(0, GetLangStr("No Meters"));
+            }
         } else {
             QThread::msleep(static_cast<unsigned long>(std::max(0, ClearPauseMs)));
             ShutdownSelectedMeter(cboChooseMeter->currentText());
@@ -245,8 +247,29 @@ void TFrmMain::WMMeterDone(int64_t wParam, int64_t lParam)
     ShowDownloadSummary();
 }
 
+bool TFrmMain::ReportDeniedPorts()
+{
+    const MeterDriver *driver = DriverForModelText(cboChooseMeter->currentText());
+    if (!driver || driver->Found() > 0 || driver->DeniedPorts().empty())
+        return false;
+    QStringList ports;
+    for (const int32_t port : driver->DeniedPorts())
+        ports << QStringLiteral("COM") + QString::number(port);
+    const QString text = GetLangStr("You have no permission to open the serial port %1. Ask the administrator to "
+                                    "add your user to the \"dialout\" group, then log in again.")
+                             .arg(ports.join(QStringLiteral(", ")));
+    WriteDebugLog(QStringLiteral("Serial port permission denied: ") + ports.join(QStringLiteral(", ")));
+    ShowErrorMsg(text);
+    StatBar->SetPanelText(0, GetLangStr("No permission to open the serial port"));
+    return true;
+}
+
 void TFrmMain::ShowDownloadSummary()
 {
+    if (ReportDeniedPorts()) {
+        RecordsPending = true;
+        return;
+    }
     SharedMeterBlock block;
     const TMeterShareData *data = block.Block();
     // Another process may have written a count larger than the items this block holds.

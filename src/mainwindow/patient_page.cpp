@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace vmk {
 
@@ -98,6 +100,10 @@ void TFrmMain::BuildPatientPage()
     SetHelpKeyword(cboSelPatient, QStringLiteral("64103165"));
 
     BuildPatientButtons();
+    // The page's buttons never take the focus: a click leaves it in the edit, whose checks then run
+    // once, from the button's own handler.
+    for (QAbstractButton *button : Page3->findChildren<QAbstractButton *>())
+        button->setFocusPolicy(Qt::NoFocus);
 }
 
 void TFrmMain::BuildPatientButtons()
@@ -120,10 +126,20 @@ void TFrmMain::ApplyEditMaxLengths()
 
 void TFrmMain::SetRangeEditMasks(bool integerUnit)
 {
-    const QString mask = integerUnit ? QStringLiteral("000; ")
-                                     : QStringLiteral("000") + FormatSettings.DecimalSeparator + QStringLiteral("0; ");
-    for (QLineEdit *edit : {edtRangeHigh, edtRangeLow, edtRangeHypo})
-        edit->setInputMask(mask);
+    // Up to three digits, and in the decimal unit a separator and one decimal. A pattern instead
+    // of a positional mask: "11.1" stays "11.1" rather than "11 .1", and typing over a selection
+    // replaces it.
+    const QString separator = QRegularExpression::escape(FormatSettings.DecimalSeparator);
+    const QRegularExpression pattern(integerUnit ? QStringLiteral("\\d{0,3}")
+                                                 : QStringLiteral("\\d{0,3}(%1\\d?)?").arg(separator));
+    for (QLineEdit *edit : {edtRangeHigh, edtRangeLow, edtRangeHypo}) {
+        edit->setInputMask(QString());
+        if (auto *validator = qobject_cast<QRegularExpressionValidator *>(const_cast<QValidator *>(edit->validator())))
+            validator->setRegularExpression(pattern);
+        else
+            edit->setValidator(new QRegularExpressionValidator(pattern, edit));
+        edit->setMaxLength(integerUnit ? 3 : 5);
+    }
 }
 
 } // namespace vmk

@@ -12,8 +12,10 @@
 #include "mainwindow/frm_main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,7 +31,7 @@ constexpr int kCommentColumn = 6;
 const char *const kSlotColumns[kSlotCount] = {col::fBf_breakfast, col::fAf_breakfast, col::fBf_lunch, col::fAf_lunch,
                                               col::fBf_dinner,    col::fAf_dinner,    col::fNight};
 
-// Runs a callback when the watched widget loses the focus, is clicked or is shown.
+// Runs a callback when the watched widget is clicked or is shown.
 class WidgetEventHook : public QObject {
 public:
     WidgetEventHook(QWidget *widget, QEvent::Type type, std::function<void()> callback)
@@ -48,6 +50,35 @@ protected:
 
 private:
     QEvent::Type type_;
+    std::function<void()> callback_;
+};
+
+// Runs a callback when a target edit is left for another control of its own window. A message
+// box, a calendar or another window taking the focus is no leave: its check would stack a second
+// message on the first and swallow the click that answers it.
+class TargetExitHook : public QObject {
+public:
+    TargetExitHook(QWidget *widget, std::function<void()> callback) : QObject(widget), callback_(std::move(callback))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        const auto *focusOut = static_cast<QFocusEvent *>(event);
+        const QWidget *next = QApplication::focusWidget();
+        const auto *edit = static_cast<QWidget *>(watched);
+        if (focusOut->reason() == Qt::PopupFocusReason || focusOut->reason() == Qt::ActiveWindowFocusReason || !next
+            || next == edit || next->window() != edit->window())
+            return false;
+        callback_();
+        return false;
+    }
+
+private:
     std::function<void()> callback_;
 };
 
@@ -101,7 +132,7 @@ void TFrmMain::ConnectPatientHandlers()
             RangeChanged = true;
             FilterFloatKey(key);
         });
-        new WidgetEventHook(edit, QEvent::FocusOut, [this, edit] { edtRangeExit(edit); });
+        new TargetExitHook(edit, [this, edit] { edtRangeExit(edit); });
         new WidgetEventHook(edit, QEvent::MouseButtonRelease, [this, edit] { CaretToStartIfEmpty(edit); });
     }
     connect(edtRangeHigh, &QLineEdit::textChanged, this, [this](const QString &text) { edtHighValue->setText(text); });
@@ -137,7 +168,7 @@ void TFrmMain::ClearPatientPage()
                             edtAddress, edtCity, edtState, edtPhone, edtRangeHigh, edtRangeLow, edtRangeHypo})
         edit->clear();
     cboGender->setCurrentIndex(-1);
-    lblUnit->setText(QString());
+    lblUnit->SetCaption(QString());
     lblHiLowRange->setText(QStringLiteral("-"));
     for (int i = 0; i < kSlotCount; ++i) {
         edtTimeSlotStart[i]->clear();
@@ -197,7 +228,7 @@ void TFrmMain::DisplayTargets(double hi, double lo, double hypo)
     edtRangeHigh->setText(FormatTarget(hi * scale, integerUnit));
     edtRangeLow->setText(FormatTarget(lo * scale, integerUnit));
     edtRangeHypo->setText(FormatTarget(hypo * scale, integerUnit));
-    lblUnit->setText(GlobalOption.MeterSetting.UnitText);
+    lblUnit->SetCaption(GlobalOption.MeterSetting.UnitText);
     edtHighValue->setText(edtRangeHigh->text());
     edtLowValue->setText(edtRangeLow->text());
 }

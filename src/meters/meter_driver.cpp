@@ -126,6 +126,7 @@ void MeterDriver::ExecuteGuarded(const std::string &cmd)
 void MeterDriver::Execute(const std::string &cmd)
 {
     found_ = 0;
+    deniedPorts_.clear();
     busy_ = true;
     OperationEnd end(*options_.Port, busy_);
     if (model_.LogsStepLines)
@@ -147,6 +148,11 @@ MeterDriver::PortResult MeterDriver::ScanPort(int32_t port, const std::string &c
     Log("Open COMM" + comm);
     if (!OpenPort(port)) {
         Log(logword::Failure);
+        if (options_.Port->OpenDenied()) {
+            Log("COMM" + comm + ": permission denied; the user must be a member of the group that owns the port "
+                                "(usually \"dialout\")");
+            deniedPorts_.push_back(port);
+        }
         return PortResult::NoMeter;
     }
     Log(logword::Success);

@@ -66,6 +66,8 @@ public:
     const std::string &MeterType() const { return meterType_; }
     bool Busy() const { return busy_; }
     int32_t Found() const { return found_; }
+    // The ports of the last operation that the user had no right to open.
+    const std::vector<int32_t> &DeniedPorts() const { return deniedPorts_; }
     bool ReplyOK() const { return replyOk_; }
     const std::vector<std::string> &Lines() { return receiver_.Lines(); }
     std::string LogFileName() const { return log_.FileName; }
@@ -127,6 +129,7 @@ private:
     bool busy_ = false;
     bool replyOk_ = false;
     int32_t found_ = 0;
+    std::vector<int32_t> deniedPorts_;
 };
 
 // Frame of a command as it goes out: trimmed, one blank added, then ACK, check value, CR.

@@ -13,6 +13,8 @@ public:
     virtual ~MeterPort() = default;
     // Opens COM<portNumber> (closing whatever was open); false when it cannot be opened.
     virtual bool Open(int portNumber) = 0;
+    // After a failed Open: the user has no right to open the port.
+    virtual bool OpenDenied() const { return false; }
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     // Writes all bytes; false on an error.
@@ -29,6 +31,7 @@ public:
 class SerialMeterPort : public MeterPort {
 public:
     bool Open(int portNumber) override;
+    bool OpenDenied() const override { return port_.OpenDenied(); }
     void Close() override { port_.Close(); }
     bool IsOpen() const override { return port_.IsOpen(); }
     bool Write(const std::string &bytes) override { return port_.Write(bytes); }

@@ -39,6 +39,7 @@ SerialPort::~SerialPort() { Close(); }
 bool SerialPort::Open(int portNumber)
 {
     Close();
+    denied_ = false;
     const std::string path = paths::ComPortPath(portNumber);
     if (path.empty() || !OpenPath(path))
         return false;
@@ -49,9 +50,12 @@ bool SerialPort::Open(int portNumber)
 bool SerialPort::OpenPath(const std::string &devicePath)
 {
     Close();
+    denied_ = false;
     const int fd = open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        denied_ = errno == EACCES || errno == EPERM;
         return false;
+    }
     // The lock belongs to the device, so COM<n> and the device's own path exclude each other.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !SetLine(fd)) {
         close(fd);

@@ -19,6 +19,9 @@ public:
     bool Open(int portNumber);
     // Opens a device path directly (tests and tools).
     bool OpenPath(const std::string &devicePath);
+    // After a failed open: the user may not open the device (on most systems, not a member of
+    // the "dialout" group), as opposed to a missing or busy port.
+    bool OpenDenied() const { return denied_; }
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int PortNumber() const { return port_; }
@@ -35,6 +38,7 @@ public:
 private:
     int fd_ = -1;
     int port_ = 0;
+    bool denied_ = false;
 };
 
 } // namespace vmk

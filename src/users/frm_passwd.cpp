@@ -52,7 +52,10 @@ TFrmPasswd::TFrmPasswd(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmPasswd"));
     setModal(true);
     setFixedSize(512, 249);
-    setStyleSheet(QStringLiteral("TFrmPasswd, QLineEdit { background-color: rgb(226, 242, 252); }"));
+    // A style selector names a class in a namespace with "--" in place of "::"; the edits show
+    // "*" for every character, whatever the style's own password character is.
+    setStyleSheet(QStringLiteral("vmk--TFrmPasswd, QLineEdit { background-color: rgb(226, 242, 252); }"
+                                 "QLineEdit { lineedit-password-character: 42; }"));
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));

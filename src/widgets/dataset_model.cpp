@@ -100,6 +100,12 @@ void DatasetModel::SetTitleImage(int column, int image) {
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void DatasetModel::SetTitleImageList(const QList<QPixmap> &images) {
+    titleImageList_ = images;
+    if (ColumnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, ColumnCount() - 1);
+}
+
 QString DatasetModel::SortKey(int column) const {
     if (!dataset_ || !dataset_->Active() || column < 0 || column >= ColumnCount())
         return QString();
@@ -303,6 +309,12 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
         return static_cast<int>(Marker(section));
     case TitleImageRole:
         return TitleImage(section);
+    case Qt::DecorationRole: {
+        const int image = TitleImage(section);
+        return image >= 0 && image < titleImageList_.size() ? QVariant(titleImageList_.at(image)) : QVariant();
+    }
+    case Qt::ToolTipRole:
+        return Column(section).titleHint.isEmpty() ? QVariant() : QVariant(Column(section).titleHint);
     default:
         return QVariant();
     }

@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -32,6 +33,7 @@ struct DatasetColumn {
     bool readOnly = true;   // false: the cell edits the field (Edit, set, Post)
     bool hidden = false;    // kept in the model; the attached view hides it
     bool titleButton = false; // a title click sorts (see TitleClick)
+    QString titleHint{};      // the title's tool tip, for a title that does something when clicked
     // When both are set: a value equal to keyList[i] (compared as text) shows pickList[i].
     QStringList keyList{};
     QStringList pickList{};
@@ -85,6 +87,8 @@ public:
     void SetMarker(int column, SortMarker marker);
     int TitleImage(int column) const;
     void SetTitleImage(int column, int image);
+    // The pictures a title's picture index chooses from; an index outside the list shows none.
+    void SetTitleImageList(const QList<QPixmap> &images);
 
     // The grid's title-click sort: a data field sorts by its name, a lookup field by its key
     // field, a calculated field or a several-field key does not sort. The column's marker goes
@@ -124,6 +128,7 @@ private:
     std::vector<DatasetColumn> columns_;
     std::vector<SortMarker> markers_;
     std::vector<int> titleImages_;
+    QList<QPixmap> titleImageList_;
     CellStyleFunction cellStyle_;
     FooterFunction footer_;
     int footerRows_ = 0;

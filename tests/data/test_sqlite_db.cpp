@@ -108,3 +108,39 @@ TEST(SqlIdentifier, OnlyPlainNamesPass) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SqliteDbTest, NoCaseNamesCompareWithFullCaseFolding) {
+    db.ExecScript("CREATE TABLE Names (fName TEXT COLLATE NOCASE);");
+    const struct {
+        const char *stored;
+        const char *asked;
+        bool same;
+    } cases[] = {
+        {"Äijä", "äijä", true},     {"ÄIJÄ", "äijä", true},   {"Straße", "STRASSE", true}, {"Ωmega", "ωMEGA", true},
+        {"Home,Home", "home,HOME", true}, {"Äijä", "Aija", false}, {"Lee", "Lee ", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.asked);
+        db.Exec("DELETE FROM Names");
+        db.Exec("INSERT INTO Names VALUES (?)", QVariantList{QString::fromUtf8(c.stored)});
+        const auto count =
+            db.QueryValue("SELECT count(*) FROM Names WHERE fName = ?", QVariantList{QString::fromUtf8(c.asked)});
+        ASSERT_TRUE(count.has_value());
+        EXPECT_EQ(count->toInt(), c.same ? 1 : 0);
+    }
+}
+
+TEST_F(SqliteDbTest, NoCaseKeepsTheOrderOfAsciiNames) {
+    db.ExecScript("CREATE TABLE Names (fName TEXT COLLATE NOCASE);");
+    for (const char *name : {"b", "A", "a_", "C", "Ä", "ab"})
+        db.Exec("INSERT INTO Names VALUES (?)", QVariantList{QString::fromUtf8(name)});
+    SqlStatement stmt(db, "SELECT fName FROM Names ORDER BY fName");
+    QStringList order;
+    while (stmt.Step())
+        order << stmt.ColumnValue(0).toString();
+    EXPECT_EQ(order, (QStringList{"A", "a_", "ab", "b", "C", QString::fromUtf8("Ä")}));
+}
+
+} // namespace

@@ -158,7 +158,7 @@ TEST_F(PatientPage, HighTargetIsCheckedAgainstTheBoundsOfTheDisplayUnit)
         }
         EXPECT_EQ(w().SavePatient(w().btnSavePatient), c.accepted);
         EXPECT_EQ(Boxes(), c.accepted ? QStringList{QStringLiteral("Patient data has been saved!")}
-                                      : QStringList{QStringLiteral("Invalid_Range_Warning")});
+                                      : QStringList{QStringLiteral("The target value is outside the allowed range!")});
         EXPECT_EQ(w().PatientChanged, !c.accepted);
         GlobalOption.MeterSetting.UnitText = QStringLiteral("mg/dL");
         GlobalOption.MeterSetting.UnitScale = 1.0f;

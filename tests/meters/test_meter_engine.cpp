@@ -303,6 +303,33 @@ TEST_F(MeterEngineTest, FailedSendPostsErrorHundred)
     EXPECT_EQ(rig.Messages(), expected);
 }
 
+// A port the user may not open.
+class DeniedPort : public SerialMeterPort {
+public:
+    bool Open(int) override { return false; }
+    bool OpenDenied() const override { return true; }
+};
+
+TEST_F(MeterEngineTest, APortTheUserMayNotOpenIsLoggedAndKeptApartFromNoMeter)
+{
+    rig.WriteSettings(Zarnik(), "StartComm=1\r\nEndComm=2\r\n");
+    MeterDriverOptions options = rig.Options(200);
+    options.Port = std::make_shared<DeniedPort>();
+    MeterDriver driver(Zarnik(), options);
+    driver.NotifyWnd = rig.Wnd();
+    driver.GetMeterData();
+    EXPECT_EQ(driver.DeniedPorts(), (std::vector<int32_t>{1, 2}));
+    // The messages a host sees are those of a scan that found no meter.
+    EXPECT_EQ(rig.Messages(), (std::vector<Msg>{PortMsg(1, 2), PortMsg(2, 2), DoneMsg(0, 0)}));
+    const std::vector<std::string> log = rig.LogTexts(Zarnik());
+    EXPECT_NE(std::find_if(log.begin(), log.end(),
+                           [](const std::string &line) {
+                               return line.find("COMM2: permission denied") != std::string::npos &&
+                                      line.find("dialout") != std::string::npos;
+                           }),
+              log.end());
+}
+
 TEST_F(MeterEngineTest, ErrorEscapingTheScanStillEndsTheOperation)
 {
     rig.WriteSettings(Zarnik(), "StartComm=1\r\nEndComm=1\r\n");

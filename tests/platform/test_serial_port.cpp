@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -175,4 +177,32 @@ TEST(SerialPort, ComNumberThroughThePortsFolder)
     }
     port.Close();
     EXPECT_EQ(port.PortNumber(), 0);
+}
+
+TEST(SerialPort, ADeviceTheUserMayNotOpenIsToldApartFromAMissingOne)
+{
+    Pty pty;
+    SerialPort port;
+    EXPECT_FALSE(port.OpenPath("/nonexistent/tty"));
+    EXPECT_FALSE(port.OpenDenied());
+    ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0600), 0);
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0), 0);
+        EXPECT_FALSE(port.OpenPath(pty.SlavePath()));
+        EXPECT_TRUE(port.OpenDenied());
+        return;
+    }
+    // The superuser opens everything: a child that gives up its rights tries instead.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        SerialPort denied;
+        _exit(!denied.OpenPath(pty.SlavePath()) && denied.OpenDenied() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

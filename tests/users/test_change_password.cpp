@@ -3,7 +3,9 @@
 #include "data/password_hash.h"
 #include "support/fake_ui_services.h"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QStyle>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -160,6 +162,22 @@ TEST(ChangePasswordWithoutDialog, AnswersFalseAndLeavesTheOutputAlone)
     QString output = QStringLiteral("unchanged");
     EXPECT_FALSE(ChangePassword(QString(), output, QStringLiteral("Change Password")));
     EXPECT_EQ(output, QStringLiteral("unchanged"));
+}
+
+TEST(ChangePasswordLook, FormAndEditsTakeTheirColourAndEditsShowStars)
+{
+    TFrmPasswd dialog;
+    dialog.ensurePolished();
+    const QColor form(226, 242, 252);
+    const QImage shot = dialog.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), form);
+    for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->ensurePolished();
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), int('*'));
+        EXPECT_EQ(edit->palette().color(QPalette::Base), form);
+    }
 }
 
 } // namespace
