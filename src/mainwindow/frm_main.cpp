@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
+#include <algorithm>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -116,18 +117,39 @@ void TFrmMain::DoLoadResource()
     SetRangeEditMasks(GlobalOption.MeterSetting.UnitScale >= 1);
 }
 
+void TFrmMain::FitToScreen()
+{
+    const QSize frameExtra = frameGeometry().size() - size();
+    setMinimumSize((QSize(800, 600) - frameExtra).expandedTo(QSize(600, 400)));
+    QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    // The design size may not fit a small screen: the window then takes the space there is, so
+    // that its menu, tool bar and status bar stay in view.
+    const QRect available = screen->availableGeometry();
+    const QSize fitting = size().boundedTo(available.size() - frameExtra).expandedTo(minimumSize());
+    if (fitting != size())
+        resize(fitting);
+    QRect frame(frameGeometry().topLeft(), fitting + frameExtra);
+    if (!fittedOnce_) {
+        fittedOnce_ = true;
+        frame.moveCenter(available.center());
+    }
+    frame.moveTop(std::max(std::min(frame.top(), available.bottom() - frame.height() + 1), available.top()));
+    frame.moveLeft(std::max(std::min(frame.left(), available.right() - frame.width() + 1), available.left()));
+    move(frame.topLeft());
+}
+
 void TFrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
         // The smallest size counts the frame, which is known only once the window is shown.
-        setMinimumSize(QSize(800, 600) - (frameGeometry().size() - size()));
-        if (QScreen *screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        FitToScreen();
+        // A window manager adds its frame only after the window is mapped: fit again once the
+        // frame is known.
+        QTimer::singleShot(150, this, [this] { FitToScreen(); });
         InitMainWindow();
     }
     UpdateToolbarState();

@@ -304,6 +304,8 @@ protected:
     virtual void TerminateApplication();
 
     void showEvent(QShowEvent *event) override;
+    // Keeps the whole window on a screen smaller than its design size.
+    void FitToScreen();
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
@@ -353,6 +355,7 @@ private:
     std::unique_ptr<MainWindowHooksAdapter> hooks_;
     WindowEndpoint *endpoint_ = nullptr;
     uint32_t handle_ = 0;
+    bool fittedOnce_ = false;
     bool shownOnce_ = false;
     bool busyCursor_ = false;
     QTimer *resizeRefresh_ = nullptr;
