@@ -1,4 +1,4 @@
-// vmk-make-database <file> [--password P]: builds the delivered database in a new file.
+// vmk-make-database [--password P] [--] <file>: builds the delivered database in a new file.
 
 #include "data/database_password.h"
 #include "data/delivered_database.h"
@@ -7,6 +7,14 @@
 #include <QStringList>
 #include <cstdio>
 
+namespace {
+
+constexpr const char *kUsage =
+    "usage: vmk-make-database [--password P] [--] <file>\n"
+    "Builds the delivered database, encrypted with P (else the default password), in a new file.\n";
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -14,16 +22,24 @@ int main(int argc, char **argv)
     QString file;
     QString password = QString::fromLatin1(vmk::kDefaultDatabasePassword);
     bool usage = false;
+    bool optionsDone = false;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--password") && i + 1 < args.size())
+        const QString &arg = args[i];
+        if (!optionsDone && (arg == QLatin1String("--help") || arg == QLatin1String("-h"))) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!optionsDone && arg == QLatin1String("--"))
+            optionsDone = true;
+        else if (!optionsDone && arg == QLatin1String("--password") && i + 1 < args.size())
             password = args[++i];
-        else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--")))
-            file = args[i];
+        else if (file.isEmpty() && (optionsDone || !arg.startsWith(QLatin1Char('-'))))
+            file = arg;
         else
             usage = true;
     }
     if (usage || file.isEmpty() || password.isEmpty()) {
-        std::fprintf(stderr, "usage: vmk-make-database <file> [--password P]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     QString error;
