@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/globals.h"
+#include "core/number_routines.h"
 #include "data/data_module.h"
 #include "data/delivered_database.h"
 #include "widgets/form_controls.h"
@@ -63,6 +64,9 @@ protected:
         QuitRequested = false;
         dm = std::make_unique<TDM>();
         EXPECT_FALSE(QuitRequested);
+        // The cases type their numbers with a decimal point, whatever the machine's locale.
+        ReadLocaleNumberSeparators(QLocale::c());
+        UserDecimalSeparator = '.';
         QVariant guest;
         dm->LookupValue(QStringLiteral("fID"), QStringLiteral("Provider_Info"), guest,
                         QStringLiteral("fFullName=?"), {QStringLiteral("Guest,Guest")});
