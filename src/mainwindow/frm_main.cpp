@@ -149,7 +149,11 @@ void TFrmMain::showEvent(QShowEvent *event)
         FitToScreen();
         // A window manager adds its frame only after the window is mapped: fit again once the
         // frame is known.
-        QTimer::singleShot(150, this, [this] { FitToScreen(); });
+        const QSize frameAtShow = frameGeometry().size() - size();
+        QTimer::singleShot(150, this, [this, frameAtShow] {
+            if (frameGeometry().size() - size() != frameAtShow)
+                FitToScreen();
+        });
         InitMainWindow();
     }
     UpdateToolbarState();

@@ -31,11 +31,14 @@ constexpr int kCommentColumn = 6;
 const char *const kSlotColumns[kSlotCount] = {col::fBf_breakfast, col::fAf_breakfast, col::fBf_lunch, col::fAf_lunch,
                                               col::fBf_dinner,    col::fAf_dinner,    col::fNight};
 
-// Runs a callback when the watched widget is clicked or is shown.
+// Runs a callback of the main window when the watched widget loses the focus, is clicked or is
+// shown. Once the main window's own destructor has run, its children still lose the focus while
+// the base classes tear them down; the cast fails from then on, and the callback is not run on
+// what is left of the window.
 class WidgetEventHook : public QObject {
 public:
-    WidgetEventHook(QWidget *widget, QEvent::Type type, std::function<void()> callback)
-        : QObject(widget), type_(type), callback_(std::move(callback))
+    WidgetEventHook(TFrmMain *owner, QWidget *widget, QEvent::Type type, std::function<void()> callback)
+        : QObject(widget), owner_(owner), type_(type), callback_(std::move(callback))
     {
         widget->installEventFilter(this);
     }
@@ -43,12 +46,13 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == type_)
+        if (event->type() == type_ && qobject_cast<TFrmMain *>(owner_))
             callback_();
         return false;
     }
 
 private:
+    QObject *owner_;
     QEvent::Type type_;
     std::function<void()> callback_;
 };
@@ -58,7 +62,8 @@ private:
 // message on the first and swallow the click that answers it.
 class TargetExitHook : public QObject {
 public:
-    TargetExitHook(QWidget *widget, std::function<void()> callback) : QObject(widget), callback_(std::move(callback))
+    TargetExitHook(TFrmMain *owner, QWidget *widget, std::function<void()> callback)
+        : QObject(widget), owner_(owner), callback_(std::move(callback))
     {
         widget->installEventFilter(this);
     }
@@ -72,13 +77,14 @@ protected:
         const QWidget *next = QApplication::focusWidget();
         const auto *edit = static_cast<QWidget *>(watched);
         if (focusOut->reason() == Qt::PopupFocusReason || focusOut->reason() == Qt::ActiveWindowFocusReason || !next
-            || next == edit || next->window() != edit->window())
+            || next == edit || next->window() != edit->window() || !qobject_cast<TFrmMain *>(owner_))
             return false;
         callback_();
         return false;
     }
 
 private:
+    QObject *owner_;
     std::function<void()> callback_;
 };
 
@@ -132,8 +138,8 @@ void TFrmMain::ConnectPatientHandlers()
             RangeChanged = true;
             FilterFloatKey(key);
         });
-        new TargetExitHook(edit, [this, edit] { edtRangeExit(edit); });
-        new WidgetEventHook(edit, QEvent::MouseButtonRelease, [this, edit] { CaretToStartIfEmpty(edit); });
+        new TargetExitHook(this, edit, [this, edit] { edtRangeExit(edit); });
+        new WidgetEventHook(this, edit, QEvent::MouseButtonRelease, [this, edit] { CaretToStartIfEmpty(edit); });
     }
     connect(edtRangeHigh, &QLineEdit::textChanged, this, [this](const QString &text) { edtHighValue->setText(text); });
     connect(edtRangeLow, &QLineEdit::textChanged, this, [this](const QString &text) { edtLowValue->setText(text); });
@@ -143,7 +149,7 @@ void TFrmMain::ConnectPatientHandlers()
     connect(mniAddaPatient, &QAction::triggered, this, [this] { btnAddPatientClick(); });
     connect(mniDeletePatient, &QAction::triggered, this, [this] { btnDeletePatientClick(); });
     connect(mniChangeProviderPassword, &QAction::triggered, this, [this] { btnChangeProviderPasswdClick(); });
-    new WidgetEventHook(Page3, QEvent::Show, [this] { Page3Show(); });
+    new WidgetEventHook(this, Page3, QEvent::Show, [this] { Page3Show(); });
 }
 
 void TFrmMain::FillPatientCombo(QComboBox *combo)

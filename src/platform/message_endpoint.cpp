@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -29,7 +30,14 @@ uint64_t GetLittleEndian(const uint8_t *p, int bytes)
     return v;
 }
 
-std::string UserPrefix() { return "VorlenDMS." + std::to_string(getuid()) + "."; }
+std::string UserPrefix()
+{
+    // Tests and trial runs name their endpoints apart so that a post never reaches the program
+    // the same user has open.
+    if (const char *prefix = std::getenv("VMK_ENDPOINT_PREFIX"); prefix && *prefix)
+        return std::string(prefix) + ".";
+    return "VorlenDMS." + std::to_string(getuid()) + ".";
+}
 
 int OpenBoundSocket(const std::string &name)
 {
@@ -146,18 +154,29 @@ std::string WindowEndpointName(uint32_t handle) { return UserPrefix() + "wnd." +
 
 std::string ClassEndpointName(const std::string &className) { return UserPrefix() + "cls." + className; }
 
-bool WindowEndpointAlive(uint32_t handle)
+namespace {
+
+bool EndpointBound(const std::string &name)
 {
-    if (handle == 0)
-        return false;
     sockaddr_un addr{};
-    const socklen_t len = msgsock::AbstractAddress(WindowEndpointName(handle), addr);
+    const socklen_t len = msgsock::AbstractAddress(name, addr);
+    if (len == 0)
+        return false;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
     const bool bound = connect(fd, reinterpret_cast<const sockaddr *>(&addr), len) == 0;
     close(fd);
     return bound;
+}
+
+} // namespace
+
+bool WindowEndpointAlive(uint32_t handle) { return handle != 0 && EndpointBound(WindowEndpointName(handle)); }
+
+bool ClassEndpointAlive(const std::string &className)
+{
+    return !className.empty() && EndpointBound(ClassEndpointName(className));
 }
 
 MessageEndpoint::MessageEndpoint(uint32_t handle) : handle_(handle)

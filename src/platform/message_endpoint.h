@@ -5,7 +5,8 @@
 // "VorlenDMS.<uid>.wnd.<H>", and a window found by class name also binds
 // "VorlenDMS.<uid>.cls.<class name>". A message is one 24-byte little-endian datagram:
 // uint32 message, uint32 zero, int64 wParam, int64 lParam. Receivers take only datagrams of
-// exactly that size sent by their own uid.
+// exactly that size sent by their own uid. $VMK_ENDPOINT_PREFIX, when set and not empty, takes
+// the place of "VorlenDMS.<uid>" in both names (as $VMK_SHM_NAME does for the shared block).
 
 #include "platform/window_messages.h"
 
@@ -77,5 +78,7 @@ void PostMessageToClass(const std::string &className, uint32_t msg, int64_t wPar
 bool FlushPostedMessages(int timeoutMs);
 // True when some process has the endpoint of this handle bound.
 bool WindowEndpointAlive(uint32_t handle);
+// True when some live window has bound this class name.
+bool ClassEndpointAlive(const std::string &className);
 
 } // namespace vmk

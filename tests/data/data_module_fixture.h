@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/globals.h"
+#include "core/number_routines.h"
 #include "data/data_module.h"
 #include "data/delivered_database.h"
 #include "support/fake_ui_services.h"
@@ -53,7 +54,13 @@ protected:
         CreateDataModule();
         ASSERT_FALSE(QuitRequested);
     }
-    void CreateDataModule() { dm = std::make_unique<TDM>(); }
+    // The cases write their numbers with a decimal point, whatever the machine's locale.
+    void CreateDataModule()
+    {
+        dm = std::make_unique<TDM>();
+        ReadLocaleNumberSeparators(QLocale::c());
+        UserDecimalSeparator = '.';
+    }
     QString DebugLog() const { return QString::fromStdString(ReadTextFile((DebugPath + "Vmk.dbg").toStdString())); }
 
     TempDir dir;

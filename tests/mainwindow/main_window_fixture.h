@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/globals.h"
+#include "core/number_routines.h"
 #include "data/data_module.h"
 #include "data/delivered_database.h"
 #include "widgets/form_controls.h"
@@ -63,18 +64,27 @@ protected:
         QuitRequested = false;
         dm = std::make_unique<TDM>();
         EXPECT_FALSE(QuitRequested);
+        // The cases type their numbers with a decimal point, whatever the machine's locale.
+        ReadLocaleNumberSeparators(QLocale::c());
+        UserDecimalSeparator = '.';
         QVariant guest;
         dm->LookupValue(QStringLiteral("fID"), QStringLiteral("Provider_Info"), guest,
                         QStringLiteral("fFullName=?"), {QStringLiteral("Guest,Guest")});
         CurrentOperator.ProviderID = guest.toInt();
     }
 
-    // Creates and shows the main window (its first show loads the start-up data).
-    void CreateWindow(const std::string &className = std::string())
+    // Creates and shows the main window (its first show loads the start-up data). The headless
+    // screen is 800 x 600, which the window fits itself into at its first show; the tests lay it
+    // out at its design size unless they ask for the fitted one.
+    void CreateWindow(const std::string &className = std::string(), bool designSize = true)
     {
         window = std::make_unique<RecordingMainWindow>(className);
         window->show();
         QCoreApplication::processEvents();
+        if (designSize) {
+            window->resize(1008, 700);
+            QCoreApplication::processEvents();
+        }
     }
 
     ~ProgramLayoutTest() override

@@ -92,7 +92,8 @@ TEST_F(TimeSlotBox, EmptySlotEditsCannotBeClassified)
     for (QLineEdit *edit : w().edtTimeSlotStart)
         edit->clear();
     EXPECT_THROW(SlotAt(8, 0), SlotTextError);
-    EXPECT_THROW(w().spinBfLunch->UpArrow()->click(), SlotTextError);
+    // Called directly: an exception must not unwind through Qt's own code.
+    EXPECT_THROW(w().spinBfBreakfastClick(w().spinBfLunch, false), SlotTextError);
     EXPECT_TRUE(w().edtTimeSlotStart[2]->text().isEmpty());
 }
 

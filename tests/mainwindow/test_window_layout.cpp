@@ -4,6 +4,7 @@
 #include "widgets/status_bar.h"
 #include "widgets/tab_control.h"
 
+#include <QScreen>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 
 using namespace vmk;
 using vmk::test::MainWindowTest;
+using vmk::test::ProgramLayoutTest;
 
 namespace {
 
@@ -203,4 +205,15 @@ TEST_F(MainWindowTest, MeterChoiceStandsFiftyPixelsAfterTheFirstHint)
 {
     w().btnMeter->click();
     EXPECT_EQ(w().cboChooseMeter->x(), w().lblDownHint1->x() + w().lblDownHint1->width() + 50);
+}
+
+// The design size is larger than the headless 800 x 600 screen: the window fits itself into the
+// screen at its first show, so that its menu, tool bar and status bar stay in view.
+TEST_F(ProgramLayoutTest, FirstShowFitsTheWindowIntoASmallScreen)
+{
+    CreateWindow(std::string(), false);
+    const QRect available = w().screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w().frameGeometry())) << available.width() << "x" << available.height();
+    EXPECT_GE(w().width(), w().minimumWidth());
+    EXPECT_GE(w().height(), w().minimumHeight());
 }

@@ -95,15 +95,18 @@ TEST_F(IniFileTest, FailedWriteLeavesTheFileUnchanged)
 {
     IniFile ini(dir.file("missing-folder/APP.INI"));
     EXPECT_FALSE(ini.WriteString("A", "k", "v"));
+}
 
+TEST_F(IniFileTest, WriteRefusedByTheFolderLeavesTheFileUnchanged)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes in a read-only folder all the same";
     test::WriteTextFile(path, "[A]\nk=1\n");
     ::chmod(dir.path().c_str(), 0500); // no new file can appear beside it
     const bool written = IniFile(path).WriteString("A", "k", "2");
     ::chmod(dir.path().c_str(), 0700);
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(written);
-        EXPECT_EQ(test::ReadTextFile(path), "[A]\nk=1\n");
-    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(test::ReadTextFile(path), "[A]\nk=1\n");
 }
 
 TEST_F(IniFileTest, WriteKeepsTheFileMode)

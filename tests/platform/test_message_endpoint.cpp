@@ -1,4 +1,5 @@
 #include "platform/message_endpoint.h"
+#include "platform/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +77,30 @@ TEST(MessageRecord, LittleEndianLayout)
 
 TEST(MessageEndpointNames, CarryTheUserAndTheHandleOrClass)
 {
+    test::ScopedEnv noPrefix("VMK_ENDPOINT_PREFIX", std::nullopt);
     const std::string uid = std::to_string(getuid());
     EXPECT_EQ(WindowEndpointName(42), "VorlenDMS." + uid + ".wnd.42");
     EXPECT_EQ(WindowEndpointName(4294967295u), "VorlenDMS." + uid + ".wnd.4294967295");
     EXPECT_EQ(ClassEndpointName("ClsVorlenDMS"), "VorlenDMS." + uid + ".cls.ClsVorlenDMS");
+}
+
+TEST(MessageEndpointNames, PrefixOverrideKeepsTestsApartFromTheUsersProgram)
+{
+    {
+        test::ScopedEnv emptyPrefix("VMK_ENDPOINT_PREFIX", "");
+        EXPECT_EQ(ClassEndpointName("ClsVorlenDMS"), "VorlenDMS." + std::to_string(getuid()) + ".cls.ClsVorlenDMS");
+    }
+    test::ScopedEnv prefix("VMK_ENDPOINT_PREFIX", "vmk-own");
+    EXPECT_EQ(WindowEndpointName(42), "vmk-own.wnd.42");
+    EXPECT_EQ(ClassEndpointName("ClsVorlenDMS"), "vmk-own.cls.ClsVorlenDMS");
+    MessageEndpoint window(AllocateWindowHandle());
+    ASSERT_TRUE(window.IsOpen());
+    ASSERT_TRUE(window.BindClassName("ClsVorlenDMS"));
+    PostMessageToClass("ClsVorlenDMS", WM_APP_TERMINATE, 1, 2);
+    ASSERT_TRUE(FlushPostedMessages(kGenerousWaitMs));
+    const auto got = window.Wait(kGenerousWaitMs);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->Msg, WM_APP_TERMINATE);
 }
 
 TEST(MessageEndpoint, HandlesAreUniqueAndNamesBoundOnce)

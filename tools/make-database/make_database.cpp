@@ -1,4 +1,4 @@
-// vmk-make-database <file> [--password P] [--admin-password A]: builds the delivered database in
+// vmk-make-database [--password P] [--admin-password A] [--] <file>: builds the delivered database in
 // a new file.
 
 #include "data/database_password.h"
@@ -8,6 +8,15 @@
 #include <QStringList>
 #include <cstdio>
 
+namespace {
+
+constexpr const char *kUsage =
+    "usage: vmk-make-database [--password P] [--admin-password A] [--] <file>\n"
+    "Builds the delivered database, encrypted with P (else the default password), in a new file;\n"
+    "A is the administrator password (else the default).\n";
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -16,18 +25,26 @@ int main(int argc, char **argv)
     QString password = QString::fromLatin1(vmk::kDefaultDatabasePassword);
     QString adminPassword = QString::fromLatin1(vmk::kDefaultAdminPassword);
     bool usage = false;
+    bool optionsDone = false;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--password") && i + 1 < args.size())
+        const QString &arg = args[i];
+        if (!optionsDone && (arg == QLatin1String("--help") || arg == QLatin1String("-h"))) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!optionsDone && arg == QLatin1String("--"))
+            optionsDone = true;
+        else if (!optionsDone && arg == QLatin1String("--password") && i + 1 < args.size())
             password = args[++i];
-        else if (args[i] == QLatin1String("--admin-password") && i + 1 < args.size())
+        else if (!optionsDone && arg == QLatin1String("--admin-password") && i + 1 < args.size())
             adminPassword = args[++i];
-        else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--")))
-            file = args[i];
+        else if (file.isEmpty() && (optionsDone || !arg.startsWith(QLatin1Char('-'))))
+            file = arg;
         else
             usage = true;
     }
     if (usage || file.isEmpty() || password.isEmpty()) {
-        std::fprintf(stderr, "usage: vmk-make-database <file> [--password P] [--admin-password A]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     QString error;

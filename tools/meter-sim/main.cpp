@@ -57,6 +57,11 @@ bool ParseMeter(const std::string &arg, MeterArg &out)
     return out.com > 0;
 }
 
+constexpr const char *kUsage =
+    "usage: meter-sim [--ports-dir DIR] [--pace] [--awake] COM<n>:<C|E|DG>[:<meter ID>[:<records>]]...\n"
+    "Simulates meters on pseudo-terminals, each linked as COM<n> in the ports folder\n"
+    "($VMK_PORTS_DIR, else ~/.local/share/VorlenDMS/ports), until interrupted.\n";
+
 std::string DefaultPortsDir()
 {
     if (const char *dir = std::getenv("VMK_PORTS_DIR"))
@@ -77,6 +82,10 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         MeterArg m;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (arg == "--ports-dir" && i + 1 < argc)
             portsDir = argv[++i];
         else if (arg == "--pace")
@@ -86,8 +95,7 @@ int main(int argc, char **argv)
         else if (ParseMeter(arg, m))
             meters.push_back(m);
         else {
-            std::cerr << "usage: meter-sim [--ports-dir DIR] [--pace] [--awake] "
-                         "COM<n>:<C|E|DG>[:<meter ID>[:<records>]]...\n";
+            std::cerr << "meter-sim: unknown argument " << arg << '\n' << kUsage;
             return 2;
         }
     }
