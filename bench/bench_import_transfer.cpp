@@ -3,6 +3,8 @@
 // transaction (goal <= 3), and with 100,000 readings stored against none (goal ~1: the duplicate
 // check must search an index, not every stored reading).
 
+#include "readings_inputs.h"
+
 #include "data/delivered_database.h"
 #include "data/readings_import.h"
 #include "data/readings_transfer.h"
@@ -16,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,13 +39,6 @@ struct Reading {
 // Readings ten minutes apart until the record text of one item is full.
 std::vector<Reading> FullDownload(TMeterShareData &block)
 {
-    std::memset(static_cast<void *>(&block), 0, sizeof block);
-    block.MeterCount = 1;
-    TMeterDataItem &item = block.MeterItems[0];
-    item.FieldCount = 4;
-    std::strcpy(item.CRCCheck, "4711\r4711");
-    std::strcpy(item.MeterID, "BENCH-METER-01");
-    std::strcpy(item.FieldNames, "FDate,FTime,fOrdinalValue,FValueType");
     std::vector<Reading> readings;
     std::string text;
     const QDateTime start(QDate(2012, 1, 1), QTime(0, 0));
@@ -52,12 +46,12 @@ std::vector<Reading> FullDownload(TMeterShareData &block)
         const Reading r{start.addSecs(600LL * i), 60 + i % 300};
         const std::string line = r.at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString() + " " +
                                  std::to_string(r.value) + " 0\r\n";
-        if (text.size() + line.size() >= sizeof item.Records)
+        if (text.size() + line.size() >= sizeof block.MeterItems[0].Records)
             break;
         text += line;
         readings.push_back(r);
     }
-    std::memcpy(item.Records, text.data(), text.size());
+    test::PutMeterItem(block, text, "BENCH-METER-01", "4711\r4711");
     return readings;
 }
 
@@ -89,23 +83,6 @@ void StoreEarlierReadings(const QString &path, int count)
     transaction.Commit();
 }
 
-ReadingsTransferInput TransferInput()
-{
-    ReadingsTransferInput input;
-    input.providerId = -1;
-    input.currentPatientId = 3;
-    input.fieldNames = QStringLiteral("FDate,FTime,fOrdinalValue,FValueType");
-    input.modelText = QStringLiteral("Vorlen Zarnik");
-    input.modelIndex = 5;
-    input.targetHi = 180;
-    input.targetLo = 80;
-    input.targetHypo = 70;
-    input.rangeHi = 600;
-    input.rangeLow = 20;
-    input.slotHours = SlotTable{kDefaultSlotStarts, SlotEnds(kDefaultSlotStarts)};
-    return input;
-}
-
 double ImportAndTransferMs(const QString &path, const TMeterShareData &block, int expected)
 {
     SqliteDb db;
@@ -117,7 +94,7 @@ double ImportAndTransferMs(const QString &path, const TMeterShareData &block, in
     input.itemCount = 1;
     input.patientName = QStringLiteral("Home,Home");
     const ReadingsImportResult imported = ImportDownload(db, input);
-    const ReadingsTransferResult transferred = TransferDownload(db, TransferInput());
+    const ReadingsTransferResult transferred = TransferDownload(db, test::HomeTransferInput());
     const double ms = timer.nsecsElapsed() / 1e6;
     if (imported.checked != expected || transferred.appended != expected)
         throw DatabaseError(QStringLiteral("expected %1 readings, imported %2 and transferred %3: %4 %5")

@@ -12,23 +12,23 @@
 
 namespace vmk {
 
-DatabaseError::DatabaseError(const QString &message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+DatabaseError::DatabaseError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
 
-bool IsValidSqlIdentifier(const QString &name) {
+bool IsValidSqlIdentifier(const QString &name)
+{
     if (name.isEmpty() || name.size() > 128 || name.at(0).isDigit())
         return false;
     for (QChar c : name) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                        u == '_';
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
         if (!ok)
             return false;
     }
     return true;
 }
 
-void CheckSqlIdentifier(const QString &name, const char *what) {
+void CheckSqlIdentifier(const QString &name, const char *what)
+{
     if (!IsValidSqlIdentifier(name))
         throw DatabaseError(QStringLiteral("Invalid %1 name '%2'").arg(QLatin1String(what), name));
 }
@@ -39,12 +39,14 @@ namespace {
 // folding, so "Äijä" and "äijä" are one name, where the library's own collation folds ASCII
 // letters only. ASCII texts order exactly as before, so an index or stored order built by the
 // library's collation stays valid, and the file itself does not change.
-QList<uint> FoldedCodePoints(const unsigned char *bytes, int length) {
+QList<uint> FoldedCodePoints(const unsigned char *bytes, int length)
+{
     // Upper case first expands letters such as "ß" to "SS", which simple folding keeps as they are.
     return QString::fromUtf8(reinterpret_cast<const char *>(bytes), length).toUpper().toCaseFolded().toUcs4();
 }
 
-int CompareFolded(void *, int lengthA, const void *a, int lengthB, const void *b) {
+int CompareFolded(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
     const auto *bytesA = static_cast<const unsigned char *>(a);
     const auto *bytesB = static_cast<const unsigned char *>(b);
     const int common = std::min(lengthA, lengthB);
@@ -73,9 +75,13 @@ int CompareFolded(void *, int lengthA, const void *a, int lengthB, const void *b
 
 SqliteDb::SqliteDb() = default;
 
-SqliteDb::~SqliteDb() { Close(); }
+SqliteDb::~SqliteDb()
+{
+    Close();
+}
 
-bool SqliteDb::Open(const QString &path, const QByteArray &key, OpenMode mode) {
+bool SqliteDb::Open(const QString &path, const QByteArray &key, OpenMode mode)
+{
     Close();
     lastError_.clear();
     if (mode == OpenMode::Existing && !QFileInfo(path).isFile()) {
@@ -107,7 +113,8 @@ bool SqliteDb::Open(const QString &path, const QByteArray &key, OpenMode mode) {
     return true;
 }
 
-void SqliteDb::Close() {
+void SqliteDb::Close()
+{
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -115,28 +122,33 @@ void SqliteDb::Close() {
     path_.clear();
 }
 
-QString SqliteDb::ErrorMessage() const {
+QString SqliteDb::ErrorMessage() const
+{
     return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database not open");
 }
 
-int SqliteDb::Exec(const QString &sql) {
+int SqliteDb::Exec(const QString &sql)
+{
     SqlStatement stmt(*this, sql);
     return stmt.Execute();
 }
 
-int SqliteDb::Exec(const QString &sql, const QVariantList &positional) {
+int SqliteDb::Exec(const QString &sql, const QVariantList &positional)
+{
     SqlStatement stmt(*this, sql);
     stmt.BindAll(positional);
     return stmt.Execute();
 }
 
-int SqliteDb::Exec(const QString &sql, const QVariantMap &named) {
+int SqliteDb::Exec(const QString &sql, const QVariantMap &named)
+{
     SqlStatement stmt(*this, sql);
     stmt.BindAll(named);
     return stmt.Execute();
 }
 
-void SqliteDb::ExecScript(const QString &sql) {
+void SqliteDb::ExecScript(const QString &sql)
+{
     if (!db_)
         throw DatabaseError(QStringLiteral("database not open"));
     char *err = nullptr;
@@ -148,7 +160,8 @@ void SqliteDb::ExecScript(const QString &sql) {
     }
 }
 
-std::optional<QVariant> SqliteDb::QueryValue(const QString &sql, const QVariantList &positional) {
+std::optional<QVariant> SqliteDb::QueryValue(const QString &sql, const QVariantList &positional)
+{
     SqlStatement stmt(*this, sql);
     stmt.BindAll(positional);
     if (!stmt.Step())
@@ -156,7 +169,8 @@ std::optional<QVariant> SqliteDb::QueryValue(const QString &sql, const QVariantL
     return stmt.ColumnValue(0);
 }
 
-std::optional<QVariant> SqliteDb::QueryValue(const QString &sql, const QVariantMap &named) {
+std::optional<QVariant> SqliteDb::QueryValue(const QString &sql, const QVariantMap &named)
+{
     SqlStatement stmt(*this, sql);
     stmt.BindAll(named);
     if (!stmt.Step())
@@ -164,16 +178,35 @@ std::optional<QVariant> SqliteDb::QueryValue(const QString &sql, const QVariantM
     return stmt.ColumnValue(0);
 }
 
-int64_t SqliteDb::LastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+int64_t SqliteDb::LastInsertRowId() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
 
-int SqliteDb::Changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+int SqliteDb::Changes() const
+{
+    return db_ ? sqlite3_changes(db_) : 0;
+}
 
-void SqliteDb::BeginTransaction() { Exec(QStringLiteral("BEGIN")); }
-void SqliteDb::Commit() { Exec(QStringLiteral("COMMIT")); }
-void SqliteDb::Rollback() { Exec(QStringLiteral("ROLLBACK")); }
-bool SqliteDb::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+void SqliteDb::BeginTransaction()
+{
+    Exec(QStringLiteral("BEGIN"));
+}
+void SqliteDb::Commit()
+{
+    Exec(QStringLiteral("COMMIT"));
+}
+void SqliteDb::Rollback()
+{
+    Exec(QStringLiteral("ROLLBACK"));
+}
+bool SqliteDb::InTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
 
-QStringList SqliteDb::TableColumns(const QString &table) {
+QStringList SqliteDb::TableColumns(const QString &table)
+{
     CheckSqlIdentifier(table, "table");
     SqlStatement stmt(*this, QStringLiteral("PRAGMA table_info(%1)").arg(table));
     QStringList names;
@@ -182,7 +215,8 @@ QStringList SqliteDb::TableColumns(const QString &table) {
     return names;
 }
 
-QString SqliteDb::ColumnDeclaredType(const QString &table, const QString &column) {
+QString SqliteDb::ColumnDeclaredType(const QString &table, const QString &column)
+{
     CheckSqlIdentifier(table, "table");
     SqlStatement stmt(*this, QStringLiteral("PRAGMA table_info(%1)").arg(table));
     while (stmt.Step()) {
@@ -192,7 +226,8 @@ QString SqliteDb::ColumnDeclaredType(const QString &table, const QString &column
     return QString();
 }
 
-bool SqliteDb::TableHasRowId(const QString &table) {
+bool SqliteDb::TableHasRowId(const QString &table)
+{
     CheckSqlIdentifier(table, "table");
     if (!db_)
         return false;
@@ -203,27 +238,29 @@ bool SqliteDb::TableHasRowId(const QString &table) {
     return ok;
 }
 
-QString SqliteDb::ColumnCollation(const QString &table, const QString &column) const {
+QString SqliteDb::ColumnCollation(const QString &table, const QString &column) const
+{
     if (!db_)
         return QString();
     const QByteArray t = table.toUtf8();
     const QByteArray c = column.toUtf8();
     const char *collation = nullptr;
-    if (sqlite3_table_column_metadata(db_, nullptr, t.constData(), c.constData(), nullptr, &collation, nullptr,
-                                      nullptr, nullptr) != SQLITE_OK || !collation)
+    if (sqlite3_table_column_metadata(db_, nullptr, t.constData(), c.constData(), nullptr, &collation, nullptr, nullptr,
+                                      nullptr) != SQLITE_OK ||
+        !collation)
         return QString();
     return QString::fromUtf8(collation).toUpper();
 }
 
 // --- SqlStatement
 
-SqlStatement::SqlStatement(SqliteDb &db, const QString &sql) : db_(db), sql_(sql) {
+SqlStatement::SqlStatement(SqliteDb &db, const QString &sql) : db_(db), sql_(sql)
+{
     if (!db.Handle())
         throw DatabaseError(QStringLiteral("database not open"));
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(db.Handle(), text.constData(), static_cast<int>(text.size()), &stmt_,
-                           &tail) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db.Handle(), text.constData(), static_cast<int>(text.size()), &stmt_, &tail) != SQLITE_OK) {
         Fail();
     }
     if (!stmt_)
@@ -239,20 +276,29 @@ SqlStatement::SqlStatement(SqliteDb &db, const QString &sql) : db_(db), sql_(sql
     }
 }
 
-SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
+SqlStatement::~SqlStatement()
+{
+    sqlite3_finalize(stmt_);
+}
 
-void SqlStatement::Fail() const {
+void SqlStatement::Fail() const
+{
     throw DatabaseError(db_.ErrorMessage());
 }
 
-int SqlStatement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+int SqlStatement::ParameterCount() const
+{
+    return sqlite3_bind_parameter_count(stmt_);
+}
 
-QString SqlStatement::ParameterName(int position) const {
+QString SqlStatement::ParameterName(int position) const
+{
     const char *name = sqlite3_bind_parameter_name(stmt_, position);
     return name ? QString::fromUtf8(name) : QString();
 }
 
-int SqlStatement::ParameterIndex(const QString &name) const {
+int SqlStatement::ParameterIndex(const QString &name) const
+{
     QString wanted = name;
     if (wanted.startsWith(QLatin1Char(':')) || wanted.startsWith(QLatin1Char('@')) ||
         wanted.startsWith(QLatin1Char('$')))
@@ -269,14 +315,14 @@ int SqlStatement::ParameterIndex(const QString &name) const {
     return 0;
 }
 
-void SqlStatement::Bind(int position, const QVariant &value) {
+void SqlStatement::Bind(int position, const QVariant &value)
+{
     if (position < 1 || position > ParameterCount())
         throw DatabaseError(QStringLiteral("parameter %1 out of range").arg(position));
     int rc = SQLITE_OK;
     auto bindText = [&](const QString &text) {
         const QByteArray bytes = text.toUtf8();
-        return sqlite3_bind_text(stmt_, position, bytes.constData(), static_cast<int>(bytes.size()),
-                                 SQLITE_TRANSIENT);
+        return sqlite3_bind_text(stmt_, position, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     };
     if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(stmt_, position);
@@ -315,8 +361,8 @@ void SqlStatement::Bind(int position, const QVariant &value) {
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob(stmt_, position, bytes.constData(), static_cast<int>(bytes.size()),
-                                   SQLITE_TRANSIENT);
+            rc =
+                sqlite3_bind_blob(stmt_, position, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         default:
@@ -328,28 +374,35 @@ void SqlStatement::Bind(int position, const QVariant &value) {
         Fail();
 }
 
-void SqlStatement::Bind(const QString &name, const QVariant &value) {
+void SqlStatement::Bind(const QString &name, const QVariant &value)
+{
     const int position = ParameterIndex(name);
     if (position == 0)
         throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
     Bind(position, value);
 }
 
-void SqlStatement::BindAll(const QVariantList &positional) {
+void SqlStatement::BindAll(const QVariantList &positional)
+{
     if (positional.size() > ParameterCount())
         throw DatabaseError(QStringLiteral("too many parameter values"));
     for (int i = 0; i < positional.size(); ++i)
         Bind(i + 1, positional.at(i));
 }
 
-void SqlStatement::BindAll(const QVariantMap &named) {
+void SqlStatement::BindAll(const QVariantMap &named)
+{
     for (auto it = named.cbegin(); it != named.cend(); ++it)
         Bind(it.key(), it.value());
 }
 
-void SqlStatement::ClearBindings() { sqlite3_clear_bindings(stmt_); }
+void SqlStatement::ClearBindings()
+{
+    sqlite3_clear_bindings(stmt_);
+}
 
-bool SqlStatement::Step() {
+bool SqlStatement::Step()
+{
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -360,37 +413,49 @@ bool SqlStatement::Step() {
     throw DatabaseError(message);
 }
 
-int SqlStatement::Execute() {
+int SqlStatement::Execute()
+{
     while (Step()) {
     }
     return sqlite3_changes(db_.Handle());
 }
 
-void SqlStatement::Reset() { sqlite3_reset(stmt_); }
+void SqlStatement::Reset()
+{
+    sqlite3_reset(stmt_);
+}
 
-int SqlStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+int SqlStatement::ColumnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
 
-QString SqlStatement::ColumnName(int column) const {
+QString SqlStatement::ColumnName(int column) const
+{
     const char *name = sqlite3_column_name(stmt_, column);
     return name ? QString::fromUtf8(name) : QString();
 }
 
-QString SqlStatement::ColumnDeclaredType(int column) const {
+QString SqlStatement::ColumnDeclaredType(int column) const
+{
     const char *type = sqlite3_column_decltype(stmt_, column);
     return type ? QString::fromUtf8(type).toUpper() : QString();
 }
 
-QString SqlStatement::ColumnTableName(int column) const {
+QString SqlStatement::ColumnTableName(int column) const
+{
     const char *name = sqlite3_column_table_name(stmt_, column);
     return name ? QString::fromUtf8(name) : QString();
 }
 
-QString SqlStatement::ColumnOriginName(int column) const {
+QString SqlStatement::ColumnOriginName(int column) const
+{
     const char *name = sqlite3_column_origin_name(stmt_, column);
     return name ? QString::fromUtf8(name) : QString();
 }
 
-QVariant SqlStatement::ColumnValue(int column) const {
+QVariant SqlStatement::ColumnValue(int column) const
+{
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER:
         return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
@@ -411,9 +476,13 @@ QVariant SqlStatement::ColumnValue(int column) const {
 
 // --- SqlTransaction
 
-SqlTransaction::SqlTransaction(SqliteDb &db) : db_(db) { db_.BeginTransaction(); }
+SqlTransaction::SqlTransaction(SqliteDb &db) : db_(db)
+{
+    db_.BeginTransaction();
+}
 
-SqlTransaction::~SqlTransaction() {
+SqlTransaction::~SqlTransaction()
+{
     if (!done_) {
         try {
             db_.Rollback();
@@ -422,7 +491,8 @@ SqlTransaction::~SqlTransaction() {
     }
 }
 
-void SqlTransaction::Commit() {
+void SqlTransaction::Commit()
+{
     db_.Commit();
     done_ = true;
 }

@@ -26,22 +26,7 @@ constexpr int kCentred = Qt::AlignHCenter | Qt::AlignTop;
 ReportItem Text(const QString &name, const QString &text, const QRectF &rect, ReportFont font = kBandFont,
                 int flags = kCentred)
 {
-    ReportItem item;
-    item.name = name;
-    item.text = text;
-    item.rect = rect;
-    item.font = font;
-    item.flags = flags;
-    return item;
-}
-
-ReportItem Line(const QRectF &rect, double penWidth)
-{
-    ReportItem item;
-    item.kind = ReportItem::Kind::Line;
-    item.rect = rect;
-    item.penWidth = penWidth;
-    return item;
+    return TextItem(name, text, rect, font, flags);
 }
 
 QString DateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -119,7 +104,7 @@ ReportBand LogBookBand(const LogBookRow &row)
         const ColumnSpan &span = kLogBookColumns[i];
         band.items << Text(QLatin1String(names[i]), text, QRectF(span.left, 0.7, span.width, kLineMm));
     }
-    band.items << Line(QRectF(0, band.height - 0.2, kBodyWidthMm, 0), 0.05);
+    band.items << RuleItem(band.height - 0.2, kBodyWidthMm, 0.05);
     return band;
 }
 
@@ -136,7 +121,7 @@ ReportBand LogBookSummaryBand(const LogBookStatsTable &stats, bool wholeNumbers)
     }
     const char *rows[3] = {"#Results:", "Average:", "InTarget:"};
     const double top = 2 + headingHeight + 1;
-    band.items << Line(QRectF(0, top - 0.5, kBodyWidthMm, 0), 0.2);
+    band.items << RuleItem(top - 0.5, kBodyWidthMm);
     for (int r = 1; r <= 3; ++r) {
         const double y = top + (r - 1) * (kLineMm + 1);
         band.items << Text(QStringLiteral("qlbl_sumrow%1").arg(r), GetLangStr(rows[r - 1]),
@@ -146,7 +131,7 @@ ReportBand LogBookSummaryBand(const LogBookStatsTable &stats, bool wholeNumbers)
                                QRectF(kSummaryHeadingMm + (c - 1) * kSummaryColumnMm, y, kSummaryColumnMm, kLineMm));
     }
     band.height = top + 3 * (kLineMm + 1) + 1;
-    band.items << Line(QRectF(0, band.height - 0.5, kBodyWidthMm, 0), 0.2);
+    band.items << RuleItem(band.height - 0.5, kBodyWidthMm);
     return band;
 }
 

@@ -2,6 +2,27 @@
 
 namespace vmk {
 
+ReportItem TextItem(const QString &name, const QString &text, const QRectF &rect, ReportFont font, int flags)
+{
+    ReportItem item;
+    item.kind = ReportItem::Kind::Text;
+    item.name = name;
+    item.text = text;
+    item.rect = rect;
+    item.font = font;
+    item.flags = flags;
+    return item;
+}
+
+ReportItem RuleItem(double y, double width, double penWidth)
+{
+    ReportItem item;
+    item.kind = ReportItem::Kind::Line;
+    item.rect = QRectF(0, y, width, 0);
+    item.penWidth = penWidth;
+    return item;
+}
+
 const ReportItem *ReportDocument::Find(int page, const QString &name) const
 {
     if (page < 0 || page >= pages.size())

@@ -34,6 +34,11 @@ struct ReportItem {
     QImage image; // Image: drawn scaled into rect, keeping its shape
 };
 
+// A text item; flags are Qt alignment and Qt::TextWordWrap.
+ReportItem TextItem(const QString &name, const QString &text, const QRectF &rect, ReportFont font, int flags);
+// A horizontal rule from the left edge at height y.
+ReportItem RuleItem(double y, double width, double penWidth = 0.2);
+
 struct ReportBand {
     QString name;
     double height = 0; // millimetres

@@ -21,22 +21,7 @@ constexpr ReportFont kColumnFont{8, true};
 ReportItem Text(const QString &name, const QString &text, const QRectF &rect, ReportFont font,
                 int flags = Qt::AlignLeft | Qt::AlignTop)
 {
-    ReportItem item;
-    item.kind = ReportItem::Kind::Text;
-    item.name = name;
-    item.text = text;
-    item.rect = rect;
-    item.font = font;
-    item.flags = flags;
-    return item;
-}
-
-ReportItem Rule(double y, double width = kBodyWidthMm)
-{
-    ReportItem item;
-    item.kind = ReportItem::Kind::Line;
-    item.rect = QRectF(0, y, width, 0);
-    return item;
+    return TextItem(name, text, rect, font, flags);
 }
 
 // A caption label sized to its text, as an auto-sized label is.
@@ -87,12 +72,12 @@ void AddColumnTitles(QList<ReportItem> &items, int n, const QStringList &titles,
                      double height)
 {
     const double y = 38;
-    items << Rule(y - 1);
+    items << RuleItem(y - 1, kBodyWidthMm);
     for (int i = 0; i < titles.size(); ++i)
         items << Text(QStringLiteral("qlbl_column%1_%2").arg(n).arg(i), GetLangStr(titles[i]),
                       QRectF(spans[i].left, y, spans[i].width, height), kColumnFont,
                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap);
-    items << Rule(y + height + 0.5);
+    items << RuleItem(y + height + 0.5, kBodyWidthMm);
 }
 
 } // namespace
@@ -222,7 +207,7 @@ ReportBand BuildPageFooter(ReportKind kind, const QImage &logo, int page, int co
     ReportBand band;
     band.name = QStringLiteral("PageFooter%1").arg(n);
     band.height = 12;
-    band.items << Rule(0);
+    band.items << RuleItem(0, kBodyWidthMm);
     ReportItem picture;
     picture.kind = ReportItem::Kind::Image;
     picture.name = QStringLiteral("QRImageLogo%1").arg(n);

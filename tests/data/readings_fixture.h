@@ -5,11 +5,11 @@
 // patient "Home,Home", default slot hours and targets 180 / 80 / 70.
 
 #include "data_module_fixture.h"
+#include "readings_inputs.h"
 
 #include "data/readings_import.h"
 #include "data/readings_transfer.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -17,8 +17,8 @@ namespace vmk::test {
 
 class ReadingsFixture : public DataModuleFixture {
 protected:
-    static constexpr int kGuest = -1;
-    static constexpr int kHome = 3;
+    static constexpr int kGuest = kGuestProvider;
+    static constexpr int kHome = kHomePatient;
 
     void SetUp() override
     {
@@ -28,16 +28,9 @@ protected:
 
     // One meter item in the block.
     void PutItem(const std::string &records, const std::string &meterId = "M-1", const std::string &crc = "123\r123",
-                 int fieldCount = 4, const char *fieldNames = "FDate,FTime,fOrdinalValue,FValueType")
+                 int fieldCount = 4, const char *fieldNames = kMeterFieldNames)
     {
-        std::memset(static_cast<void *>(block.get()), 0, sizeof(TMeterShareData));
-        block->MeterCount = 1;
-        TMeterDataItem &item = block->MeterItems[0];
-        item.FieldCount = fieldCount;
-        std::strncpy(item.CRCCheck, crc.c_str(), sizeof item.CRCCheck - 1);
-        std::strncpy(item.MeterID, meterId.c_str(), sizeof item.MeterID - 1);
-        std::strncpy(item.FieldNames, fieldNames, sizeof item.FieldNames - 1);
-        std::strncpy(item.Records, records.c_str(), sizeof item.Records - 1);
+        PutMeterItem(*block, records, meterId, crc, fieldCount, fieldNames);
     }
     ReadingsImportResult Import(const QString &patient = QStringLiteral("Home,Home"))
     {
@@ -47,22 +40,7 @@ protected:
         input.patientName = patient;
         return ImportDownload(dm->adoConn, input);
     }
-    ReadingsTransferInput TransferInput() const
-    {
-        ReadingsTransferInput input;
-        input.providerId = kGuest;
-        input.currentPatientId = kHome;
-        input.fieldNames = QStringLiteral("FDate,FTime,fOrdinalValue,FValueType");
-        input.modelText = QStringLiteral("Vorlen Zarnik");
-        input.modelIndex = 5;
-        input.targetHi = 180;
-        input.targetLo = 80;
-        input.targetHypo = 70;
-        input.rangeHi = 600;
-        input.rangeLow = 20;
-        input.slotHours = SlotTable{kDefaultSlotStarts, SlotEnds(kDefaultSlotStarts)};
-        return input;
-    }
+    ReadingsTransferInput TransferInput() const { return HomeTransferInput(); }
     ReadingsTransferResult Transfer() { return TransferDownload(dm->adoConn, TransferInput()); }
 
     void StoreReading(const char *meterId, const char *dateTime, int value, int patientId = 999)

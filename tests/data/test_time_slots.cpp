@@ -1,6 +1,7 @@
 #include "data/time_slots.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace vmk;
 
@@ -18,15 +19,23 @@ void Press(SlotHours &starts, int k, bool down, int times = 1)
     }
 }
 
+// The slot each hour of the day falls in, from midnight.
+std::vector<int> SlotsOfTheDay(const SlotHours &starts)
+{
+    const SlotHours ends = SlotEnds(starts);
+    std::vector<int> hourSlots;
+    for (int h = 0; h < 24; ++h)
+        hourSlots.push_back(SlotOfHour(h, starts, ends));
+    return hourSlots;
+}
+
 } // namespace
 
 TEST(TimeSlots, DefaultHoursClassifyEveryHourOfTheDay)
 {
-    const SlotHours ends = SlotEnds(kDefaultSlotStarts);
-    EXPECT_EQ(ends, (SlotHours{8, 10, 12, 15, 18, 21, 5}));
-    const int expected[24] = {7, 7, 7, 7, 7, 7, 1, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7};
-    for (int h = 0; h < 24; ++h)
-        EXPECT_EQ(SlotOfHour(h, kDefaultSlotStarts, ends), expected[h]) << h;
+    EXPECT_EQ(SlotEnds(kDefaultSlotStarts), (SlotHours{8, 10, 12, 15, 18, 21, 5}));
+    EXPECT_EQ(SlotsOfTheDay(kDefaultSlotStarts),
+              (std::vector<int>{7, 7, 7, 7, 7, 7, 1, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7}));
 }
 
 TEST(TimeSlots, ShiftedSlotsClassifyEveryHourOfTheDay)
@@ -36,11 +45,9 @@ TEST(TimeSlots, ShiftedSlotsClassifyEveryHourOfTheDay)
     SlotHours starts = kDefaultSlotStarts;
     Press(starts, 6, false, 8);
     EXPECT_EQ(starts, (SlotHours{7, 9, 11, 13, 16, 19, 6}));
-    const SlotHours ends = SlotEnds(starts);
-    EXPECT_EQ(ends, (SlotHours{8, 10, 12, 15, 18, 5, 6}));
-    const int expected[24] = {6, 6, 6, 6, 6, 6, 7, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 6, 6};
-    for (int h = 0; h < 24; ++h)
-        EXPECT_EQ(SlotOfHour(h, starts, ends), expected[h]) << h;
+    EXPECT_EQ(SlotEnds(starts), (SlotHours{8, 10, 12, 15, 18, 5, 6}));
+    EXPECT_EQ(SlotsOfTheDay(starts),
+              (std::vector<int>{6, 6, 6, 6, 6, 6, 7, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 6, 6}));
 }
 
 TEST(TimeSlots, StartsOutOfCyclicOrderLeaveHoursWithoutSlot)

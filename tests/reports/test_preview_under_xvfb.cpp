@@ -6,19 +6,13 @@
 #include "reports/frm_preview.h"
 #include "reports/frm_report.h"
 #include "support/fake_ui_services.h"
+#include "support/xvfb_display.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
-#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -29,58 +23,6 @@ using namespace vmk;
 using namespace vmk::test;
 
 const char kChildVariable[] = "VMK_PREVIEW_ON_DISPLAY";
-
-// An Xvfb server on a display number that it picks itself.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            dup2(null, STDOUT_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            display_ = QStringLiteral(":") + QString::fromStdString(number);
-    }
-    ~VirtualDisplay()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const QString &Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    QString display_;
-};
-
-int DistinctColours(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            colours.insert(image.pixel(x, y));
-    return int(colours.size());
-}
 
 // The child's part: the data list's preview on the display until the parent ends it.
 void ShowPreviewUntilEnded()

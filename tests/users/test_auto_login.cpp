@@ -1,53 +1,16 @@
 #include "users/frm_login.h"
 
-#include "core/globals.h"
 #include "core/translation.h"
-#include "data/data_module.h"
-#include "data/delivered_database.h"
-#include "data/sqlite_db.h"
-#include "support/fake_ui_services.h"
-#include "support/temp_dir.h"
+#include "users_fixture.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace vmk {
 namespace {
 
-class AutoLoginTest : public ::testing::Test {
+// The guest's automatic login, on the delivered database as it stands or as a test changed it.
+class AutoLoginTest : public test::UsersTest {
 protected:
-    void SetUp() override
-    {
-        const QString root = QString::fromStdString(dir.path());
-        QDir().mkpath(root + "/data/data");
-        AppPath = root + "/";
-        DebugPath = root + "/";
-        DataRoot = root + "/data";
-        database = DataRoot + "/data/data1.dat";
-        ASSERT_TRUE(BuildDeliveredDatabase(database, kDefaultKey));
-        CurrentOperator = TOperator();
-        QuitRequested = false;
-    }
-    void TearDown() override
-    {
-        dm.reset();
-        CurrentOperator = TOperator();
-        QuitRequested = false;
-    }
-    void Change(const QString &statement)
-    {
-        SqliteDb db;
-        ASSERT_TRUE(db.Open(database, kDefaultKey));
-        db.Exec(statement);
-    }
-    void Connect() { dm = std::make_unique<TDM>(); }
-
-    static constexpr const char *kDefaultKey = "8317QWPkrtB";
-    test::TempDir dir;
-    test::ScopedFakeUi ui;
-    QString database;
-    std::unique_ptr<TDM> dm;
     TfrmLogin login;
 };
 
@@ -68,7 +31,7 @@ TEST_F(AutoLoginTest, LogsInAsTheGuestAndClearsTheQuitFlag)
 
 TEST_F(AutoLoginTest, GuestRowWithOtherNamesStillShowsGuestGuest)
 {
-    Change("UPDATE Provider_Info SET fFirstName = 'Visitor', fLastName = 'Someone' WHERE fID = -1");
+    Exec("UPDATE Provider_Info SET fFirstName = 'Visitor', fLastName = 'Someone' WHERE fID = -1");
     Connect();
     login.AutoLoginGuest();
     EXPECT_EQ(CurrentOperator.DisplayName, "Guest,Guest");
@@ -77,7 +40,7 @@ TEST_F(AutoLoginTest, GuestRowWithOtherNamesStillShowsGuestGuest)
 
 TEST_F(AutoLoginTest, GuestRowIsFoundAsTheDatabaseComparesNames)
 {
-    Change("UPDATE Provider_Info SET fFullName = 'GUEST,guest' WHERE fID = -1");
+    Exec("UPDATE Provider_Info SET fFullName = 'GUEST,guest' WHERE fID = -1");
     Connect();
     login.AutoLoginGuest();
     EXPECT_TRUE(ui->boxes.isEmpty());
@@ -96,7 +59,7 @@ TEST_F(AutoLoginTest, TranslatedGuestNameDoesNotChangeTheLookUp)
 
 TEST_F(AutoLoginTest, MissingGuestGivesOneErrorBoxAndProviderZero)
 {
-    Change("DELETE FROM Provider_Info WHERE fFullName = 'Guest,Guest'");
+    Exec("DELETE FROM Provider_Info WHERE fFullName = 'Guest,Guest'");
     Connect();
     login.AutoLoginGuest();
     ASSERT_EQ(ui->boxes.size(), 1);

@@ -1,5 +1,7 @@
 // Turns the program's picture sources (SVG drawings kept in the repository) into the picture files
 // under "Image/" that the settings name, in the formats and sizes the windows expect.
+#include "../two_path_arguments.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -55,24 +57,15 @@ bool Render(const QString &sourceDir, const QString &targetDir, const Picture &p
     return true;
 }
 
-void Usage(std::FILE *to)
-{
-    std::fprintf(to, "usage: make-pictures <source folder> <target folder>\n"
-                     "Renders the SVG picture sources into the program's picture files.\n");
-}
+constexpr char kUsage[] = "usage: make-pictures <source folder> <target folder>\n"
+                          "Renders the SVG picture sources into the program's picture files.\n";
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        Usage(stdout);
-        return 0;
-    }
-    if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') {
-        Usage(stderr);
-        return 2;
-    }
+    if (const std::optional<int> exitCode = TwoPathUsageExit(argc, argv, kUsage))
+        return *exitCode;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QString sourceDir = QString::fromLocal8Bit(argv[1]);

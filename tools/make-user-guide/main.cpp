@@ -1,4 +1,6 @@
 // Lays out the user guide (Markdown kept in the repository) as the PDF the Help menu opens.
+#include "../two_path_arguments.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -7,28 +9,18 @@
 #include <QTextDocument>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-void Usage(std::FILE *to)
-{
-    std::fprintf(to, "usage: make-user-guide <guide.md> <UserGuide.pdf>\n"
-                     "Lays out the Markdown user guide as an A4 PDF file.\n");
-}
+constexpr char kUsage[] = "usage: make-user-guide <guide.md> <UserGuide.pdf>\n"
+                          "Lays out the Markdown user guide as an A4 PDF file.\n";
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        Usage(stdout);
-        return 0;
-    }
-    if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-') {
-        Usage(stderr);
-        return 2;
-    }
+    if (const std::optional<int> exitCode = TwoPathUsageExit(argc, argv, kUsage))
+        return *exitCode;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QFile source(QString::fromLocal8Bit(argv[1]));
