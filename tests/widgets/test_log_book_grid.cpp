@@ -100,7 +100,9 @@ TEST_F(LogBookGridTest, ColumnsFitTheGridWithoutHorizontalScrolling)
     for (const int width : {780, 1900}) {
         grid.resize(width, 300);
         grid.show();
-        QCoreApplication::processEvents();
+        // The fit is queued after the resize, and the scroll bars follow it in turn.
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
         const int client = grid.viewport()->width();
         int sum = 0;
         for (int c = 0; c < 9; ++c)
