@@ -51,8 +51,9 @@ void AddReadings(const QString &database)
                 const int value = values[n++ % std::size(values)];
                 db.Exec(QStringLiteral("INSERT INTO Result_Log (fPatientID, fProviderID, fDateTime, fDate, fTime, "
                                        "fValue1, fValue2, fValueOverRange, fSlotType, fValueType, fValueStatus, "
-                                       "fComment) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 1, 1, '')"),
-                        {patient, provider, at, at.date(), at.time(), value, double(value) / 18.0, slot});
+                                       "fComment, fWeek) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 1, 1, '', ?)"),
+                        {patient, provider, at, at.date(), at.time(), value, double(value) / 18.0, slot,
+                         at.date().dayOfWeek() % 7 + 1}); // Sunday is day 1, as the meter transfer stores it
             }
         }
     }
@@ -102,11 +103,11 @@ TEST_P(ReportPageUnderXvfb, ShowsEveryReportViewOfTheStoredReadings)
                              QStringLiteral("--pid"), QString::number(program.processId())},
                             &window));
     window = window.section(QLatin1Char('\n'), 0, 0);
-    // The whole screen, as a maximised window would have it.
+    // The whole screen but the window manager's title bar, as a maximised window would have it.
     ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"), window,
                                                         QStringLiteral("0"), QStringLiteral("0")}));
     ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QStringLiteral("--sync"), window,
-                                                        QStringLiteral("100%"), QStringLiteral("100%")}));
+                                                        QString::number(screen.width()), QString::number(screen.height() - 30)}));
     ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}));
 
     const QString folder = ScreenshotFolder();
