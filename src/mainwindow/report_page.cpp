@@ -33,25 +33,19 @@ void TFrmMain::BuildReportPage()
     bold.setBold(true);
     PanelHead->setFont(bold);
     PanelHead->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    lblPanelHead = NewLabel(PanelHead, "lblPanelHead", "Date Range:", QPoint(10, 6));
-    SetHelpKeyword(lblPanelHead, QStringLiteral("01102000"));
+    lblPanelHead = NewLabel(PanelHead, "lblPanelHead", "Date Range:", QPoint(10, 6), QStringLiteral("01102000"));
     lblPanelHead->SetAutoSize(false);
     lblPanelHead->setWordWrap(true);
     lblPanelHead->resize(202, 45);
 
-    pnlDateTimeSel = NewPanel(PanelHead, "pnlDateTimeSel", QRect(222, 0, 786, 57));
-    SetHelpKeyword(pnlDateTimeSel, QStringLiteral("00007800"));
+    pnlDateTimeSel = NewPanel(PanelHead, "pnlDateTimeSel", QRect(222, 0, 786, 57), QStringLiteral("00007800"));
     SetAlign(pnlDateTimeSel, Align::Right);
-    Label8 = NewLabel(pnlDateTimeSel, "Label8", "Date Range:", QPoint(8, 1));
-    SetHelpKeyword(Label8, QStringLiteral("01010000"));
-    Label6 = NewLabel(pnlDateTimeSel, "Label6", "From:", QPoint(244, 1));
-    SetHelpKeyword(Label6, QStringLiteral("31010000"));
-    Label4 = NewLabel(pnlDateTimeSel, "Label4", "To:", QPoint(385, 1));
-    SetHelpKeyword(Label4, QStringLiteral("49010000"));
-    Label1 = NewLabel(pnlDateTimeSel, "Label1", "Patient:", QPoint(527, 1));
-    SetHelpKeyword(Label1, QStringLiteral("67010000"));
-    cboData_DateRange = NewDropDownList(pnlDateTimeSel, "cboData_DateRange", QRect(8, 25, 228, 28));
-    SetHelpKeyword(cboData_DateRange, QStringLiteral("01442949"));
+    Label8 = NewLabel(pnlDateTimeSel, "Label8", "Date Range:", QPoint(8, 1), QStringLiteral("01010000"));
+    Label6 = NewLabel(pnlDateTimeSel, "Label6", "From:", QPoint(244, 1), QStringLiteral("31010000"));
+    Label4 = NewLabel(pnlDateTimeSel, "Label4", "To:", QPoint(385, 1), QStringLiteral("49010000"));
+    Label1 = NewLabel(pnlDateTimeSel, "Label1", "Patient:", QPoint(527, 1), QStringLiteral("67010000"));
+    cboData_DateRange =
+        NewDropDownList(pnlDateTimeSel, "cboData_DateRange", QRect(8, 25, 228, 28), QStringLiteral("01442949"));
     cboData_DateFrom = new DateEdit(pnlDateTimeSel);
     cboData_DateFrom->setObjectName(QStringLiteral("cboData_DateFrom"));
     cboData_DateFrom->setGeometry(244, 25, 134, 28);
@@ -62,8 +56,8 @@ void TFrmMain::BuildReportPage()
     SetHelpKeyword(cboData_DateTo, QStringLiteral("49441749"));
     cboData_DateFrom->setEnabled(false);
     cboData_DateTo->setEnabled(false);
-    cboSelPatient2 = NewDropDownList(pnlDateTimeSel, "cboSelPatient2", QRect(527, 25, 212, 28));
-    SetHelpKeyword(cboSelPatient2, QStringLiteral("67442749"));
+    cboSelPatient2 =
+        NewDropDownList(pnlDateTimeSel, "cboSelPatient2", QRect(527, 25, 212, 28), QStringLiteral("67442749"));
     cboSelPatient2->setProperty("Tag", 2);
 
     PgDataList = new TabControl(Page5);

@@ -56,6 +56,7 @@ void TFrmMain::ShowLogBook()
     if (LogBookView->Show(DM->adoConn, ReportContext(), FormatSettings.DecimalSeparator))
         ShowChartStatistics();
     SizeGridColumns();
+    LogBookView->FitColumns();
 }
 
 void TFrmMain::CalcLogBookStats(const TSlotSwitches &switches)

@@ -6,8 +6,11 @@
 #include "data/dataset.h"
 #include "data/log_book_query.h"
 #include "widgets/dataset_model.h"
+#include "widgets/percent_layout.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QTableView>
 
 namespace vmk {
@@ -33,6 +36,7 @@ LogBookGrid::LogBookGrid(QTableView &grid, Dataset &query, TLogBookStats &stats,
     title.setFamily(QStringLiteral("Arial"));
     title.setPixelSize(16);
     grid_.horizontalHeader()->setFont(title);
+    grid_.viewport()->installEventFilter(this);
 }
 
 LogBookGrid::~LogBookGrid() = default;
@@ -70,6 +74,33 @@ bool LogBookGrid::Show(SqliteDb &db, const ReportQueryContext &context, QChar de
     return true;
 }
 
+void LogBookGrid::FitColumns()
+{
+    const std::array<int, 9> widths = FittedLogBookColumnWidths(grid_.viewport()->width());
+    const int columns = std::min<int>(model_->columnCount(), int(widths.size()));
+    for (int c = 0; c < columns; ++c)
+        grid_.setColumnWidth(c, widths[size_t(c)]);
+}
+
+bool LogBookGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // Queued, so that the fit comes after the window's own column sizing in the same resize.
+    if (watched == grid_.viewport() && event->type() == QEvent::Resize && !fitPending_) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width()) {
+            fitPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    fitPending_ = false;
+                    FitColumns();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void LogBookGrid::StatsChanged()
 {
     model_->FootersChanged();
@@ -93,7 +124,8 @@ void LogBookGrid::StyleCell(int row, int column, CellStyle &style) const
     const QVariant maximum = query_.ValueAt(row, LogBookMaxField(column));
     if (maximum.isNull() || !(maximum.toDouble() > 0))
         return;
-    const ResultColors &colors = Colors().Of(ResultOfValue(maximum.toDouble(), context_));
+    // Copied: Colors() hands back a temporary, and a reference into it would dangle.
+    const ResultColors colors = Colors().Of(ResultOfValue(maximum.toDouble(), context_));
     style.foreground = colors.text;
     style.background = colors.background;
 }
@@ -109,7 +141,7 @@ void LogBookGrid::FooterCell(int footerRow, int column, struct FooterCell &cell)
     cell.text = LogBookFooterText(stats_, footerRow, column, context_.mmol, decimalSeparator_);
     const double average = stats_[1][size_t(column - 1)];
     if (footerRow == 1 && average > 0) {
-        const ResultColors &colors = Colors().Of(ResultOfValue(average, context_));
+        const ResultColors colors = Colors().Of(ResultOfValue(average, context_));
         cell.foreground = colors.text;
         cell.background = colors.background;
     }

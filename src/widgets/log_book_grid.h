@@ -39,8 +39,15 @@ public:
     // the standard colours without it.
     void SetTargetColors(std::function<TargetColors()> colors) { colors_ = std::move(colors); }
 
+    // Fits the nine columns into the grid's client width (also done by itself whenever that
+    // width changes, after the window's own layout has run).
+    void FitColumns();
+
     DatasetModel &Model() const { return *model_; }
     const ReportQueryContext &Context() const { return context_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void SetColumns();
@@ -55,6 +62,7 @@ private:
     ReportQueryContext context_;
     QChar decimalSeparator_ = QLatin1Char('.');
     std::function<TargetColors()> colors_;
+    bool fitPending_ = false;
 };
 
 } // namespace vmk

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vmk {
@@ -115,6 +116,17 @@ int DataListColumnWidth(int gridWidth, int tag)
 int LogBookColumnWidth(int gridWidth, int column)
 {
     return gridWidth / 9 + (column == 0 ? 33 : 8);
+}
+
+std::array<int, 9> FittedLogBookColumnWidths(int clientWidth)
+{
+    constexpr int kDateExtra = 33 - 8;
+    const int slot = std::max(0, clientWidth - kDateExtra) / 9;
+    std::array<int, 9> widths;
+    widths.fill(slot);
+    widths[0] = slot + kDateExtra;
+    widths[8] = std::max(slot, clientWidth - widths[0] - 7 * slot);
+    return widths;
 }
 
 int ReportTabWidth(int tabControlWidth)

@@ -56,6 +56,10 @@ int DataListColumnWidth(int gridWidth, int tag);
 // Width of log-book column 0 (date) or 1 to 8 (seven slots and total); the log book takes the
 // data list's grid width because both fill sibling tabs.
 int LogBookColumnWidth(int gridWidth, int column);
+// The nine log-book columns fitted into the grid's client width: the date column keeps its 25
+// pixels over the others, and the last column (total) takes what the division leaves, so that
+// the whole row is seen without a horizontal scroll bar.
+std::array<int, 9> FittedLogBookColumnWidths(int clientWidth);
 // Tab width of the report tabs, four to a row.
 int ReportTabWidth(int tabControlWidth);
 // Status-bar panels 0, 1 and 2 for a window of this outer width.

@@ -7,7 +7,9 @@
 #include "widgets/log_book_grid.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace vmk::test {
@@ -27,6 +29,11 @@ protected:
         return logBook->Model().data(logBook->Model().index(row, column), Qt::BackgroundRole).value<QColor>();
     }
 
+    QColor Foreground(int row, int column)
+    {
+        return logBook->Model().data(logBook->Model().index(row, column), Qt::ForegroundRole).value<QColor>();
+    }
+
     QTableView grid;
     TLogBookStats stats{};
     std::unique_ptr<LogBookGrid> logBook;
@@ -41,6 +48,8 @@ TEST_F(LogBookGridTest, CellColoursFollowTheReadingInBothUnits)
         // Day 1: 131 (on High), 200, 90 (on Hypo), night 110 (on Low).
         EXPECT_EQ(Text(0, 1), mmol ? "7.3" : "131");
         EXPECT_EQ(Background(0, 1), within) << mmol;
+        EXPECT_EQ(Foreground(0, 1), QColor(Qt::black)) << mmol;
+        EXPECT_EQ(Foreground(0, 2), QColor(Qt::white)) << mmol;
         EXPECT_EQ(Background(0, 2), above) << mmol;
         EXPECT_EQ(Background(0, 3), hypo) << mmol;
         EXPECT_EQ(Background(0, 7), within) << mmol;
@@ -65,6 +74,7 @@ TEST_F(LogBookGridTest, FooterShowsTheStatistics)
     EXPECT_EQ(Text(footer + 1, 8), "114");
     EXPECT_EQ(Text(footer + 2, 8), "30.0%");
     EXPECT_EQ(Background(footer + 1, 2), QColor(0, 0, 255)); // average 200 above High
+    EXPECT_EQ(Foreground(footer + 1, 1), QColor(Qt::black)); // average 115 within
     EXPECT_EQ(stats[0][7], 10);
 
     ASSERT_TRUE(logBook->Show(Db(), Empty(), QLatin1Char('.')));
@@ -84,11 +94,29 @@ TEST_F(LogBookGridTest, InvalidRangeChangesNothing)
     EXPECT_EQ(stats[0][7], 10);
 }
 
+TEST_F(LogBookGridTest, ColumnsFitTheGridWithoutHorizontalScrolling)
+{
+    ASSERT_TRUE(logBook->Show(Db(), March(), QLatin1Char('.')));
+    for (const int width : {780, 1900}) {
+        grid.resize(width, 300);
+        grid.show();
+        // The fit is queued after the resize, and the scroll bars follow it in turn.
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        const int client = grid.viewport()->width();
+        int sum = 0;
+        for (int c = 0; c < 9; ++c)
+            sum += grid.columnWidth(c);
+        EXPECT_EQ(sum, client) << width;
+        EXPECT_EQ(grid.columnWidth(0), grid.columnWidth(1) + 25) << width;
+        EXPECT_FALSE(grid.horizontalScrollBar()->isVisible()) << width;
+    }
+}
+
 TEST_F(LogBookGridTest, PictureOfTheLogBook)
 {
     ASSERT_TRUE(logBook->Show(Db(), March(true), QLatin1Char('.')));
     grid.resize(1400, 330);
-    grid.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid.show();
     const char *binDir = std::getenv("VMK_BIN_DIR");
     const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");

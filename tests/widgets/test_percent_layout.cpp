@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 using namespace vmk;
@@ -133,6 +135,19 @@ TEST(PercentLayout, GridAndWindowPartSizes)
     for (int column = 1; column <= 8; ++column)
         EXPECT_EQ(LogBookColumnWidth(992, column), 118);
     EXPECT_EQ(DataListColumnWidth(992, 12), 119);
+    // Fitted into a client width: the date column stays 25 wider, the total takes the rest.
+    struct Fit {
+        int client, slot, total;
+    };
+    for (const Fit &fit : {Fit{745, 80, 80}, Fit{1000, 108, 111}, Fit{1858, 203, 209}, Fit{10, 0, 0}}) {
+        const std::array<int, 9> widths = FittedLogBookColumnWidths(fit.client);
+        EXPECT_EQ(widths[0], fit.slot + 25) << fit.client;
+        for (int column = 1; column <= 7; ++column)
+            EXPECT_EQ(widths[size_t(column)], fit.slot) << fit.client;
+        EXPECT_EQ(widths[8], fit.total) << fit.client;
+        if (fit.client >= 25 + 9)
+            EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), fit.client);
+    }
     EXPECT_EQ(DataListColumnWidth(1000, 9), 90);
     EXPECT_EQ(DataListColumnWidth(50, 9), 4); // 4.5 -> 4
     EXPECT_EQ(ReportTabWidth(992), 238);
