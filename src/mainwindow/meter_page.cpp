@@ -8,11 +8,14 @@
 #include "meters/meter_classes.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vmk {
 
@@ -29,6 +32,21 @@ QProgressBar *NewGauge(QWidget *parent, const char *name, const QRect &place)
 }
 
 } // namespace
+
+void FitMeterNotes(MeterPageControls &c)
+{
+    constexpr int gap = 6;
+    const int width = c.pnlSearchCom->width() - 80;
+    for (Label *note : {c.lblDownHint2, c.lblDownHint3})
+        note->resize(width, std::max(note->heightForWidth(width), note->fontMetrics().height()));
+    const int limit = c.GPProgBar->y() - gap;
+    if (c.lblDownHint3->y() + c.lblDownHint3->height() > limit)
+        c.lblDownHint3->move(c.lblDownHint3->x(),
+                             std::max(c.lblDownHint2->y() + c.lblDownHint2->height() + gap,
+                                      limit - c.lblDownHint3->height()));
+    const bool fits = c.lblDownHint3->y() + c.lblDownHint3->height() <= limit;
+    c.lblDownHint3->setVisible(fits || c.GPProgBar->isHidden());
+}
 
 void TFrmMain::BuildMeterPage()
 {
@@ -50,8 +68,6 @@ void TFrmMain::BuildMeterPage()
         note->setWordWrap(true);
         note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    lblDownHint2->resize(888, 40);
-    lblDownHint3->resize(888, 110);
     cboChooseMeter = NewDropDownList(pnlSearchCom, "cboChooseMeter", QRect(310, 44, 300, 32));
     SetHelpKeyword(cboChooseMeter, QStringLiteral("32113108"));
 
@@ -100,6 +116,7 @@ void TFrmMain::EnableMeterMenus(bool enabled)
 void TFrmMain::ShowProgressPanel(bool visible)
 {
     GPProgBar->setVisible(visible);
+    FitMeterNotes(*this);
     if (visible) {
         ProgBarSearchCom->setValue(0);
         ProgBarDownload->setValue(0);
