@@ -4,6 +4,7 @@
 
 #include "test_meter_page_fixture.h"
 
+#include "core/app_settings.h"
 #include "widgets/form_controls.h"
 #include "mainwindow/main_db_import.h"
 
@@ -36,6 +37,9 @@ protected:
         // The pictures and the guide as the program finds them beside itself.
         for (const char *folder : {"Image", "1033"})
             QFile::link(BinDir() + QLatin1Char('/') + QLatin1String(folder), AppPath + QLatin1String(folder));
+        // The pictures the settings name by default (there is no APP.INI in the data root).
+        ReadAppIni();
+        GlobalOption.FirstStart = false;
         ShowWindowOn(QStringLiteral("Vorlen Zarnik"));
         folder_ = BinDir() + QStringLiteral("/../screenshots");
         ASSERT_TRUE(QDir().mkpath(folder_));
@@ -103,10 +107,10 @@ TEST_F(ProgramScreenshots, HomePatientMeterAndAssignmentPagesAtTwoSizes)
     for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
         ResizeOuter(size);
-        w().MainPage->setCurrentIndex(0);
+        w().MainPage->setCurrentIndex(kHomePage);
         Save(QStringLiteral("home"), size);
 
-        w().MainPage->setCurrentIndex(1);
+        w().MainPage->setCurrentIndex(kPatientPage);
         GlobalOption.MeterSetting.UnitText = QStringLiteral("mg/dL");
         GlobalOption.MeterSetting.UnitScale = 1.0f;
         w().ShowPatientOnForm(w().cboSelPatient->currentText());
