@@ -50,7 +50,9 @@ struct PatientTerms {
 };
 
 // The stored targets and slot hours of a patient other than the one shown on the patient page.
-PatientTerms StoredTerms(SqliteDb &db, int patientId)
+// A patient stored without targets or slot hours (written by another program) takes the given
+// targets and the default hours, so that none of his readings is lost.
+PatientTerms StoredTerms(SqliteDb &db, int patientId, const std::array<int, 3> &fallbackTargets)
 {
     QStringList columns = {QLatin1String(col::fTarget_hi), QLatin1String(col::fTarget_lo),
                            QLatin1String(col::fTarget_hypo)};
@@ -74,18 +76,16 @@ PatientTerms StoredTerms(SqliteDb &db, int patientId)
     bool ok = true;
     for (int i = 0; i < 3; ++i)
         ok = number(i, targets[i]) && ok;
-    if (ok)
-        terms.targets = targets;
-    else
-        terms.targetError = QStringLiteral("Patient %1 has no targets").arg(patientId);
+    terms.targets = targets;
+    if (!ok)
+        terms.targets = fallbackTargets;
     SlotHours starts{};
     ok = true;
     for (int i = 0; i < kSlotCount; ++i)
         ok = number(3 + i, starts[i]) && starts[i] >= 0 && starts[i] <= 23 && ok;
-    if (ok)
-        terms.slotTable = SlotTable{starts, SlotEnds(starts)};
-    else
-        terms.slotError = QStringLiteral("Patient %1 has no valid slot hours").arg(patientId);
+    if (!ok)
+        starts = kDefaultSlotStarts;
+    terms.slotTable = SlotTable{starts, SlotEnds(starts)};
     return terms;
 }
 
@@ -219,7 +219,7 @@ private:
     PatientTerms TermsOf(int patientId) const
     {
         if (patientId != input_.currentPatientId)
-            return StoredTerms(db_, patientId);
+            return StoredTerms(db_, patientId, {input_.targetHi, input_.targetLo, input_.targetHypo});
         PatientTerms terms;
         terms.targets = std::array<int, 3>{input_.targetHi, input_.targetLo, input_.targetHypo};
         terms.slotTable = input_.slotHours;

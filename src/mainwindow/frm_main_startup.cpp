@@ -18,7 +18,6 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTableView>
 
 namespace vmk {
@@ -57,17 +56,6 @@ void TFrmMain::LoadPicture(Image *image, const QString &path)
 
 void TFrmMain::InitMainWindow()
 {
-    // On a screen smaller than the first size the window takes the whole screen rather than
-    // hiding its menus or status bar beyond the edges.
-    if (const QScreen *screen = this->screen()) {
-        const QRect room = screen->availableGeometry();
-        const QSize frame = frameGeometry().size() - size();
-        if (width() + frame.width() > room.width() || height() + frame.height() > room.height()) {
-            resize(room.size() - frame);
-            move(room.topLeft());
-            setWindowState(windowState() | Qt::WindowMaximized);
-        }
-    }
     const QString iconPath = ProgramFile(GlobalOption.IconFile);
     const QIcon icon(iconPath);
     if (QFileInfo(iconPath).isFile() && !icon.isNull()) {

@@ -61,15 +61,15 @@ TEST_F(TransferToNamedPatient, TheNamedPatientsTargetsSlotsAndDatesApply)
     EXPECT_EQ(PatientValue("fLast_transfer_date", kHome), homeDates);
 }
 
-TEST_F(TransferToNamedPatient, APatientWithoutStoredSlotHoursGetsNoUnclassifiedReadings)
+TEST_F(TransferToNamedPatient, APatientWithoutStoredSlotHoursTakesTheDefaultHours)
 {
     AddOtherPatient(nullptr);
     PutItem("2012-06-13 04:10:00 200 0\r\n");
     ASSERT_EQ(Import(QStringLiteral("Doe,Jane")).Code(), 0);
     const ReadingsTransferResult result = Transfer();
     EXPECT_EQ(result.outcome, TransferOutcome::Done);
-    EXPECT_EQ(result.appended, 0);
-    EXPECT_EQ(Count("Result_Log"), 0);
-    ASSERT_EQ(result.messages.size(), 1);
-    EXPECT_TRUE(result.messages[0].contains(QStringLiteral("slot hours")));
+    ASSERT_EQ(result.appended, 1);
+    // 04:10 lies in the default Night slot (22:00 to 5:59); the stored targets still apply.
+    EXPECT_EQ(Stored("fSlotType", 200).toInt(), 7);
+    EXPECT_EQ(Stored("fValueHiLow", 200).toInt(), 3);
 }
