@@ -2,6 +2,7 @@
 
 #include "core/date_format.h"
 #include "core/globals.h"
+#include "core/not_valid_error.h"
 #include "core/ui_services.h"
 #include "data/dataset.h"
 #include "data/readings_text.h"
@@ -139,14 +140,20 @@ public:
                 result.outcome = ImportOutcome::CheckValueError;
                 return;
             }
-            ImportItem(item, result);
+            const bool wellFormed = ImportItem(item, result);
             ++result.itemsRead;
-            result.outcome = result.checked == 0 ? ImportOutcome::NoNewReadings : ImportOutcome::NewReadings;
+            if (result.checked > 0)
+                result.outcome = ImportOutcome::NewReadings;
+            else
+                result.outcome = wellFormed ? ImportOutcome::NoNewReadings : ImportOutcome::FormatError;
         }
     }
 
 private:
-    void ImportItem(const TMeterDataItem &item, ReadingsImportResult &result)
+    // Answers false when the item's record text was not what a meter's readings look like: cut
+    // at the end of its field, missing although records were received, or holding a line that is
+    // no reading.
+    bool ImportItem(const TMeterDataItem &item, ReadingsImportResult &result)
     {
         result.fieldNames = BlockLatin1(item.FieldNames);
         const QStringList names = result.fieldNames.split(QLatin1Char(','));
@@ -166,14 +173,31 @@ private:
 
         result.records = 0;
         result.checked = 0;
-        const QStringList lines = BlockLatin1(item.Records)
-                                      .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        const QString text = BlockLatin1(item.Records);
+        QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        bool wellFormed = !(text.isEmpty() && item.ReceivedRecords > 0);
+        if (text.size() == static_cast<qsizetype>(sizeof item.Records) && !text.endsWith(QLatin1Char('\n'))) {
+            // The last line was cut inside: what is left of it would be a wrong reading.
+            result.messages << QStringLiteral("The records of meter %1 were cut after %2 bytes; the last line "
+                                              "was dropped")
+                                   .arg(meterId)
+                                   .arg(text.size());
+            lines.removeLast();
+            wellFormed = false;
+        }
         for (qsizetype n = 0; n < lines.size(); ++n) {
             const QStringList fields = LineFields(lines[n]);
             const int m = std::min<int>({static_cast<int>(fields.size()), item.FieldCount,
                                          static_cast<int>(columns.size())});
-            if (m < 3)
+            if (m < 3) {
+                if (!fields.isEmpty()) {
+                    result.messages << QStringLiteral("Record line %1 of meter %2 is no reading: %3")
+                                           .arg(n + 1)
+                                           .arg(meterId, lines[n].trimmed());
+                    wellFormed = false;
+                }
                 continue;
+            }
             bool duplicate = false;
             // A line writes one row, last, and a failed statement undoes itself: a line that
             // fails is dropped alone. A failure that ended the whole transaction (a full disk)
@@ -190,12 +214,14 @@ private:
                 result.messages << QStringLiteral("Record line %1 of meter %2 dropped: %3")
                                        .arg(n + 1)
                                        .arg(meterId, QString::fromUtf8(error.what()));
+                wellFormed = false;
                 continue;
             }
             ++result.records;
             if (!duplicate)
                 ++result.checked;
         }
+        return wellFormed;
     }
 
     void StoreField(int column, const QString &value)
@@ -208,7 +234,7 @@ private:
         } else if (column == records_.ColumnOf(QLatin1String(col::fDate))) {
             const QDate date = DateOfParts(value, 1900, 1, 1);
             if (!date.isValid())
-                throw std::runtime_error(("'" + value.toStdString() + "' is not a valid date").c_str());
+                ThrowNotValid(value, QStringLiteral("date"));
             records_.Set(column, DateToStr(date));
         } else {
             records_.Set(column, value);
@@ -234,6 +260,8 @@ int ReadingsImportResult::Code() const
         return -1;
     case ImportOutcome::CheckValueError:
         return -2;
+    case ImportOutcome::FormatError:
+        return -4;
     case ImportOutcome::Failed:
         break;
     }

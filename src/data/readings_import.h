@@ -29,6 +29,8 @@ enum class ImportOutcome {
     NewReadings,     // the last item read holds at least one new record
     NoNewReadings,   // it holds none: every record stored already, or no usable line
     CheckValueError, // an item's received and computed check values differ
+    FormatError,     // the last item read holds no new record, and its record text was cut,
+                     // missing although records were received, or held a line that is no reading
     Failed,          // the temporary tables could not be written; nothing of this import stays
 };
 
@@ -44,7 +46,7 @@ struct ReadingsImportResult {
     // Why the import failed.
     QString error;
 
-    // 0, -1, -2, or -3 for a failure.
+    // 0, -1, -2, -3 for a failure, or -4 for a format error.
     int Code() const;
 };
 

@@ -1,6 +1,6 @@
 #include "data/readings_text.h"
 
-#include <stdexcept>
+#include "core/not_valid_error.h"
 
 namespace vmk {
 
@@ -55,7 +55,7 @@ int IntegerOf(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        throw std::runtime_error(("'" + text.toStdString() + "' is not a valid integer value").c_str());
+        ThrowNotValid(text, QStringLiteral("integer value"));
     return value;
 }
 

@@ -1,6 +1,7 @@
 #include "data/readings_transfer.h"
 
 #include "core/date_format.h"
+#include "core/not_valid_error.h"
 #include "core/ui_services.h"
 #include "data/readings_text.h"
 #include "data/schema.h"
@@ -9,7 +10,9 @@
 #include <QHash>
 #include <QVariantList>
 
+#include <array>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -22,7 +25,7 @@ QDate TempDate(const QString &text)
 {
     QDate date;
     if (!TryStrToDate(text, date))
-        throw std::runtime_error(("'" + text.toStdString() + "' is not a valid date").c_str());
+        ThrowNotValid(text, QStringLiteral("date"));
     return date;
 }
 
@@ -30,8 +33,60 @@ QTime TempTime(const QString &text)
 {
     QTime time;
     if (!TryStrToTime(text, time))
-        throw std::runtime_error(("'" + text.toStdString() + "' is not a valid time").c_str());
+        ThrowNotValid(text, QStringLiteral("time"));
     return time;
+}
+
+const char *const kSlotStartColumns[kSlotCount] = {col::fBf_breakfast, col::fAf_breakfast, col::fBf_lunch,
+                                                   col::fAf_lunch,     col::fBf_dinner,    col::fAf_dinner,
+                                                   col::fNight};
+
+// What classifies a patient's readings: the targets (mg/dL) and the slot hours.
+struct PatientTerms {
+    std::optional<std::array<int, 3>> targets; // high, low, hypo
+    QString targetError;
+    std::optional<SlotTable> slotTable;
+    QString slotError;
+};
+
+// The stored targets and slot hours of a patient other than the one shown on the patient page.
+// A patient stored without targets or slot hours (written by another program) takes the given
+// targets and the default hours, so that none of his readings is lost.
+PatientTerms StoredTerms(SqliteDb &db, int patientId, const std::array<int, 3> &fallbackTargets)
+{
+    QStringList columns = {QLatin1String(col::fTarget_hi), QLatin1String(col::fTarget_lo),
+                           QLatin1String(col::fTarget_hypo)};
+    for (const char *c : kSlotStartColumns)
+        columns << QLatin1String(c);
+    SqlStatement query(db, QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) +
+                               QStringLiteral(" from Patient_Info where fID=?"));
+    query.Bind(1, patientId);
+    PatientTerms terms;
+    if (!query.Step()) {
+        terms.targetError = terms.slotError = QStringLiteral("Patient %1 has no row").arg(patientId);
+        return terms;
+    }
+    const auto number = [&query](int at, int &value) {
+        const QVariant v = query.ColumnValue(at);
+        bool ok = false;
+        value = v.toInt(&ok);
+        return !v.isNull() && ok;
+    };
+    std::array<int, 3> targets{};
+    bool ok = true;
+    for (int i = 0; i < 3; ++i)
+        ok = number(i, targets[i]) && ok;
+    terms.targets = targets;
+    if (!ok)
+        terms.targets = fallbackTargets;
+    SlotHours starts{};
+    ok = true;
+    for (int i = 0; i < kSlotCount; ++i)
+        ok = number(3 + i, starts[i]) && starts[i] >= 0 && starts[i] <= 23 && ok;
+    if (!ok)
+        starts = kDefaultSlotStarts;
+    terms.slotTable = SlotTable{starts, SlotEnds(starts)};
+    return terms;
 }
 
 // The columns the transfer fills itself; a field list naming one of them is overruled.
@@ -149,6 +204,7 @@ private:
             return;
         }
         result_.lastPatient = name;
+        const PatientTerms terms = TermsOf(patientId.toInt());
         SqlStatement records(db_, QStringLiteral("Select * from Temp_Records where fMeterID=? and fCheck=1 "
                                                  "order by rowid"));
         records.Bind(1, meterId);
@@ -156,17 +212,29 @@ private:
         for (int i = 0; i < records.ColumnCount(); ++i)
             columns.insert(records.ColumnName(i), i);
         while (records.Step())
-            AppendReading(TempRecord(records, columns), patientId.toInt());
+            AppendReading(TempRecord(records, columns), patientId.toInt(), terms);
     }
 
-    void AppendReading(const TempRecord &record, int patientId)
+    // The patient shown is classified by the page's working copy, any other by its stored row.
+    PatientTerms TermsOf(int patientId) const
+    {
+        if (patientId != input_.currentPatientId)
+            return StoredTerms(db_, patientId, {input_.targetHi, input_.targetLo, input_.targetHypo});
+        PatientTerms terms;
+        terms.targets = std::array<int, 3>{input_.targetHi, input_.targetLo, input_.targetHypo};
+        terms.slotTable = input_.slotHours;
+        terms.slotError = input_.slotError;
+        return terms;
+    }
+
+    void AppendReading(const TempRecord &record, int patientId, const PatientTerms &terms)
     {
         QVariantList values;
         QDate date;
         try {
             for (const NamedColumn &c : named_)
                 values << NamedValue(c, record.Text(c.name));
-            values << Derived(record, patientId, date);
+            values << Derived(record, patientId, terms, date);
         } catch (const std::exception &error) {
             // A reading without its derived fields would mislead every report: it is dropped.
             result_.messages << QStringLiteral("Reading dropped: ") + QString::fromUtf8(error.what());
@@ -180,6 +248,9 @@ private:
         ++result_.appended;
         if (!result_.earliest.isValid() || date < result_.earliest)
             result_.earliest = date;
+        QDate &patientEarliest = earliest_[patientId];
+        if (!patientEarliest.isValid() || date < patientEarliest)
+            patientEarliest = date;
         if (input_.afterReading)
             input_.afterReading(result_.appended);
     }
@@ -204,7 +275,7 @@ private:
     }
 
     // The values of kDerivedColumns, in that order.
-    QVariantList Derived(const TempRecord &record, int patientId, QDate &date) const
+    QVariantList Derived(const TempRecord &record, int patientId, const PatientTerms &terms, QDate &date) const
     {
         const int v = IntegerOf(record.Text(QLatin1String(col::fOrdinalValue)));
         bool isNumber = false;
@@ -213,17 +284,20 @@ private:
             code = 0;
         const ValueTypeStatus kind = TypeAndStatusOf(code, model_);
         const int over = OverRangeCode(v, input_.rangeHi, input_.rangeLow);
-        if (!input_.slotHours)
-            throw std::runtime_error(input_.slotError.toStdString());
+        if (!terms.targets)
+            throw std::runtime_error(terms.targetError.toStdString());
+        if (!terms.slotTable)
+            throw std::runtime_error(terms.slotError.toStdString());
+        const auto [hi, lo, hypo] = *terms.targets;
         date = DateOf(record.Text(QLatin1String(col::fDate)));
         const QTime time = TempTime(record.Text(QLatin1String(col::fTime)));
         const QDateTime at(date, QTime(time.hour(), time.minute(), time.second()));
-        const int slot = SlotOfHour(time.hour(), input_.slotHours->starts, input_.slotHours->ends);
+        const int slot = SlotOfHour(time.hour(), terms.slotTable->starts, terms.slotTable->ends);
         const QVariantList values = {patientId,
                                      input_.providerId,
                                      v,
                                      v / 18.0,
-                                     ResultAgainstTargets(v, input_.targetHi, input_.targetLo, input_.targetHypo),
+                                     ResultAgainstTargets(v, hi, lo, hypo),
                                      over == 0 ? QVariant() : QVariant(over),
                                      code,
                                      kind.type,
@@ -238,15 +312,16 @@ private:
         return values;
     }
 
+    // Each patient who received readings gets the dates of his own readings.
     void UpdatePatientDates()
     {
-        if (!result_.earliest.isValid())
-            result_.earliest = Ui().Now().date();
-        db_.Exec(QStringLiteral("Update Patient_Info set fLast_transfer_date=?1, fLast_record_date=?2, "
-                                "fFirst_transfer_date=case when fFirst_transfer_date>?2 then ?2 "
-                                "else fFirst_transfer_date end, fLast_transfer_meter=?3 where fID=?4"),
-                 QVariantList{result_.started, QDateTime(result_.earliest, QTime(0, 0)), input_.modelText.left(30),
-                              input_.currentPatientId});
+        for (const auto &[patientId, earliest] : earliest_)
+            db_.Exec(QStringLiteral("Update Patient_Info set fLast_transfer_date=?1, fLast_record_date=?2, "
+                                    "fFirst_transfer_date=case when fFirst_transfer_date>?2 then ?2 "
+                                    "else fFirst_transfer_date end, "
+                                    "fLast_transfer_meter=?3 where fID=?4"),
+                     QVariantList{result_.started, QDateTime(earliest, QTime(0, 0)), input_.modelText.left(30),
+                                  patientId});
     }
 
     void EmptyTemp()
@@ -263,6 +338,7 @@ private:
     std::vector<NamedColumn> named_;
     QString model_;
     QDateTime transferTime_;
+    std::map<int, QDate> earliest_;
     mutable QString lastDateText_;
     mutable QDate lastDate_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // The transfer of the checked downloaded records from the temporary tables into Result_Log, with
-// every derived field, for the patient named in each meter row. All readings are stored in one
+// every derived field, for the patient named in each meter row: that patient's targets and slot
+// hours classify the readings, and his row receives the transfer dates. All readings are stored in one
 // transaction together with the patient's transfer dates and the emptying of the temporary
 // tables: either all of it happens or none, and a failure leaves the download to try again.
 
@@ -26,13 +27,14 @@ struct SlotTable {
 
 struct ReadingsTransferInput {
     int providerId = 0;       // patients are looked up among this provider's only
-    int currentPatientId = 0; // the row that receives the transfer dates
+    int currentPatientId = 0; // the patient shown, whose targets and slot hours are given below
     QString fieldNames;       // the field list of the import
     QString modelText;        // the chosen meter model as shown
     int modelIndex = 0;       // its place in the model list
-    int targetHi = 0, targetLo = 0, targetHypo = 0; // mg/dL, of the current patient
+    int targetHi = 0, targetLo = 0, targetHypo = 0; // mg/dL, of the patient shown
     int rangeHi = 0, rangeLow = 0;                  // of the meter model
-    // The slot hours shown; without them no reading can be stored (slotError says why).
+    // The slot hours shown; without them no reading of the patient shown can be stored
+    // (slotError says why). Other patients' readings take their stored targets and hours.
     std::optional<SlotTable> slotHours;
     QString slotError;
     // Called after each reading is written, with the count so far.

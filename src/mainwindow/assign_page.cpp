@@ -57,14 +57,14 @@ void TFrmMain::BuildAssignPage()
 {
     ts1 = NewPage(MainPage, "ts1");
     Background4 = NewBackground(ts1, "Background4");
-    lblAppendDataHint = NewLabel(ts1, "lblAppendDataHint", "Assign Records to Patient", QPoint(300, 24));
-    SetHelpKeyword(lblAppendDataHint, QStringLiteral("00040000"));
-    GBAddRec2Meter = NewGroupBox(ts1, "GBAddRec2Meter", "Meters:", QRect(192, 48, 615, 108));
-    SetHelpKeyword(GBAddRec2Meter, QStringLiteral("19086118"));
+    lblAppendDataHint =
+        NewLabel(ts1, "lblAppendDataHint", "Assign Records to Patient", QPoint(300, 24), QStringLiteral("00040000"));
+    GBAddRec2Meter =
+        NewGroupBox(ts1, "GBAddRec2Meter", "Meters:", QRect(192, 48, 615, 108), QStringLiteral("19086118"));
     GridMeter = NewGrid(GBAddRec2Meter, "GridMeter");
     GridMeter->installEventFilter(new MeterGridKeys(GridMeter));
-    GPMeterRecords = NewGroupBox(ts1, "GPMeterRecords", "Records:", QRect(192, 168, 615, 288));
-    SetHelpKeyword(GPMeterRecords, QStringLiteral("19286148"));
+    GPMeterRecords =
+        NewGroupBox(ts1, "GPMeterRecords", "Records:", QRect(192, 168, 615, 288), QStringLiteral("19286148"));
     GridRecords = NewGrid(GPMeterRecords, "GridRecords");
     btnAppendRecToDB = NewButton(ts1, "btnAppendRecToDB", "Append to Database", QRect(300, 470, 180, 36));
     btnCancelRecData = NewButton(ts1, "btnCancelRecData", "Cancel the Data", QRect(520, 470, 180, 36));

@@ -91,8 +91,7 @@ void TFrmMain::LayoutHomePage()
         {lblMainIcon1, MBtnPatient}, {lblMainIcon2, MBtnMeter}, {lblMainIcon3, MBtnReport}};
     for (const auto &[label, button] : pairs)
         label->move(button->x() + button->width() / 2 - label->width() / 2, labelTop);
-    lblDownHint3->resize(pnlSearchCom->width() - 80, lblDownHint3->height());
-    lblDownHint2->resize(pnlSearchCom->width() - 80, lblDownHint2->height());
+    FitMeterNotes(*this);
 }
 
 void TFrmMain::LayoutPatientButtons()

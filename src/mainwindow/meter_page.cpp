@@ -8,11 +8,14 @@
 #include "meters/meter_classes.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vmk {
 
@@ -30,37 +33,45 @@ QProgressBar *NewGauge(QWidget *parent, const char *name, const QRect &place)
 
 } // namespace
 
+void FitMeterNotes(MeterPageControls &c)
+{
+    constexpr int gap = 6;
+    const int width = c.pnlSearchCom->width() - 80;
+    for (Label *note : {c.lblDownHint2, c.lblDownHint3})
+        note->resize(width, std::max(note->heightForWidth(width), note->fontMetrics().height()));
+    const int limit = c.GPProgBar->y() - gap;
+    if (c.lblDownHint3->y() + c.lblDownHint3->height() > limit)
+        c.lblDownHint3->move(c.lblDownHint3->x(),
+                             std::max(c.lblDownHint2->y() + c.lblDownHint2->height() + gap,
+                                      limit - c.lblDownHint3->height()));
+    const bool fits = c.lblDownHint3->y() + c.lblDownHint3->height() <= limit;
+    c.lblDownHint3->setVisible(fits || c.GPProgBar->isHidden());
+}
+
 void TFrmMain::BuildMeterPage()
 {
     Page4 = NewPage(MainPage, "Page4");
     Background3 = NewBackground(Page4, "Background3");
 
-    pnlSearchCom = NewPanel(Page4, "pnlSearchCom", QRect(20, 18, 968, 402));
-    SetHelpKeyword(pnlSearchCom, QStringLiteral("02039667"));
-    lblDownHint1 = NewLabel(pnlSearchCom, "lblDownHint1", "1.Please Choose Meter", QPoint(39, 48));
-    SetHelpKeyword(lblDownHint1, QStringLiteral("04120000"));
-    lblDownHint2 = NewLabel(pnlSearchCom, "lblDownHint2",
-                            "2.Please set meter to \"PC\" mode, then click on Download button.", QPoint(39, 121));
-    SetHelpKeyword(lblDownHint2, QStringLiteral("04300000"));
+    pnlSearchCom = NewPanel(Page4, "pnlSearchCom", QRect(20, 18, 968, 402), QStringLiteral("02039667"));
+    lblDownHint1 =
+        NewLabel(pnlSearchCom, "lblDownHint1", "1.Please Choose Meter", QPoint(39, 48), QStringLiteral("04120000"));
+    lblDownHint2 =
+        NewLabel(pnlSearchCom, "lblDownHint2", "2.Please set meter to \"PC\" mode, then click on Download button.",
+                 QPoint(39, 121), QStringLiteral("04300000"));
     lblDownHint3 = NewLabel(pnlSearchCom, "lblDownHint3", "3.Click on Clear button to clear meter memory",
-                            QPoint(39, 201));
-    SetHelpKeyword(lblDownHint3, QStringLiteral("04500000"));
+                            QPoint(39, 201), QStringLiteral("04500000"));
     for (Label *note : {lblDownHint2, lblDownHint3}) {
         note->SetAutoSize(false);
         note->setWordWrap(true);
         note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    lblDownHint2->resize(888, 40);
-    lblDownHint3->resize(888, 110);
-    cboChooseMeter = NewDropDownList(pnlSearchCom, "cboChooseMeter", QRect(310, 44, 300, 32));
-    SetHelpKeyword(cboChooseMeter, QStringLiteral("32113108"));
+    cboChooseMeter =
+        NewDropDownList(pnlSearchCom, "cboChooseMeter", QRect(310, 44, 300, 32), QStringLiteral("32113108"));
 
-    GPProgBar = NewGroupBox(pnlSearchCom, "GPProgBar", "", QRect(39, 253, 891, 125));
-    SetHelpKeyword(GPProgBar, QStringLiteral("04639231"));
-    lblSearchCom = NewLabel(GPProgBar, "lblSearchCom", "Searching Com:", QPoint(9, 14));
-    SetHelpKeyword(lblSearchCom, QStringLiteral("01110000"));
-    lblDownMeter = NewLabel(GPProgBar, "lblDownMeter", "Downloading:", QPoint(9, 70));
-    SetHelpKeyword(lblDownMeter, QStringLiteral("01560000"));
+    GPProgBar = NewGroupBox(pnlSearchCom, "GPProgBar", "", QRect(39, 253, 891, 125), QStringLiteral("04639231"));
+    lblSearchCom = NewLabel(GPProgBar, "lblSearchCom", "Searching Com:", QPoint(9, 14), QStringLiteral("01110000"));
+    lblDownMeter = NewLabel(GPProgBar, "lblDownMeter", "Downloading:", QPoint(9, 70), QStringLiteral("01560000"));
     ProgBarSearchCom = NewGauge(GPProgBar, "ProgBarSearchCom", QRect(178, 14, 686, 40));
     SetHelpKeyword(ProgBarSearchCom, QStringLiteral("20117732"));
     ProgBarDownload = NewGauge(GPProgBar, "ProgBarDownload", QRect(178, 68, 686, 40));
@@ -100,6 +111,7 @@ void TFrmMain::EnableMeterMenus(bool enabled)
 void TFrmMain::ShowProgressPanel(bool visible)
 {
     GPProgBar->setVisible(visible);
+    FitMeterNotes(*this);
     if (visible) {
         ProgBarSearchCom->setValue(0);
         ProgBarDownload->setValue(0);

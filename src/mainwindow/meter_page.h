@@ -37,4 +37,9 @@ struct MeterPageControls {
     ButtonFrame *btnLoadDataFromFileOuter = nullptr;
 };
 
+// Sizes the two notes to their wrapped text across the panel, keeps the clear note above the
+// progress panel (moving it up under the second note when it needs the room) and, where even that
+// is too little, hides it while the progress panel shows.
+void FitMeterNotes(MeterPageControls &c);
+
 } // namespace vmk

@@ -306,6 +306,9 @@ void TFrmMain::ShowDownloadSummary()
             ShowInfoMsg(QStringLiteral("CRC error in transfering records. Please try again!"));
         else if (result == -1)
             ShowInfoMsg(QStringLiteral("Duplicated records, so not save!"));
+        else if (result == -4)
+            ShowErrorMsg(QStringLiteral("The records from the meter are not in the expected format, so not save! "
+                                        "Please try again!"));
         else if (result == 0)
             MainPage->setCurrentIndex(kAssignPage);
         RecordsCheckState = 1;

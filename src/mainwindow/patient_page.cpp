@@ -28,11 +28,10 @@ constexpr TEditCont kPatientEditLengths[] = {
 void TFrmMain::BuildPatientPage()
 {
     Page3 = NewPage(MainPage, "Page3");
-    Background2 = NewBackground(Page3, "Background2");
-    SetHelpKeyword(Background2, QStringLiteral("02"));
+    Background2 = NewBackground(Page3, "Background2", QStringLiteral("02"));
 
-    GPPatientInfo = NewGroupBox(Page3, "GPPatientInfo", "Patient Info.", QRect(10, 66, 333, 438));
-    SetHelpKeyword(GPPatientInfo, QStringLiteral("01113373"));
+    GPPatientInfo =
+        NewGroupBox(Page3, "GPPatientInfo", "Patient Info.", QRect(10, 66, 333, 438), QStringLiteral("01113373"));
     const struct {
         Label *&label;
         const char *labelName;
@@ -63,8 +62,8 @@ void TFrmMain::BuildPatientPage()
     edtState = NewEdit(GPPatientInfo, "edtState", field.translated(0, 7 * kRowStep));
     edtPhone = NewEdit(GPPatientInfo, "edtPhone", field.translated(0, 8 * kRowStep));
 
-    GPTargentRange = NewGroupBox(Page3, "GPTargentRange", "Targent Range", QRect(353, 66, 252, 438));
-    SetHelpKeyword(GPTargentRange, QStringLiteral("35112573"));
+    GPTargentRange =
+        NewGroupBox(Page3, "GPTargentRange", "Targent Range", QRect(353, 66, 252, 438), QStringLiteral("35112573"));
     lblHigh = NewLabel(GPTargentRange, "lblHigh", "High:", QPoint(15, 42));
     lblLow = NewLabel(GPTargentRange, "lblLow", "Low:", QPoint(15, 84));
     lblHypo = NewLabel(GPTargentRange, "lblHypo", "Hypo:", QPoint(15, 126));
@@ -87,17 +86,15 @@ void TFrmMain::BuildPatientPage()
 
     BuildTimeSlotBox();
 
-    PnlProviderBox = NewPanel(Page3, "PnlProviderBox", QRect(333, 6, 655, 54));
-    SetHelpKeyword(PnlProviderBox, QStringLiteral("33016509"));
-    lblProviderName = NewLabel(PnlProviderBox, "lblProviderName", "Provider:", QPoint(6, 18));
-    SetHelpKeyword(lblProviderName, QStringLiteral("01100000"));
+    PnlProviderBox = NewPanel(Page3, "PnlProviderBox", QRect(333, 6, 655, 54), QStringLiteral("33016509"));
+    lblProviderName =
+        NewLabel(PnlProviderBox, "lblProviderName", "Provider:", QPoint(6, 18), QStringLiteral("01100000"));
     edtProviderName = NewLabel(PnlProviderBox, "edtProviderName", "", QPoint(131, 18));
     edtProviderName->SetAutoSize(false);
     SetHelpKeyword(edtProviderName, QStringLiteral("20103165"));
-    lblSelPatient = NewLabel(PnlProviderBox, "lblSelPatient", "Patient:", QPoint(314, 18));
-    SetHelpKeyword(lblSelPatient, QStringLiteral("48100000"));
-    cboSelPatient = NewDropDownList(PnlProviderBox, "cboSelPatient", QRect(419, 14, 203, 24));
-    SetHelpKeyword(cboSelPatient, QStringLiteral("64103165"));
+    lblSelPatient = NewLabel(PnlProviderBox, "lblSelPatient", "Patient:", QPoint(314, 18), QStringLiteral("48100000"));
+    cboSelPatient =
+        NewDropDownList(PnlProviderBox, "cboSelPatient", QRect(419, 14, 203, 24), QStringLiteral("64103165"));
 
     BuildPatientButtons();
     // The page's buttons never take the focus: a click leaves it in the edit, whose checks then run

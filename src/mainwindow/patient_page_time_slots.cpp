@@ -15,8 +15,7 @@ namespace vmk {
 
 void TFrmMain::BuildTimeSlotBox()
 {
-    GPTimeSlot = NewGroupBox(Page3, "GPTimeSlot", "Time Slot", QRect(615, 66, 383, 438));
-    SetHelpKeyword(GPTimeSlot, QStringLiteral("61113873"));
+    GPTimeSlot = NewGroupBox(Page3, "GPTimeSlot", "Time Slot", QRect(615, 66, 383, 438), QStringLiteral("61113873"));
     const struct {
         Label *&label;
         const char *labelName;
@@ -36,8 +35,8 @@ void TFrmMain::BuildTimeSlotBox()
         const QString top = QStringLiteral("%1").arg(10 * r + 9, 2, 10, QLatin1Char('0'));
         const int y = 39 + 44 * r;
         const auto &row = rows[r];
-        row.label = NewLabel(GPTimeSlot, row.labelName, row.caption, QPoint(8, y + 4));
-        SetHelpKeyword(row.label, QStringLiteral("02") + top + QStringLiteral("0000"));
+        row.label = NewLabel(GPTimeSlot, row.labelName, row.caption, QPoint(8, y + 4),
+                             QStringLiteral("02") + top + QStringLiteral("0000"));
 
         QLineEdit *start = NewEdit(GPTimeSlot, "", QRect(176, y, 69, 24));
         start->setObjectName(QStringLiteral("edtTimeSlotStart%1").arg(r));

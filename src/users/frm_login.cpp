@@ -54,7 +54,7 @@ TfrmLogin::TfrmLogin(QWidget *parent)
     setWindowTitle(QStringLiteral("Login"));
     setModal(true);
     setFixedSize(kFormWidth, 281);
-    setStyleSheet(QStringLiteral("TfrmLogin { background-color: rgb(226, 242, 252); }"));
+    setStyleSheet(QStringLiteral("vmk--TfrmLogin { background-color: rgb(226, 242, 252); }"));
 
     pgControl = new QTabWidget(this);
     pgControl->setObjectName(QStringLiteral("pgControl"));
