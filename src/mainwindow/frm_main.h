@@ -265,6 +265,9 @@ public:
     void OpenReportTab(int index);
     void MBtnReportClick();
     void cboData_DateRangeChange();
+    // The date range is valid, no meter job runs and the data list has readings; "No Records!"
+    // otherwise. Print and export start with it.
+    bool ReadingsToReport();
     void btnPrintClick();
     void PrintCurrentReport();
     // Each opens its report's preview and returns; its own closing steps, then closed, run when

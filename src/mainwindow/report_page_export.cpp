@@ -61,13 +61,8 @@ QString LocaleTarget(const QLineEdit *edit)
 
 void TFrmMain::btnExcelClick()
 {
-    if (!CheckDateRange() || Downloading || Clearing)
+    if (!ReadingsToReport())
         return;
-    const Dataset *readings = DM ? &DM->qryCheckDataEntry : nullptr;
-    if (!readings || !readings->Active() || readings->RecordCount() < 1) {
-        ShowInfoMsg(QStringLiteral("No Records!"));
-        return;
-    }
     DM->ReadLocaleFormats();
     ExportToExcel();
 }

@@ -50,16 +50,22 @@ QImage ReportLogo()
 
 } // namespace
 
-void TFrmMain::btnPrintClick()
+bool TFrmMain::ReadingsToReport()
 {
     if (!CheckDateRange() || Downloading || Clearing)
-        return;
+        return false;
     const Dataset *readings = DM ? &DM->qryCheckDataEntry : nullptr;
     if (!readings || !readings->Active() || readings->RecordCount() < 1) {
         ShowInfoMsg(QStringLiteral("No Records!"));
-        return;
+        return false;
     }
-    PrintCurrentReport();
+    return true;
+}
+
+void TFrmMain::btnPrintClick()
+{
+    if (ReadingsToReport())
+        PrintCurrentReport();
 }
 
 void TFrmMain::PrintCurrentReport()
