@@ -19,7 +19,8 @@ constexpr int kCommentLength = 60;
 DataListDelegate::DataListDelegate(TFrmMain &window, QTableView &grid)
     : QStyledItemDelegate(&grid), window_(window), grid_(grid)
 {
-    grid.viewport()->installEventFilter(this);
+    viewport_ = grid.viewport();
+    viewport_->installEventFilter(this);
 }
 
 QWidget *DataListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -45,7 +46,7 @@ void DataListDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 
 bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == grid_.viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == viewport_ && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         window_.GridDataListMouseUp(mouse->button(), mouse->position().toPoint());
     } else if (auto *line = qobject_cast<QLineEdit *>(watched); line && event->type() == QEvent::KeyPress) {

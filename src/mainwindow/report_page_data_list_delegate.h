@@ -28,6 +28,8 @@ protected:
 private:
     TFrmMain &window_;
     QTableView &grid_;
+    // Compared without a call on the grid, which is half destroyed when its viewport goes.
+    QObject *viewport_ = nullptr;
 };
 
 } // namespace vmk

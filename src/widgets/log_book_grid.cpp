@@ -36,7 +36,8 @@ LogBookGrid::LogBookGrid(QTableView &grid, Dataset &query, TLogBookStats &stats,
     title.setFamily(QStringLiteral("Arial"));
     title.setPixelSize(16);
     grid_.horizontalHeader()->setFont(title);
-    grid_.viewport()->installEventFilter(this);
+    viewport_ = grid_.viewport();
+    viewport_->installEventFilter(this);
 }
 
 LogBookGrid::~LogBookGrid() = default;
@@ -85,7 +86,7 @@ void LogBookGrid::FitColumns()
 bool LogBookGrid::eventFilter(QObject *watched, QEvent *event)
 {
     // Queued, so that the fit comes after the window's own column sizing in the same resize.
-    if (watched == grid_.viewport() && event->type() == QEvent::Resize && !fitPending_) {
+    if (watched == viewport_ && event->type() == QEvent::Resize && !fitPending_) {
         const auto *resize = static_cast<QResizeEvent *>(event);
         if (resize->size().width() != resize->oldSize().width()) {
             fitPending_ = true;

@@ -63,6 +63,9 @@ private:
     QChar decimalSeparator_ = QLatin1Char('.');
     std::function<TargetColors()> colors_;
     bool fitPending_ = false;
+    // The grid's viewport as it was when watched: the filter compares against it without a call
+    // on the grid, which may already be half destroyed when its children go.
+    QObject *viewport_ = nullptr;
 };
 
 } // namespace vmk
