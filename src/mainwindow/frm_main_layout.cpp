@@ -71,11 +71,6 @@ void TFrmMain::SizeGridColumns()
             if (GridDataListTags[c] > 0)
                 GridDataList->setColumnWidth(c, DataListColumnWidth(g, GridDataListTags[c]));
     }
-    if (const QAbstractItemModel *model = GridLogBook->model()) {
-        const int columns = std::min(model->columnCount(), 9);
-        for (int c = 0; c < columns; ++c)
-            GridLogBook->setColumnWidth(c, LogBookColumnWidth(g, c));
-    }
 }
 
 void TFrmMain::LayoutHomePage()

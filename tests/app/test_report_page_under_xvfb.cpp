@@ -2,31 +2,20 @@
 // it is steered by keyboard through the Report menu to each report view, and a picture of every
 // view is saved for review (build/screenshots/xvfb-report-*.png) at a small and a large screen.
 
-#include "virtual_display.h"
 #include "vmk_run.h"
 
 #include "data/sqlite_db.h"
 #include "platform/message_endpoint.h"
+#include "support/xvfb_display.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QImage>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace vmk::test {
 namespace {
-
-QString ScreenshotFolder()
-{
-    const QString bin = qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
-    const QString folder = bin + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 // Four readings a day over the last three weeks for every patient, spread over the slots and
 // over the target results, so that every report view has something to show.
@@ -77,8 +66,9 @@ TEST_P(ReportPageUnderXvfb, ShowsEveryReportViewOfTheStoredReadings)
             GTEST_SKIP() << tool << " is not installed";
     const QSize screen = GetParam();
     const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
-    VirtualDisplay display(screen);
+    VirtualDisplay display(screen, VirtualDisplay::WindowManager::Openbox);
     ASSERT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
+    ASSERT_TRUE(display.HasWindowManager()) << "openbox did not start";
 
     ProgramRunLock turn;
     VmkSandbox box;
@@ -86,6 +76,8 @@ TEST_P(ReportPageUnderXvfb, ShowsEveryReportViewOfTheStoredReadings)
     AddReadings(box.DatabasePath());
     if (HasFatalFailure())
         return;
+    // Only what differs from the sandbox's own environment: the whole of Environment() would
+    // put the test's XDG_DATA_HOME back over the sandbox's.
     QProcessEnvironment env;
     env.insert(QStringLiteral("DISPLAY"), display.Display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -110,8 +102,7 @@ TEST_P(ReportPageUnderXvfb, ShowsEveryReportViewOfTheStoredReadings)
                                                         QString::number(screen.width()), QString::number(screen.height() - 30)}));
     ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}));
 
-    const QString folder = ScreenshotFolder();
-    const QString home = folder + QStringLiteral("/xvfb-home-%1.png").arg(size);
+    const QString home = ScreenshotPath(QStringLiteral("xvfb-home-%1.png").arg(size));
     ASSERT_TRUE(display.Screenshot(home));
     const QImage homeShot(home);
 
@@ -125,7 +116,7 @@ TEST_P(ReportPageUnderXvfb, ShowsEveryReportViewOfTheStoredReadings)
             keys << QStringLiteral("Down");
         keys << QStringLiteral("Return");
         ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), keys));
-        const QString picture = folder + QStringLiteral("/xvfb-report-%1-%2.png").arg(QLatin1String(views[item]), size);
+        const QString picture = ScreenshotPath(QStringLiteral("xvfb-report-%1-%2.png").arg(QLatin1String(views[item]), size));
         ASSERT_TRUE(display.Screenshot(picture)) << views[item];
         const QImage shot(picture);
         ASSERT_EQ(shot.size(), screen);

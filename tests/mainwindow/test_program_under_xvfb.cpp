@@ -6,23 +6,19 @@
 #include "data/delivered_database.h"
 #include "platform/message_endpoint.h"
 #include "support/temp_dir.h"
+#include "support/xvfb_display.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
-#include <QSet>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -30,56 +26,15 @@
 
 namespace {
 
+using vmk::test::DistinctColours;
+using vmk::test::ScreenshotPath;
 using vmk::test::TempDir;
+using vmk::test::VirtualDisplay;
 
 QString BinDir()
 {
     return qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
 }
-
-// An Xvfb server on a display number that it picks itself.
-class VirtualDisplay {
-public:
-    explicit VirtualDisplay(const QString &screen = QStringLiteral("1280x1024x24"))
-    {
-        const std::string size = screen.toStdString();
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            dup2(null, STDOUT_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp",
-                   "-noreset", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            display_ = QStringLiteral(":") + QString::fromStdString(number);
-    }
-    ~VirtualDisplay()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const QString &Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    QString display_;
-};
 
 // Runs of the program in parallel tests take turns: its class name is one per user.
 class ProgramRunLock {
@@ -114,46 +69,10 @@ bool EndpointBound(const std::string &name)
     return bound;
 }
 
-int DistinctColours(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            colours.insert(image.pixel(x, y));
-    return int(colours.size());
-}
-
-} // namespace
-
-// A window manager on the display for as long as the object lives.
-class WindowManager {
-public:
-    explicit WindowManager(const QString &display)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        process_.waitForStarted(10000);
-    }
-    ~WindowManager()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            process_.kill();
-        process_.waitForFinished(5000);
-    }
-
-private:
-    QProcess process_;
-};
-
 // Starts the program on the display, saves a picture of the screen once its window is up, then
 // ends it with WM_APP_TERMINATE.
-void RunAndPicture(const QString &displayName, const QString &pictureName, QSize screen)
+void RunAndPicture(const VirtualDisplay &display, const QString &pictureName, QSize screen)
 {
-
     TempDir dir;
     const QString root = QString::fromStdString(dir.path());
     const QString dataRoot = root + QStringLiteral("/VorlenDMS");
@@ -165,14 +84,12 @@ void RunAndPicture(const QString &displayName, const QString &pictureName, QSize
         << error.toStdString();
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = display.Environment();
     env.insert(QStringLiteral("VMK_NONINTERACTIVE"), QStringLiteral("1"));
     env.insert(QStringLiteral("VMK_DATA_ROOT"), dataRoot);
     env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/xdg"));
     env.insert(QStringLiteral("VMK_PORTS_DIR"), root);
     env.insert(QStringLiteral("VMK_SHM_NAME"), QStringLiteral("/vmk-xvfb-test-%1").arg(getpid()));
-    env.insert(QStringLiteral("DISPLAY"), displayName);
     program.setProcessEnvironment(env);
     program.start(BinDir() + QStringLiteral("/VMK"), {});
     ASSERT_TRUE(program.waitForStarted(30000)) << program.errorString().toStdString();
@@ -184,17 +101,8 @@ void RunAndPicture(const QString &displayName, const QString &pictureName, QSize
         QThread::msleep(50);
     ASSERT_TRUE(EndpointBound(className)) << program.readAllStandardError().toStdString();
 
-    const QString folder = BinDir() + QStringLiteral("/../screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString picture = folder + QLatin1Char('/') + pictureName;
-    QProcess screenshot;
-    QProcessEnvironment shotEnv = QProcessEnvironment::systemEnvironment();
-    shotEnv.insert(QStringLiteral("DISPLAY"), displayName);
-    shotEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    screenshot.setProcessEnvironment(shotEnv);
-    screenshot.start(BinDir() + QStringLiteral("/vmk-screenshot"), {picture, QStringLiteral("--wait"), QStringLiteral("60")});
-    ASSERT_TRUE(screenshot.waitForFinished(90000));
-    EXPECT_EQ(screenshot.exitCode(), 0) << screenshot.readAllStandardError().toStdString();
+    const QString picture = ScreenshotPath(pictureName);
+    EXPECT_TRUE(display.Screenshot(picture));
     const QImage shot(picture);
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), screen);
@@ -211,29 +119,29 @@ void RunAndPicture(const QString &displayName, const QString &pictureName, QSize
     EXPECT_FALSE(errors.contains(QStringLiteral("Changes not saved!"))) << errors.toStdString();
 }
 
+} // namespace
+
 TEST(ProgramUnderXvfb, ShowsTheHomePageAndEndsOnTerminateWithoutAQuestion)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+    if (!VirtualDisplay::Installed("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed";
     ProgramRunLock turn;
     VirtualDisplay display;
     ASSERT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
-    RunAndPicture(display.Display(), QStringLiteral("vmk-under-xvfb.png"), QSize(1280, 1024));
+    RunAndPicture(display, QStringLiteral("vmk-under-xvfb.png"), QSize(1280, 1024));
 }
 
 TEST(ProgramUnderXvfb, HomePageWithAWindowManagerAtTheSmallestAndALargeScreen)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
-    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-        GTEST_SKIP() << "openbox is not installed";
+    for (const char *tool : {"Xvfb", "openbox"})
+        if (!VirtualDisplay::Installed(tool))
+            GTEST_SKIP() << tool << " is not installed";
     ProgramRunLock turn;
     for (const QSize screen : {QSize(800, 600), QSize(1920, 1080)}) {
         SCOPED_TRACE(screen.width());
-        const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
-        VirtualDisplay display(size + QStringLiteral("x24"));
+        VirtualDisplay display(screen, VirtualDisplay::WindowManager::Openbox);
         ASSERT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
-        WindowManager manager(display.Display());
-        RunAndPicture(display.Display(), QStringLiteral("home-xvfb-%1.png").arg(size), screen);
+        ASSERT_TRUE(display.HasWindowManager()) << "openbox did not start";
+        RunAndPicture(display, QStringLiteral("home-xvfb-%1x%2.png").arg(screen.width()).arg(screen.height()), screen);
     }
 }

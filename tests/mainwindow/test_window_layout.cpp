@@ -6,9 +6,11 @@
 
 #include <QScreen>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -42,14 +44,11 @@ protected:
     void SetUp() override
     {
         dataModel.setColumnCount(7);
-        logBookModel.setColumnCount(9);
         w().GridDataList->setModel(&dataModel);
-        w().GridLogBook->setModel(&logBookModel);
         ResizeOuter(GetParam());
         ASSERT_EQ(w().frameGeometry().size(), GetParam());
     }
     QStandardItemModel dataModel;
-    QStandardItemModel logBookModel;
 };
 
 TEST_P(WindowLayout, PagesPlaceTheirBoxesByKeyword)
@@ -101,15 +100,50 @@ TEST_P(WindowLayout, ReportHeadDocksTheRangePanelRight)
     EXPECT_EQ(w().PgDataList->RowCount(), 2);
 }
 
+TEST_P(WindowLayout, LogBookColumnsFillTheGridWithoutHorizontalScrolling)
+{
+    w().MainPage->setCurrentIndex(kReportPage);
+    w().PgDataList->setCurrentIndex(1);
+    ASSERT_EQ(w().PgDataList->currentWidget(), w().tsLogBook);
+    const QTableView *grid = w().GridLogBook;
+    ASSERT_EQ(grid->model()->columnCount(), 9);
+    const auto settle = [] {
+        // The fit is queued after the resize, and the scroll bars follow it in turn.
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+    };
+    const auto expectFitted = [grid](const char *after) {
+        SCOPED_TRACE(after);
+        const int slot = grid->columnWidth(1);
+        EXPECT_GT(slot, 0);
+        EXPECT_EQ(grid->columnWidth(0), slot + 25);
+        for (int c = 2; c < 8; ++c)
+            EXPECT_EQ(grid->columnWidth(c), slot) << c;
+        // The total takes what the others leave.
+        int others = 0;
+        for (int c = 0; c < 8; ++c)
+            others += grid->columnWidth(c);
+        EXPECT_GE(grid->columnWidth(8), slot);
+        EXPECT_EQ(others + grid->columnWidth(8), grid->viewport()->width());
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    };
+    settle();
+    expectFitted("opening the log book");
+    // Neither leaves the log book's width changed, so nothing fits it again.
+    w().ShowDataList();
+    settle();
+    expectFitted("a rebuild of the data list");
+    ResizeOuter(GetParam() - QSize(0, 40));
+    settle();
+    expectFitted("a change of the window's height");
+}
+
 TEST_P(WindowLayout, GridColumnsStatusPanelsAndPatientButtons)
 {
     const int g = w().GridDataList->width();
     const int tags[] = {12, 10, 16, 8, 14, 9, 24};
     for (int c = 0; c < 7; ++c)
         EXPECT_EQ(w().GridDataList->columnWidth(c), Pct(tags[c], g)) << c;
-    EXPECT_EQ(w().GridLogBook->columnWidth(0), g / 9 + 33);
-    for (int c = 1; c < 9; ++c)
-        EXPECT_EQ(w().GridLogBook->columnWidth(c), g / 9 + 8) << c;
 
     const int fw = GetParam().width();
     EXPECT_EQ(w().StatBar->Panel(0)->width(), (fw / 4) * 2);

@@ -11,8 +11,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -52,16 +50,14 @@ TEST(PreviewUnderXvfb, ShowsAPage)
         ShowPreviewUntilEnded();
         return;
     }
-    const QString bin = qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
-    const QString shooter = bin + QStringLiteral("/vmk-screenshot");
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() || !QFile::exists(shooter))
+    const QString shooter = qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath()) +
+                            QStringLiteral("/vmk-screenshot");
+    if (!VirtualDisplay::Installed("Xvfb") || !QFile::exists(shooter))
         GTEST_SKIP() << "Xvfb or vmk-screenshot is missing";
     VirtualDisplay display;
     ASSERT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display.Display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = display.Environment();
     env.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
     QProcess child;
     child.setProcessEnvironment(env);
@@ -75,12 +71,8 @@ TEST(PreviewUnderXvfb, ShowsAPage)
         child.waitForReadyRead(500);
     ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
 
-    const QString picture = BuildFolder("screenshots") + QStringLiteral("/report-preview.png");
-    QProcess screenshot;
-    screenshot.setProcessEnvironment(env);
-    screenshot.start(shooter, {picture, QStringLiteral("--wait"), QStringLiteral("30")});
-    ASSERT_TRUE(screenshot.waitForFinished(60000));
-    EXPECT_EQ(screenshot.exitCode(), 0) << screenshot.readAllStandardError().toStdString();
+    const QString picture = ScreenshotPath(QStringLiteral("report-preview.png"));
+    EXPECT_TRUE(display.Screenshot(picture, 30));
     child.terminate();
     child.waitForFinished(10000);
 

@@ -1,7 +1,12 @@
 #include "support/xvfb_display.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
+#include <QThread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,22 +15,46 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vmk::test {
 
-VirtualDisplay::VirtualDisplay()
+namespace {
+
+QString BinDir()
+{
+    return qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
+}
+
+void SilenceOutput()
+{
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    dup2(null, STDOUT_FILENO);
+}
+
+void Stop(pid_t pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// Starts Xvfb, which writes the display number it chose to the pipe once it accepts clients.
+pid_t StartServer(QSize screen, QString *display)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return;
-    pid_ = fork();
-    if (pid_ == 0) {
+        return -1;
+    const std::string geometry = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24";
+    const std::string fd = std::to_string(fds[1]);
+    const pid_t pid = fork();
+    if (pid == 0) {
         close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        dup2(null, STDOUT_FILENO);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        SilenceOutput();
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp",
                "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -33,19 +62,92 @@ VirtualDisplay::VirtualDisplay()
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
     char c = 0;
-    while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+    while (pid > 0 && poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
         number += c;
     close(fds[0]);
     if (!number.empty())
-        display_ = QStringLiteral(":") + QString::fromStdString(number);
+        *display = QStringLiteral(":") + QString::fromStdString(number);
+    return pid;
+}
+
+pid_t StartOpenbox(const QString &display)
+{
+    // Built before the fork: the child of a threaded process only calls what is safe there.
+    const std::string variable = "DISPLAY=" + display.toStdString();
+    std::vector<char *> env;
+    for (char **entry = environ; *entry; ++entry)
+        if (std::string_view(*entry).substr(0, 8) != "DISPLAY=")
+            env.push_back(*entry);
+    env.push_back(const_cast<char *>(variable.c_str()));
+    env.push_back(nullptr);
+    char *const argv[] = {const_cast<char *>("openbox"), const_cast<char *>("--sm-disable"), nullptr};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        SilenceOutput();
+        execvpe("openbox", argv, env.data());
+        _exit(127);
+    }
+    // The manager is ready once it has claimed the screen's selection; a second is plenty.
+    if (pid > 0)
+        QThread::msleep(1000);
+    return pid;
+}
+
+} // namespace
+
+VirtualDisplay::VirtualDisplay(QSize screen, WindowManager manager)
+{
+    server_ = StartServer(screen, &display_);
+    if (!display_.isEmpty() && manager == WindowManager::Openbox && Installed("openbox"))
+        manager_ = StartOpenbox(display_);
 }
 
 VirtualDisplay::~VirtualDisplay()
 {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+    Stop(manager_);
+    Stop(server_);
+}
+
+QProcessEnvironment VirtualDisplay::Environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+}
+
+bool VirtualDisplay::Run(const QString &program, const QStringList &arguments, QString *output, int timeoutMs) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(Environment());
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(timeoutMs)) {
+        tool.kill();
+        tool.waitForFinished(5000);
+        return false;
     }
+    if (output)
+        *output = QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+bool VirtualDisplay::Screenshot(const QString &path, int waitSeconds) const
+{
+    return Run(BinDir() + QStringLiteral("/vmk-screenshot"), {path, QStringLiteral("--wait"), QString::number(waitSeconds)},
+               nullptr, (waitSeconds + 30) * 1000);
+}
+
+bool VirtualDisplay::Installed(const char *program)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
+}
+
+QString ScreenshotPath(const QString &name)
+{
+    const QString folder = QDir(BinDir() + QStringLiteral("/../screenshots")).absolutePath();
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
 }
 
 int DistinctColours(const QImage &image)

@@ -145,8 +145,9 @@ TEST(PercentLayout, GridAndWindowPartSizes)
         for (int column = 1; column <= 7; ++column)
             EXPECT_EQ(widths[size_t(column)], fit.slot) << fit.client;
         EXPECT_EQ(widths[8], fit.total) << fit.client;
-        if (fit.client >= 25 + 9)
+        if (fit.client >= 25 + 9) {
             EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), fit.client);
+        }
     }
     EXPECT_EQ(DataListColumnWidth(1000, 9), 90);
     EXPECT_EQ(DataListColumnWidth(50, 9), 4); // 4.5 -> 4
