@@ -8,6 +8,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <functional>
+
 namespace vmk {
 namespace {
 
@@ -19,22 +21,32 @@ protected:
     {
         AddReadings({101, 102, 103, 104});
         w().MainPage->setCurrentIndex(kReportPage);
+        // Showing the window leaves a refresh pending until its size settles; on a busy machine
+        // it would fire inside a dialog's loop and move the current reading behind the test's
+        // back. The refresh below stands in for it.
+        QCoreApplication::processEvents();
+        w().ResizeRefreshTimer()->stop();
         w().RefreshReports();
         dm->ExecSQL("CREATE TABLE Writes (n INTEGER)");
         dm->ExecSQL("CREATE TRIGGER CountWrites AFTER UPDATE ON Result_Log BEGIN INSERT INTO Writes VALUES (1); END");
     }
     int Writes() { return dm->adoConn.QueryValue("SELECT COUNT(*) FROM Writes")->toInt(); }
     int CurrentValue() { return Readings().FieldByName(QLatin1String(col::fValue1)).AsInteger(); }
-    // Answers the comment dialog once it is open: the text to type, and OK or Cancel.
-    void AnswerDialog(const QString &typed, bool ok, int *maxLength = nullptr)
+    // Answers the comment dialog once it is open: the text to type, and OK or Cancel; meanwhile
+    // runs while the dialog is open, before the answer.
+    void AnswerDialog(const QString &typed, bool ok, int *maxLength = nullptr,
+                      std::function<void()> meanwhile = {})
     {
-        // Tries again until the dialog's own loop runs, however busy the machine is.
-        QTimer::singleShot(0, [this, typed, ok, maxLength] {
+        // Tries again until the dialog's own loop runs, however busy the machine is. The window
+        // as context drops the answer if the test ends without a dialog.
+        QTimer::singleShot(0, &w(), [this, typed, ok, maxLength, meanwhile] {
             auto *dialog = qobject_cast<TOKRightDlg *>(QApplication::activeModalWidget());
             if (!dialog) {
-                AnswerDialog(typed, ok, maxLength);
+                AnswerDialog(typed, ok, maxLength, meanwhile);
                 return;
             }
+            if (meanwhile)
+                meanwhile();
             if (maxLength)
                 *maxLength = dialog->edtComments->maxLength();
             dialog->edtComments->setText(typed);
@@ -100,9 +112,14 @@ TEST_F(DataListEditTest, CommentIsWrittenOnlyWhenAcceptedAndChanged)
     EXPECT_EQ(Writes(), 0);
 
     // A refresh while the dialog is open does not send the comment to another reading.
-    QTimer::singleShot(0, [this] { w().RefreshReports(); });
-    AnswerDialog("before dinner", true);
+    int rowAfterRefresh = 0;
+    AnswerDialog("before dinner", true, nullptr, [this, &rowAfterRefresh] {
+        w().RefreshReports();
+        rowAfterRefresh = Readings().RecNo();
+    });
+    EXPECT_EQ(CurrentValue(), 103);
     w().pmEditRecordClick();
+    EXPECT_NE(rowAfterRefresh, 3);
     EXPECT_EQ(Writes(), 1);
     QVariant stored;
     dm->LookupValue("fComment", "Result_Log", stored, "fValue1 = ?", {103});
