@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,11 +28,25 @@ QString BinDir()
     return qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
 }
 
-void SilenceOutput()
+// Starts a program with its output silenced. posix_spawnp, not fork and exec: a test process has
+// threads, and a forked child of such a process may hang in the allocator before it reaches exec.
+pid_t Spawn(const std::vector<std::string> &arguments, char *const *environment, int closeInChild = -1)
 {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);
-    dup2(null, STDOUT_FILENO);
+    std::vector<char *> argv;
+    for (const std::string &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (closeInChild >= 0)
+        posix_spawn_file_actions_addclose(&actions, closeInChild);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
 }
 
 void Stop(pid_t pid)
@@ -50,14 +65,8 @@ pid_t StartServer(QSize screen, QString *display)
         return -1;
     const std::string geometry = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24";
     const std::string fd = std::to_string(fds[1]);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        SilenceOutput();
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = Spawn({"Xvfb", "-displayfd", fd, "-screen", "0", geometry, "-nolisten", "tcp", "-noreset"},
+                            environ, fds[0]);
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
@@ -72,7 +81,6 @@ pid_t StartServer(QSize screen, QString *display)
 
 pid_t StartOpenbox(const QString &display)
 {
-    // Built before the fork: the child of a threaded process only calls what is safe there.
     const std::string variable = "DISPLAY=" + display.toStdString();
     std::vector<char *> env;
     for (char **entry = environ; *entry; ++entry)
@@ -80,13 +88,7 @@ pid_t StartOpenbox(const QString &display)
             env.push_back(*entry);
     env.push_back(const_cast<char *>(variable.c_str()));
     env.push_back(nullptr);
-    char *const argv[] = {const_cast<char *>("openbox"), const_cast<char *>("--sm-disable"), nullptr};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        SilenceOutput();
-        execvpe("openbox", argv, env.data());
-        _exit(127);
-    }
+    const pid_t pid = Spawn({"openbox", "--sm-disable"}, env.data());
     // The manager is ready once it has claimed the screen's selection; a second is plenty.
     if (pid > 0)
         QThread::msleep(1000);
