@@ -63,6 +63,9 @@ QAbstractSeries *MakeBand(const ChartSeries &s)
         lower->replace(QList<QPointF>{{s.points[3].x, s.points[3].y}, {s.points[2].x, s.points[2].y}});
     }
     auto *area = new QAreaSeries(upper, lower);
+    // The area does not own its boundary lines.
+    upper->setParent(area);
+    lower->setParent(area);
     QColor fill = s.color;
     fill.setAlphaF(float(s.opacity));
     area->setBrush(fill);
