@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <csignal>
 #include <sys/resource.h>
@@ -99,9 +101,12 @@ TEST_F(ExportTest, DataListRowsAreExportedWithTheirTextsForReview)
         EXPECT_EQ(cells[3], QString::number(values[i]));
         EXPECT_EQ(cells[7], i == 2 ? QStringLiteral("bell gone") : comments[i]);
     }
-    // 2012-06-01 in the regional short date form, which differs by locale ("2012-06-01", "01.06.12").
-    EXPECT_TRUE(rows[12][0].contains("12") && rows[12][0].contains("6") && rows[12][0].contains("1"))
-        << rows[12][0].toStdString();
+    // 2012-06-01 in the regional short date form, which differs by locale ("2012-06-01", "01.06.12",
+    // "1 Jun 2012").
+    const QString date = rows[12][0];
+    const bool june = date.contains(QRegularExpression(QStringLiteral("(^|\\D)0?6(\\D|$)"))) ||
+                      date.contains(QLocale::system().monthName(6, QLocale::ShortFormat));
+    EXPECT_TRUE(date.contains(QStringLiteral("12")) && june) << date.toStdString();
     // No temporary file is left beside the export.
     EXPECT_EQ(QDir(ExportsFolder()).entryList({".data_list*"}, QDir::Files | QDir::Hidden), QStringList());
 }
