@@ -1,7 +1,9 @@
 // Start-up of the program. Prints the median time from starting the built program in a sandbox
 // until its shown main window has answered the terminate message and the program has ended,
 // against the median time a process takes to open the same encrypted database with its key and
-// read one row (the least any start-up must do).
+// read one row (the least any start-up must do). The baseline process loads Qt Core and the
+// database library only, not Qt's GUI, widget, chart and print libraries, the platform plugin and
+// fonts the program cannot start without.
 
 #include "vmk_run.h"
 #include "data/sqlite_db.h"
@@ -72,8 +74,11 @@ double ProgramRun(VmkSandbox &sandbox)
     const auto start = Clock::now();
     QProcess &p = sandbox.Start();
     // The class name is bound as the main window is built; the window reads the message only
-    // once the event loop runs, which is after it is shown.
-    VmkSandbox::WaitFor([&] { return NameIsBound(classEndpoint) || p.state() == QProcess::NotRunning; });
+    // once the event loop runs, which is after it is shown. The sandbox's own polling steps of
+    // 50 ms would add up to a step of idle time to each run, so the bench polls finer.
+    for (auto limit = start + std::chrono::seconds(60); Clock::now() < limit; usleep(1000))
+        if (NameIsBound(classEndpoint) || p.state() == QProcess::NotRunning)
+            break;
     if (!NameIsBound(classEndpoint)) {
         std::fprintf(stderr, "bench_startup: the main window did not appear\n");
         std::exit(1);

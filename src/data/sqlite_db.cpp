@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace vmk {
 
 DatabaseError::DatabaseError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
@@ -69,6 +73,24 @@ int CompareFolded(void *, int lengthA, const void *a, int lengthB, const void *b
     return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
 }
 
+// Qt's string hashing can leave the upper halves of the AVX registers in use, and while they are,
+// every older SSE instruction of the thread pays to merge them: the key derivation that opening
+// an encrypted database runs (SHA-1 over many thousands of rounds) then takes about twice as long.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void ZeroUpperHalvesAvx()
+{
+    _mm256_zeroupper();
+}
+
+void ClearUpperVectorHalves()
+{
+    if (__builtin_cpu_supports("avx"))
+        ZeroUpperHalvesAvx();
+}
+#else
+void ClearUpperVectorHalves() {}
+#endif
+
 } // namespace
 
 // --- SqliteDb
@@ -94,6 +116,7 @@ bool SqliteDb::Open(const QString &path, const QByteArray &key, OpenMode mode)
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
     int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+    ClearUpperVectorHalves();
     if (rc == SQLITE_OK && !key.isEmpty())
         rc = sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
     if (rc == SQLITE_OK) {
