@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,8 +95,11 @@ double ImportAndTransferMs(const QString &path, const TMeterShareData &block, in
     input.itemCount = 1;
     input.patientName = QStringLiteral("Home,Home");
     const ReadingsImportResult imported = ImportDownload(db, input);
+    const double importMs = timer.nsecsElapsed() / 1e6;
     const ReadingsTransferResult transferred = TransferDownload(db, test::HomeTransferInput());
     const double ms = timer.nsecsElapsed() / 1e6;
+    if (std::getenv("VMK_BENCH_PHASES"))
+        std::fprintf(stderr, "import %.1f ms, transfer %.1f ms\n", importMs, ms - importMs);
     if (imported.checked != expected || transferred.appended != expected)
         throw DatabaseError(QStringLiteral("expected %1 readings, imported %2 and transferred %3: %4 %5")
                                 .arg(expected)
