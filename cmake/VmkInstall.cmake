@@ -4,7 +4,7 @@
 # VMK_DATA_GROUP (created when the install runs as root and it is missing). A staged install
 # (DESTDIR set, as for a package) leaves the layout to the package's own set-up.
 set(VMK_PROGRAM_FOLDER lib/vmk)
-install(TARGETS VMK vmk-make-database vmk-layout-data-root meter-sim meter-host
+install(TARGETS VMK vmk-make-database vmk-layout-data-root vmk-post-message meter-sim meter-host
         RUNTIME DESTINATION ${VMK_PROGRAM_FOLDER})
 install(TARGETS ZovIdare_VorlenZarnik ZovIdare_VorlenOrvane ZovIdare_VorlenXevo
         LIBRARY DESTINATION ${VMK_PROGRAM_FOLDER})

@@ -94,7 +94,8 @@ TEST(PostMessageTool, ReachesTheWindowOfTheClassOrSaysNoneIsOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolOptions,
-                         ::testing::Values("meter-sim", "vmk-make-database", "vmk-screenshot", "vmk-post-message"),
+                         ::testing::Values("meter-sim", "vmk-make-database", "vmk-screenshot", "vmk-post-message",
+                                           "vmk-layout-data-root", "meter-host"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              QString name = QString::fromLatin1(info.param);
                              return name.remove(QLatin1Char('-')).toStdString();

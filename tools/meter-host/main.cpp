@@ -159,11 +159,13 @@ void UnloadAndCollect(void *library, MessageEndpoint *window, std::vector<WinMes
     close(unloaded);
 }
 
+constexpr const char *kUsage = "usage: meter-host [--no-window] LIBRARY CALL...\n"
+                               "CALL: GetMeterData | ClearMeterData | ShutdownMeter | GetMeterTime |\n"
+                               "      GetMeterType | SetMeterTime=TEXT\n";
+
 int Usage()
 {
-    std::cerr << "usage: meter-host [--no-window] LIBRARY CALL...\n"
-                 "CALL: GetMeterData | ClearMeterData | ShutdownMeter | GetMeterTime |\n"
-                 "      GetMeterType | SetMeterTime=TEXT\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -173,12 +175,20 @@ int main(int argc, char **argv)
 {
     int arg = 1;
     bool withWindow = true;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (arg < argc && std::strcmp(argv[arg], "--no-window") == 0) {
         withWindow = false;
         ++arg;
     }
     if (argc - arg < 2)
         return Usage();
+    // Any other option is refused before a library is loaded or a window opened.
+    for (int i = arg; i < argc; ++i)
+        if (argv[i][0] == '-')
+            return Usage();
     const std::string path = argv[arg++];
     const std::vector<std::string> calls(argv + arg, argv + argc);
 
