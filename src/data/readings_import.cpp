@@ -37,6 +37,18 @@ QString ShortestNumber(double value)
 
 // The duplicate query, prepared once for a whole import. The stored date-times are texts of
 // whole seconds, so the window is a range of texts the index can search.
+// A window edge as text, to the millisecond, compared with the stored date-time texts. Written
+// digit by digit: the check runs for every downloaded reading.
+QString WindowEdgeText(const QDateTime &at)
+{
+    const QDate d = at.date();
+    const QTime t = at.time();
+    if (d.year() < 0 || d.year() > 9999)
+        return at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second(), t.msec());
+}
+
 class DuplicateCheck {
 public:
     explicit DuplicateCheck(SqliteDb &db)
@@ -53,13 +65,14 @@ public:
         QTime time;
         if (!TryStrToTime(timeText, time))
             time = Ui().Now().time();
-        const QDateTime at(date, time);
+        // Wall-clock arithmetic: the stored texts carry no zone, and a local time would move a
+        // reading in the hour a clock change skips.
+        const QDateTime at(date, time, Qt::UTC);
         // 0.00002 of a day either side.
         constexpr int windowMs = 1728;
-        const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
         query_.Reset();
-        query_.BindAll({meterId.trimmed(), IntegerOf(valueText), at.addMSecs(-windowMs).toString(format),
-                        at.addMSecs(windowMs).toString(format)});
+        query_.BindAll({meterId.trimmed(), IntegerOf(valueText), WindowEdgeText(at.addMSecs(-windowMs)),
+                        WindowEdgeText(at.addMSecs(windowMs))});
         const bool found = query_.Step();
         query_.Reset();
         return found;

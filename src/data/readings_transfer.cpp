@@ -291,7 +291,8 @@ private:
         const auto [hi, lo, hypo] = *terms.targets;
         date = DateOf(record.Text(QLatin1String(col::fDate)));
         const QTime time = TempTime(record.Text(QLatin1String(col::fTime)));
-        const QDateTime at(date, QTime(time.hour(), time.minute(), time.second()));
+        // Wall-clock time: as a local time, a reading in the hour a clock change skips would move.
+        const QDateTime at(date, QTime(time.hour(), time.minute(), time.second()), Qt::UTC);
         const int slot = SlotOfHour(time.hour(), terms.slotTable->starts, terms.slotTable->ends);
         const QVariantList values = {patientId,
                                      input_.providerId,

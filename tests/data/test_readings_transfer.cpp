@@ -220,3 +220,29 @@ TEST(ReadingClassification, TypeAndStatusFollowTheModel)
         EXPECT_EQ(got.status, c.status) << c.code << " " << c.model;
     }
 }
+
+// A meter's clock knows no clock change: a reading in the hour that the local clock skips keeps
+// its time as the meter gave it.
+TEST_F(TransferTest, AReadingInTheSkippedHourOfAClockChangeKeepsItsTime)
+{
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const bool gapIsInvalid = !QDateTime(QDate(2013, 3, 31), QTime(2, 30)).isValid();
+    PutItem("2013-03-31 02:30:00 131 1\r\n");
+    const int imported = Import().Code();
+    const ReadingsTransferResult result = Transfer();
+    const QString skipped = Stored("fDateTime", 131).toString();
+    const int stored = Count("Result_Log");
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
+    if (!gapIsInvalid)
+        GTEST_SKIP() << "no time zone data for Europe/Berlin";
+    ASSERT_EQ(imported, 0);
+    ASSERT_EQ(result.outcome, TransferOutcome::Done) << result.error.toStdString();
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(skipped, QStringLiteral("2013-03-31 02:30:00"));
+}
