@@ -67,7 +67,9 @@ void RegisterLocalWindow(uint32_t handle, LocalDispatcher dispatcher);
 void UnregisterLocalWindow(uint32_t handle);
 
 // Never blocks and never fails loudly: a local window gets the message through its dispatcher;
-// any other handle gets it in order through a background sender (at most 10,000 waiting); a
+// any other handle gets it in order through a background sender. Beyond 10,000 waiting, a progress
+// message replaces the latest waiting one of its kind for the same receiver; done and error
+// messages always join the queue (up to a hard limit that only a receiver that never reads meets). A
 // missing receiver drops it. Handle 0 drops it. The sender starts with the first post and, at
 // process exit or library unload, gets up to a second to hand over what is still waiting.
 void PostMessageTo(uint32_t handle, uint32_t msg, int64_t wParam, int64_t lParam);
