@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/program_run_lock.h"
 #include "support/temp_dir.h"
 
 #include <QProcess>
@@ -57,18 +58,5 @@ template <typename F> bool VmkSandbox::WaitFor(F condition, int timeoutMs)
     }
     return condition();
 }
-
-// Held by every test that runs the program: the program's window class name is one per user,
-// so two programs of parallel tests must not run at once.
-class ProgramRunLock {
-public:
-    ProgramRunLock();
-    ~ProgramRunLock();
-    ProgramRunLock(const ProgramRunLock &) = delete;
-    ProgramRunLock &operator=(const ProgramRunLock &) = delete;
-
-private:
-    int fd_ = -1;
-};
 
 } // namespace vmk::test

@@ -1,6 +1,7 @@
 // Fields, parameters, writing back, sort, Locate, lookup and calculated fields.
 
 #include "test_dataset_fixture.h"
+#include "support/scoped_env.h"
 
 #include <QDateTime>
 
@@ -409,17 +410,11 @@ TEST(DatasetFieldValues, StoredTextsConvertByFieldType) {
 }
 
 TEST(DatasetFieldValues, SkippedLocalHourStaysAValidValue) {
-    const QByteArray saved = qgetenv("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    ScopedTimeZone berlin("Europe/Berlin");
     const bool gapIsInvalid = !QDateTime(QDate(2013, 3, 31), QTime(2, 30)).isValid();
     const QVariant v = FieldValueFromStorage(FieldType::DateTime, "2013-03-31 02:30:00");
     const QVariant day = FieldValueFromStorage(FieldType::Date, "2013-03-31");
-    if (saved.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", saved);
-    tzset();
+    berlin.Restore();
     if (!gapIsInvalid)
         GTEST_SKIP() << "no time zone data for Europe/Berlin";
     ASSERT_EQ(v.typeId(), QMetaType::QDateTime);

@@ -1,6 +1,7 @@
 #include "readings_fixture.h"
 
 #include "data/sqlite_db.h"
+#include "support/scoped_env.h"
 
 #include <QApplication>
 
@@ -225,20 +226,14 @@ TEST(ReadingClassification, TypeAndStatusFollowTheModel)
 // its time as the meter gave it.
 TEST_F(TransferTest, AReadingInTheSkippedHourOfAClockChangeKeepsItsTime)
 {
-    const QByteArray saved = qgetenv("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    test::ScopedTimeZone berlin("Europe/Berlin");
     const bool gapIsInvalid = !QDateTime(QDate(2013, 3, 31), QTime(2, 30)).isValid();
     PutItem("2013-03-31 02:30:00 131 1\r\n");
     const int imported = Import().Code();
     const ReadingsTransferResult result = Transfer();
     const QString skipped = Stored("fDateTime", 131).toString();
     const int stored = Count("Result_Log");
-    if (saved.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", saved);
-    tzset();
+    berlin.Restore();
     if (!gapIsInvalid)
         GTEST_SKIP() << "no time zone data for Europe/Berlin";
     ASSERT_EQ(imported, 0);

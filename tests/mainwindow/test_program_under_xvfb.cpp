@@ -5,6 +5,7 @@
 
 #include "data/delivered_database.h"
 #include "platform/message_endpoint.h"
+#include "support/program_run_lock.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_display.h"
 
@@ -27,6 +28,7 @@
 namespace {
 
 using vmk::test::DistinctColours;
+using vmk::test::ProgramRunLock;
 using vmk::test::ScreenshotPath;
 using vmk::test::TempDir;
 using vmk::test::VirtualDisplay;
@@ -35,26 +37,6 @@ QString BinDir()
 {
     return qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
 }
-
-// Runs of the program in parallel tests take turns: its class name is one per user.
-class ProgramRunLock {
-public:
-    ProgramRunLock()
-    {
-        const std::string path = "/tmp/vmk-program-tests." + std::to_string(getuid()) + ".lock";
-        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0)
-            flock(fd_, LOCK_EX);
-    }
-    ~ProgramRunLock()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // True when some process has bound the abstract socket name.
 bool EndpointBound(const std::string &name)

@@ -1,5 +1,5 @@
 #include "platform/app_paths.h"
-#include "platform/scoped_env.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "platform/serial_port.h"
-#include "platform/scoped_env.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

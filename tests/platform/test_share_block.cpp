@@ -1,5 +1,5 @@
 #include "platform/share_block.h"
-#include "platform/scoped_env.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest.h>
 

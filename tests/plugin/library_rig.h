@@ -7,7 +7,7 @@
 // this process or in meter-host sees them at attach.
 
 #include "meter-sim/meter_simulator.h"
-#include "platform/scoped_env.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>

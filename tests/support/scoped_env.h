@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,24 @@ public:
 private:
     std::string name_;
     std::optional<std::string> old_;
+};
+
+// Runs the process in another time zone ($TZ) while it lives, and puts the old one back.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char *zone) : tz_(std::in_place, "TZ", std::string(zone)) { tzset(); }
+    ~ScopedTimeZone() { Restore(); }
+    // Puts the old zone back early, before the test's checks.
+    void Restore()
+    {
+        tz_.reset();
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone &) = delete;
+    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
+
+private:
+    std::optional<ScopedEnv> tz_;
 };
 
 } // namespace vmk::test
