@@ -64,6 +64,14 @@ protected:
     {
         return Value(QLatin1String(field), "Temp_Records", where);
     }
+    QVariant PatientValue(const char *field, int id = kHome)
+    {
+        return dm->adoConn
+            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
+                            QStringLiteral(" from Patient_Info where fID=?"),
+                        {id})
+            .value_or(QVariant());
+    }
     QVariant Stored(const char *field, int value)
     {
         return dm->adoConn

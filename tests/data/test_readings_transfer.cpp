@@ -16,14 +16,6 @@ namespace {
 
 class TransferTest : public ReadingsFixture {
 protected:
-    QVariant PatientValue(const char *field, int id = kHome)
-    {
-        return dm->adoConn
-            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
-                            QStringLiteral(" from Patient_Info where fID=?"),
-                        {id})
-            .value_or(QVariant());
-    }
     void AddPatient(int id, int providerId, const char *name)
     {
         dm->ExecSQL(QStringLiteral("Insert into Patient_Info (fID, fProviderID, fFullName) values (?, ?, ?)"),

@@ -24,14 +24,6 @@ protected:
                                    "'2013-01-01 00:00:00')"),
                     {kOther, kGuest, slotNight ? QVariant(QLatin1String(slotNight)) : QVariant()});
     }
-    QVariant PatientValue(const char *field, int id)
-    {
-        return dm->adoConn
-            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
-                            QStringLiteral(" from Patient_Info where fID=?"),
-                        {id})
-            .value_or(QVariant());
-    }
 };
 
 } // namespace
