@@ -5,6 +5,7 @@
 #include "core/key_filters.h"
 #include "core/translation.h"
 #include "data/data_module.h"
+#include "widgets/focus_leave.h"
 #include "widgets/dataset_model.h"
 #include "data/schema.h"
 #include "widgets/date_edit.h"
@@ -73,11 +74,8 @@ protected:
     {
         if (event->type() != QEvent::FocusOut)
             return false;
-        const auto *focusOut = static_cast<QFocusEvent *>(event);
-        const QWidget *next = QApplication::focusWidget();
-        const auto *edit = static_cast<QWidget *>(watched);
-        if (focusOut->reason() == Qt::PopupFocusReason || focusOut->reason() == Qt::ActiveWindowFocusReason || !next
-            || next == edit || next->window() != edit->window() || !qobject_cast<TFrmMain *>(owner_))
+        if (!FocusMovedWithinWindow(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)) ||
+            !qobject_cast<TFrmMain *>(owner_))
             return false;
         callback_();
         return false;

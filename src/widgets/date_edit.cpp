@@ -1,5 +1,7 @@
 #include "widgets/date_edit.h"
 
+#include "widgets/focus_leave.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -84,8 +86,7 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     // Only a move to another control of this window is a leave: the calendar, a message box or
     // another window taking the focus is not. The check runs once the focus change is complete,
     // so that it may put the focus back.
-    const QWidget *next = QApplication::focusWidget();
-    if (event->reason() == Qt::PopupFocusReason || !next || next == this || next->window() != window())
+    if (!FocusMovedWithinWindow(this, event))
         return;
     QMetaObject::invokeMethod(this, &DateEdit::Exited, Qt::QueuedConnection);
 }
