@@ -181,8 +181,8 @@ int main(int argc, char **argv)
         }
         const double bulk = Median(bulkTimes), none = Median(noneTimes), stored = Median(storedTimes);
 
-        std::printf("import+transfer of %d readings: %.1f ms; bulk insert: %.1f ms; with %d stored: %.1f ms\n", n,
-                    none, bulk, kStoredBefore, stored);
+        std::printf("import+transfer of %d readings: %.1f ms; bulk insert: %.1f ms; with %d stored: %.1f ms\n", n, none,
+                    bulk, kStoredBefore, stored);
         std::printf("import+transfer / bulk insert: %.2f (goal <= 3)\n", none / bulk);
         std::printf("with %d stored / with none: %.2f (goal ~1)\n", kStoredBefore, stored / none);
         // What storing the same rows costs more in the larger file by itself, for comparison.

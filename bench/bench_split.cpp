@@ -83,10 +83,10 @@ void Report(const char *shape, std::string (*make)(size_t))
     const double split1 = SplitTime(one);
     const double split2 = SplitTime(two);
     const double scan1 = ScanTime(one);
-    std::printf("split %s: 1 MiB %.2f ms, memchr scan %.2f ms, ratio %.1f\n", shape, split1 * 1e3,
-                scan1 * 1e3, split1 / scan1);
-    std::printf("split %s: 2 MiB %.2f ms, 2 MiB / 1 MiB ratio %.2f (linear: 2.0)\n", shape,
-                split2 * 1e3, split2 / split1);
+    std::printf("split %s: 1 MiB %.2f ms, memchr scan %.2f ms, ratio %.1f\n", shape, split1 * 1e3, scan1 * 1e3,
+                split1 / scan1);
+    std::printf("split %s: 2 MiB %.2f ms, 2 MiB / 1 MiB ratio %.2f (linear: 2.0)\n", shape, split2 * 1e3,
+                split2 / split1);
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 // database library only, not Qt's GUI, widget, chart and print libraries, the platform plugin and
 // fonts the program cannot start without.
 
-#include "vmk_run.h"
 #include "data/sqlite_db.h"
 #include "mainwindow/frm_main.h"
 #include "platform/message_endpoint.h"
 #include "platform/window_messages.h"
+#include "vmk_run.h"
 
 #include <QCoreApplication>
 #include <QProcess>

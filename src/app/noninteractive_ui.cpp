@@ -6,8 +6,7 @@
 
 namespace vmk {
 
-MsgResult NonInteractiveUiServices::MessageBox(const QString &text, const QString &caption, MsgIcon,
-                                               MsgButtons buttons)
+MsgResult NonInteractiveUiServices::MessageBox(const QString &text, const QString &caption, MsgIcon, MsgButtons buttons)
 {
     std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
     std::fflush(stderr);

@@ -10,8 +10,7 @@ namespace vmk {
 
 class NonInteractiveUiServices final : public UiServices {
 public:
-    MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon,
-                         MsgButtons buttons) override;
+    MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override;
     QDateTime Now() override { return QDateTime::currentDateTime(); }
     bool OpenUrl(const QUrl &url) override;
     FileDialogResult ChooseFiles(const FileDialogRequest &request) override;

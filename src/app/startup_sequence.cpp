@@ -2,9 +2,9 @@
 
 #include "app/termination_signals.h"
 #include "app/vmk_application.h"
+#include "core/app_settings.h"
 #include "core/frm_about.h"
 #include "core/frm_splash.h"
-#include "core/app_settings.h"
 #include "core/globals.h"
 #include "core/startup_checks.h"
 #include "core/translation.h"
@@ -16,8 +16,8 @@
 #include "mainwindow/frm_main.h"
 #include "platform/share_block.h"
 #include "reports/frm_report.h"
-#include "users/frm_passwd.h"
 #include "users/frm_login.h"
+#include "users/frm_passwd.h"
 #include "users/frm_user_man.h"
 
 #include <QApplication>
@@ -109,8 +109,8 @@ int ExitStatusOf(InstanceCheck check)
 void ShowSharedBlockFailure(int error)
 {
     const QString text = GetLangStr("The shared meter block cannot be opened, so the program does not start:") +
-                         QStringLiteral("\r\n") + QString::fromStdString(ShareObjectName()) +
-                         QStringLiteral("\r\n") + QString::fromLocal8Bit(std::strerror(error));
+                         QStringLiteral("\r\n") + QString::fromStdString(ShareObjectName()) + QStringLiteral("\r\n") +
+                         QString::fromLocal8Bit(std::strerror(error));
     Ui().MessageBox(text, GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
 }
 

@@ -10,11 +10,11 @@ namespace vmk {
 
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitError = 1,          // an error escaped the start-up
-    kExitNoDatabase = 2,     // the database is missing or cannot be opened with the key
-    kExitDatabaseInUse = 3,  // another program holds the database
-    kExitLockFailed = 4,     // the database lock cannot be taken
-    kExitNoSharedBlock = 5,  // the shared meter block cannot be opened
+    kExitError = 1,         // an error escaped the start-up
+    kExitNoDatabase = 2,    // the database is missing or cannot be opened with the key
+    kExitDatabaseInUse = 3, // another program holds the database
+    kExitLockFailed = 4,    // the database lock cannot be taken
+    kExitNoSharedBlock = 5, // the shared meter block cannot be opened
 };
 
 int RunStartupSequence();

@@ -18,9 +18,15 @@ namespace {
 
 const TGlobalOption kDefaults;
 
-std::string Local(const QString &text) { return QFile::encodeName(text).toStdString(); }
+std::string Local(const QString &text)
+{
+    return QFile::encodeName(text).toStdString();
+}
 
-QString FromLocal(const std::string &text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
+QString FromLocal(const std::string &text)
+{
+    return QFile::decodeName(QByteArray::fromStdString(text));
+}
 
 QString WithSlash(QString path)
 {
@@ -44,7 +50,10 @@ float Tenths(const IniFile &ini, const char *key, int def)
 
 } // namespace
 
-QString AppIniFileName() { return DataRoot + QStringLiteral("/APP.INI"); }
+QString AppIniFileName()
+{
+    return DataRoot + QStringLiteral("/APP.INI");
+}
 
 void InitAppPaths()
 {
@@ -61,8 +70,7 @@ void InitAppPaths()
     // user may enter it. A fresh account may lack its parents too.
     if (!MakePrivateFolder(Local(DebugPath))) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        Ui().MessageBox(QStringLiteral("Error in create folder ") + debugFolderName +
-                            QStringLiteral("\r\n") + reason,
+        Ui().MessageBox(QStringLiteral("Error in create folder ") + debugFolderName + QStringLiteral("\r\n") + reason,
                         QStringLiteral("Warning"), MsgIcon::None, MsgButtons::Ok);
     }
     ReadAppIni();

@@ -8,7 +8,10 @@ namespace vmk {
 
 namespace {
 
-QString Number(int value, int digits) { return QString::number(value).rightJustified(digits, '0'); }
+QString Number(int value, int digits)
+{
+    return QString::number(value).rightJustified(digits, '0');
+}
 
 bool StartsWithNoCase(const QString &format, int at, const char *word)
 {
@@ -289,9 +292,9 @@ bool TryStrToTime(const QString &text, QTime &value, const TFormatSettings &sett
 {
     QString t = text.trimmed();
     int pmShift = -1;
-    for (const auto &[suffix, shift] : {std::pair<QString, int>{settings.TimeAMString, 0},
-                                       std::pair<QString, int>{settings.TimePMString, 12},
-                                       std::pair<QString, int>{"AM", 0}, std::pair<QString, int>{"PM", 12}}) {
+    for (const auto &[suffix, shift] :
+         {std::pair<QString, int>{settings.TimeAMString, 0}, std::pair<QString, int>{settings.TimePMString, 12},
+          std::pair<QString, int>{"AM", 0}, std::pair<QString, int>{"PM", 12}}) {
         if (!suffix.isEmpty() && t.endsWith(suffix, Qt::CaseInsensitive)) {
             pmShift = shift;
             t = t.left(t.size() - suffix.size()).trimmed();
@@ -309,8 +312,7 @@ bool TryStrToTime(const QString &text, QTime &value, const TFormatSettings &sett
         t = t.left(dot);
     }
     QList<int> numbers, widths;
-    if (!ParseNumbers(t, settings.TimeSeparator, numbers, widths) || numbers.size() < 2 ||
-        numbers.size() > 3)
+    if (!ParseNumbers(t, settings.TimeSeparator, numbers, widths) || numbers.size() < 2 || numbers.size() > 3)
         return false;
     int hour = numbers[0];
     if (pmShift >= 0) {

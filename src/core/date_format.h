@@ -18,8 +18,7 @@
 
 namespace vmk {
 
-QString FormatDateTime(const QString &format, const QDateTime &value,
-                       const TFormatSettings &settings = FormatSettings);
+QString FormatDateTime(const QString &format, const QDateTime &value, const TFormatSettings &settings = FormatSettings);
 // The "c" form: short date, and the long time when the time is not midnight.
 QString DateTimeToStr(const QDateTime &value, const TFormatSettings &settings = FormatSettings);
 QString DateToStr(const QDate &value, const TFormatSettings &settings = FormatSettings);
@@ -34,7 +33,6 @@ bool TryStrToDate(const QString &text, QDate &value, const TFormatSettings &sett
 // AM/PM suffix.
 bool TryStrToTime(const QString &text, QTime &value, const TFormatSettings &settings = FormatSettings);
 // A date, optionally followed by a blank and a time.
-bool TryStrToDateTime(const QString &text, QDateTime &value,
-                      const TFormatSettings &settings = FormatSettings);
+bool TryStrToDateTime(const QString &text, QDateTime &value, const TFormatSettings &settings = FormatSettings);
 
 } // namespace vmk

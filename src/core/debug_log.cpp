@@ -63,7 +63,10 @@ bool WriteLine(FILE *file, const QByteArray &line)
 
 } // namespace
 
-QString DebugLogFileName() { return DebugPath + QStringLiteral("Vmk.dbg"); }
+QString DebugLogFileName()
+{
+    return DebugPath + QStringLiteral("Vmk.dbg");
+}
 
 bool OpenDebugLog()
 {

@@ -16,11 +16,17 @@
 namespace vmk {
 namespace {
 
-QString DebugFile(const char *name) { return DebugPath + QLatin1String(name); }
+QString DebugFile(const char *name)
+{
+    return DebugPath + QLatin1String(name);
+}
 
 // A query value with every character outside the unreserved set percent-encoded, so that "&",
 // "=", "?", "#" and "+" in a translated text stay part of the text.
-QString EncodedValue(const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+QString EncodedValue(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
 
 void ReportFailure(FeedbackResult result)
 {
@@ -79,7 +85,10 @@ QString SupportAddressFrom(const QString &iniFileName)
     return value.isEmpty() ? QString::fromLatin1(kDefaultSupportAddress) : value;
 }
 
-QString SupportAddress() { return SupportAddressFrom(AppIniFileName()); }
+QString SupportAddress()
+{
+    return SupportAddressFrom(AppIniFileName());
+}
 
 QUrl BuildMailLink(const QString &address, const QString &subject, const QString &body)
 {
@@ -96,11 +105,11 @@ QUrl BuildMailLink(const QString &address, const QString &subject, const QString
 const QStringList &MeterLogNames()
 {
     static const QStringList names = {
-        "ZovIdare_VorlenXevo.log",   "ZovIdare_VorlenOrvane.log",    "ZovIdare_VorlenTavin.log",
+        "ZovIdare_VorlenXevo.log",    "ZovIdare_VorlenOrvane.log",    "ZovIdare_VorlenTavin.log",
         "ZovIdare_VorlenTavinII.log", "ZovIdare_VorlenZarnikKin.log", "ZovIdare_VorlenZarnik.log",
-        "ZovIdare_VorlenSolix.log",  "ZovIdare_VorlenMerok.log",     "ZovIdare_VorlenDunel.log",
-        "ZovIdare_VorlenLumo.log",   "ZovIdare_VorlenLumoKin.log",   "ZovIdare_VorlenSibra.log",
-        "ZovIdare_VorlenRuvo.log",   "ZovIdare_VorlenDravo.log",
+        "ZovIdare_VorlenSolix.log",   "ZovIdare_VorlenMerok.log",     "ZovIdare_VorlenDunel.log",
+        "ZovIdare_VorlenLumo.log",    "ZovIdare_VorlenLumoKin.log",   "ZovIdare_VorlenSibra.log",
+        "ZovIdare_VorlenRuvo.log",    "ZovIdare_VorlenDravo.log",
     };
     return names;
 }

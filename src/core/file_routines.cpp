@@ -12,7 +12,10 @@ namespace vmk {
 
 namespace {
 
-bool HasWildcards(const QString &name) { return name.contains('*') || name.contains('?'); }
+bool HasWildcards(const QString &name)
+{
+    return name.contains('*') || name.contains('?');
+}
 
 void Fill(const QFileInfo &info, WideFindData &data)
 {
@@ -38,8 +41,8 @@ bool WideFindFirstFile(const QString &path, WideFindData &data)
         return true;
     }
     const QDir dir(slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash)));
-    const QFileInfoList found = dir.entryInfoList({name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                  QDir::Name);
+    const QFileInfoList found =
+        dir.entryInfoList({name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     if (found.isEmpty())
         return false;
     Fill(found.first(), data);
@@ -83,7 +86,7 @@ bool IsFileInUse(const QString &path)
         return true;
     // Programs lock a file they hold open either whole (flock) or by records (fcntl); the
     // record test only asks and takes nothing.
-    struct flock probe{};
+    struct flock probe {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
     const bool recordLocked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;

@@ -37,9 +37,8 @@ TFileStreamW::TFileStreamW(const QString &fileName, uint16_t mode) : fileName_(f
 {
     const std::string path = QFile::encodeName(fileName).toStdString();
     if (mode == fmCreate) {
-        fd_ = fileName.isEmpty()
-                  ? -1
-                  : OpenCreatingWithFolderMode(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+        fd_ = fileName.isEmpty() ? -1
+                                 : OpenCreatingWithFolderMode(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY);
         if (fd_ < 0) {
             const int code = fileName.isEmpty() ? ENOENT : errno;
             throw EFCreateError(Quoted("create", fileName, code), code);

@@ -30,8 +30,7 @@ QLabel *NewText(QWidget *parent, const char *name, const QRect &place)
     return label;
 }
 
-QFrame *NewButtonFrame(QWidget *parent, const char *name, const char *caption, const QRect &place,
-                       QPushButton *&button)
+QFrame *NewButtonFrame(QWidget *parent, const char *name, const char *caption, const QRect &place, QPushButton *&button)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(QLatin1String(name) + QStringLiteral("Outer"));
@@ -134,6 +133,9 @@ void TFrmAbout::btnEmailUsClick()
     SendFeedbackMail(copyDatabase_);
 }
 
-void TFrmAbout::btkOKClick() { accept(); }
+void TFrmAbout::btkOKClick()
+{
+    accept();
+}
 
 } // namespace vmk

@@ -11,17 +11,17 @@
 namespace vmk {
 
 struct TMeterSetting {
-    QString UnitText;            // display unit, "mg/dL" or "mmol/L"
-    float UnitScale = 1.0f;      // stored mg/dL to display unit: 1 or 1/18
-    QString FieldNames;          // field list of the last download
-    QString DefaultUnit;         // unit in which values are stored ("mg/dL")
-    QString DefaultMeterType;    // last chosen meter model (fName of Device_Type)
-    QString DefaultDll;          // library name of that model
+    QString UnitText;         // display unit, "mg/dL" or "mmol/L"
+    float UnitScale = 1.0f;   // stored mg/dL to display unit: 1 or 1/18
+    QString FieldNames;       // field list of the last download
+    QString DefaultUnit;      // unit in which values are stored ("mg/dL")
+    QString DefaultMeterType; // last chosen meter model (fName of Device_Type)
+    QString DefaultDll;       // library name of that model
     int32_t DefaultHighValue = 0;
     int32_t DefaultLowValue = 0;
     int32_t DefaultHypoValue = 0;
-    int32_t RangeHi = 600;       // readings above are stored as "HI"
-    int32_t RangeLow = 10;       // readings below are stored as "LO"
+    int32_t RangeHi = 600; // readings above are stored as "HI"
+    int32_t RangeLow = 10; // readings below are stored as "LO"
 };
 
 struct TGlobalOption {
@@ -30,7 +30,7 @@ struct TGlobalOption {
     QString LogoFile;
     QString BackgroundFile;
     int32_t LanguageID = 1033;
-    float MaxHi = 600, MinHi = 20, MaxLow = 600, MinLow = 20;          // mg/dL
+    float MaxHi = 600, MinHi = 20, MaxLow = 600, MinLow = 20;             // mg/dL
     float MaxHi1 = 33.3f, MinHi1 = 1.1f, MaxLow1 = 33.3f, MinLow1 = 1.1f; // mmol/L
     TMeterSetting MeterSetting;
     uint32_t DisableColor = 15790320; // 00BBGGRR
@@ -70,8 +70,7 @@ struct TFormatSettings {
     QString LongTimeFormat = QStringLiteral("hh:mm:ss");
     QString TimeAMString = QStringLiteral("AM");
     QString TimePMString = QStringLiteral("PM");
-    QString ShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    QString ShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     QString LongMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                   "July",    "August",   "September", "October", "November", "December"};
     QString ShortDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

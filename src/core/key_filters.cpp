@@ -13,7 +13,10 @@ namespace {
 constexpr char16_t kBackspace = 8;
 constexpr char16_t kEnter = 13;
 
-bool IsDigit(QChar c) { return c >= '0' && c <= '9'; }
+bool IsDigit(QChar c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Tab moves the focus and Escape cancels a dialog before an edit sees them, and Delete types
 // nothing, so these never reach a key filter even though their key events carry control
@@ -37,8 +40,7 @@ void FilterFloatKey(QChar &key)
         key = decimal;
         return;
     }
-    if (IsDigit(key) || key == QChar(kBackspace) || key == decimal ||
-        key == QLatin1Char(UserDecimalSeparator))
+    if (IsDigit(key) || key == QChar(kBackspace) || key == decimal || key == QLatin1Char(UserDecimalSeparator))
         return;
     key = QChar();
 }
@@ -90,8 +92,8 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (key == text[0])
         return QObject::eventFilter(watched, event);
     // The widget gets the changed character in place of the typed one.
-    QKeyEvent changed(QEvent::KeyPress, keyEvent->key(), keyEvent->modifiers(), QString(key),
-                      keyEvent->isAutoRepeat(), static_cast<ushort>(keyEvent->count()));
+    QKeyEvent changed(QEvent::KeyPress, keyEvent->key(), keyEvent->modifiers(), QString(key), keyEvent->isAutoRepeat(),
+                      static_cast<ushort>(keyEvent->count()));
     resending_ = true;
     QCoreApplication::sendEvent(watched, &changed);
     resending_ = false;

@@ -9,9 +9,15 @@ namespace vmk {
 
 namespace {
 
-bool IsDigit(QChar c) { return c >= '0' && c <= '9'; }
+bool IsDigit(QChar c)
+{
+    return c >= '0' && c <= '9';
+}
 
-bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
+bool IsBlank(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
 
 QString TrimBlanks(const QString &text)
 {
@@ -98,7 +104,10 @@ bool TryStrToFloatAnySep(const QString &text, float &value)
     return true;
 }
 
-QString DisplayNumberStr(const QString &text) { return text; }
+QString DisplayNumberStr(const QString &text)
+{
+    return text;
+}
 
 QString ReportNumberStr(const QString &text)
 {
@@ -137,7 +146,10 @@ QColor ColorFromBgr(uint32_t bgr)
                   static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-QString IfThenStr(bool flag, const QString &a, const QString &b) { return flag ? a : b; }
+QString IfThenStr(bool flag, const QString &a, const QString &b)
+{
+    return flag ? a : b;
+}
 
 void SetFixedDateFormats()
 {

@@ -11,9 +11,10 @@
 namespace vmk {
 
 TOKRightDlg::TOKRightDlg(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      lbl1(new QLabel(this)), edtComments(new QLineEdit(this)), OKBtn(new QPushButton(this)),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      lbl1(new QLabel(this)),
+      edtComments(new QLineEdit(this)),
+      OKBtn(new QPushButton(this)),
       CancelBtn(new QPushButton(this))
 {
     setObjectName(QStringLiteral("TOKRightDlg"));

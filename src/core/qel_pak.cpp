@@ -60,7 +60,9 @@ std::unique_ptr<QFile> OpenOwnerOnlyFile(const QString &path)
 }
 
 TqelPak::TqelPak(QObject *owner, const QString &fileName)
-    : QObject(owner), fileName_(fileName), header_(std::make_unique<TqelPakHeader>()),
+    : QObject(owner),
+      fileName_(fileName),
+      header_(std::make_unique<TqelPakHeader>()),
       directory_(std::make_unique<TqelPakDirectory>())
 {
     const bool existed = QFileInfo::exists(fileName);
@@ -90,7 +92,10 @@ TqelPak::~TqelPak()
     }
 }
 
-void TqelPak::OpenStream() { stream_ = OpenOwnerOnlyFile(fileName_); }
+void TqelPak::OpenStream()
+{
+    stream_ = OpenOwnerOnlyFile(fileName_);
+}
 
 void TqelPak::AddFile(const QString &source, const QString &name, uint16_t flags)
 {

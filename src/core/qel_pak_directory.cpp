@@ -7,14 +7,16 @@
 namespace vmk {
 namespace {
 
-template <typename T> T ReadValue(QIODevice &stream)
+template <typename T>
+T ReadValue(QIODevice &stream)
 {
     char bytes[sizeof(T)];
     ReadExactly(stream, bytes, sizeof(T));
     return qFromLittleEndian<T>(bytes);
 }
 
-template <typename T> void WriteValue(QIODevice &stream, T value)
+template <typename T>
+void WriteValue(QIODevice &stream, T value)
 {
     char bytes[sizeof(T)];
     qToLittleEndian<T>(value, bytes);
@@ -67,7 +69,10 @@ void TqelPakDirectoryItem::SetName(const QString &name)
     StrToCharArray(Name.data(), kPakNameSize - 1, name.toLatin1());
 }
 
-void TqelPakDirectory::Add(std::unique_ptr<TqelPakDirectoryItem> item) { items_.push_back(std::move(item)); }
+void TqelPakDirectory::Add(std::unique_ptr<TqelPakDirectoryItem> item)
+{
+    items_.push_back(std::move(item));
+}
 
 void TqelPakDirectory::Clear()
 {
@@ -90,7 +95,10 @@ void TqelPakDirectory::SaveToStream(QIODevice &stream) const
         item->SaveToStream(stream);
 }
 
-TqelPakHeader::TqelPakHeader() { Marks.fill('X'); }
+TqelPakHeader::TqelPakHeader()
+{
+    Marks.fill('X');
+}
 
 void TqelPakHeader::LoadFromStream(QIODevice &stream)
 {

@@ -19,10 +19,9 @@ ReplacingFile::ReplacingFile(const QString &target) : target_(target)
     const QFileInfo info(target);
     int code = ENOENT;
     for (int attempt = 0; attempt < 100 && fd_ < 0 && !info.fileName().isEmpty(); ++attempt) {
-        temp_ =
-            info.dir().filePath(QStringLiteral(".%1.%2.tmp")
-                                    .arg(info.fileName())
-                                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        temp_ = info.dir().filePath(QStringLiteral(".%1.%2.tmp")
+                                        .arg(info.fileName())
+                                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         fd_ = OpenCreatingWithFolderMode(QFile::encodeName(temp_).toStdString(),
                                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
         code = errno;

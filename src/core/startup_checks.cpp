@@ -1,7 +1,7 @@
 #include "core/startup_checks.h"
 
-#include "core/globals.h"
 #include "core/debug_log.h"
+#include "core/globals.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "platform/file_io.h"
@@ -12,8 +12,8 @@
 #include <QPrinterInfo>
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -43,8 +43,7 @@ StartupMessage DatabaseInUseMessage(int languageId)
         return {QStringLiteral("Le programme est utilisé par un autre utilisateur, veuillez vérifier!"),
                 QStringLiteral("Avertissement")};
     case 1046:
-        return {QStringLiteral("O programa está sendo usado por outro usuário, verifique!"),
-                QStringLiteral("Aviso")};
+        return {QStringLiteral("O programa está sendo usado por outro usuário, verifique!"), QStringLiteral("Aviso")};
     case 2052:
         return {QStringLiteral("程序已经被其他用户打开，请检查！"), QStringLiteral("警告")};
     case 2077:
@@ -63,7 +62,7 @@ namespace {
 // emulates flock by records the two do not collide.
 bool LockRecords(int fd, bool writable)
 {
-    struct flock whole{};
+    struct flock whole {};
     whole.l_type = writable ? F_WRLCK : F_RDLCK;
     whole.l_whence = SEEK_SET;
     whole.l_start = 0;
@@ -71,7 +70,10 @@ bool LockRecords(int fd, bool writable)
     return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
 }
 
-bool HeldByAnother(int error) { return error == EWOULDBLOCK || error == EAGAIN || error == EACCES; }
+bool HeldByAnother(int error)
+{
+    return error == EWOULDBLOCK || error == EAGAIN || error == EACCES;
+}
 
 } // namespace
 
@@ -139,8 +141,7 @@ InstanceCheck CheckInstanceAndLock(uint32_t appHandle)
     }
     if (lock.State == DatabaseLockState::Failed) {
         WriteDebugLog(DatabaseLockFailureMessage(lock.Error));
-        Ui().MessageBox(DatabaseLockFailureMessage(lock.Error), GetLangStr("Error"), MsgIcon::Error,
-                        MsgButtons::Ok);
+        Ui().MessageBox(DatabaseLockFailureMessage(lock.Error), GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
         return InstanceCheck::LockFailed;
     }
     if (ShareData)

@@ -16,10 +16,7 @@ class TFileStreamW;
 
 class EStringListError : public std::runtime_error {
 public:
-    explicit EStringListError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message)
-    {
-    }
+    explicit EStringListError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString &Message() const { return message_; }
 
 private:
@@ -64,10 +61,7 @@ public:
     virtual int IndexOfName(const QString &name) const;
     virtual int IndexOfValue(const QString &value) const;
     virtual int IndexOfObject(const void *object) const;
-    virtual void Insert(int index, const QString &s, void *object = nullptr)
-    {
-        InsertObject(index, s, object);
-    }
+    virtual void Insert(int index, const QString &s, void *object = nullptr) { InsertObject(index, s, object); }
     virtual void InsertObject(int index, const QString &s, void *object) = 0;
     virtual void LoadFromFile(const QString &fileName);
     virtual void LoadFromStream(TFileStreamW &stream, bool skipEmpty = false);
@@ -94,10 +88,7 @@ public:
 
     QChar Delimiter() const { return delimiter_; }
     QChar QuoteChar() const { return quoteChar_; }
-    QChar NameValueSeparator() const
-    {
-        return (defined_ & kSeparatorDefined) ? separator_ : QLatin1Char('=');
-    }
+    QChar NameValueSeparator() const { return (defined_ & kSeparatorDefined) ? separator_ : QLatin1Char('='); }
     void SetDelimiter(QChar c);
     void SetQuoteChar(QChar c);
     void SetNameValueSeparator(QChar c);

@@ -28,9 +28,15 @@ QString BuiltInEnglish(const QString &key)
 
 } // namespace
 
-void SetTranslator(TranslatorFunction translator) { Translator() = std::move(translator); }
+void SetTranslator(TranslatorFunction translator)
+{
+    Translator() = std::move(translator);
+}
 
-bool HasTranslator() { return static_cast<bool>(Translator()); }
+bool HasTranslator()
+{
+    return static_cast<bool>(Translator());
+}
 
 QString GetLangStr(const QString &text)
 {
@@ -38,8 +44,14 @@ QString GetLangStr(const QString &text)
     return translated.isEmpty() || translated == text ? BuiltInEnglish(text) : translated;
 }
 
-QString GetLangStr(const char *text) { return GetLangStr(QString::fromUtf8(text)); }
+QString GetLangStr(const char *text)
+{
+    return GetLangStr(QString::fromUtf8(text));
+}
 
-QByteArray GetLangStrUtf8(const QString &text) { return GetLangStr(text).toUtf8(); }
+QByteArray GetLangStrUtf8(const QString &text)
+{
+    return GetLangStr(text).toUtf8();
+}
 
 } // namespace vmk

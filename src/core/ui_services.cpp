@@ -11,11 +11,9 @@ namespace {
 
 class QtUiServices final : public UiServices {
 public:
-    MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon,
-                         MsgButtons buttons) override
+    MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
     {
-        QMessageBox box(IconOf(icon), caption, text, ButtonsOf(buttons),
-                        QApplication::activeWindow());
+        QMessageBox box(IconOf(icon), caption, text, ButtonsOf(buttons), QApplication::activeWindow());
         box.setDefaultButton(buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
         if (buttons == MsgButtons::YesNoCancel)
             box.setEscapeButton(QMessageBox::Cancel);
@@ -121,7 +119,10 @@ FileDialogResult UiServices::ChooseFiles(const FileDialogRequest &request)
     return result;
 }
 
-UiServices &Ui() { return *Current(); }
+UiServices &Ui()
+{
+    return *Current();
+}
 
 std::unique_ptr<UiServices> SetUiServices(std::unique_ptr<UiServices> services)
 {

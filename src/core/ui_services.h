@@ -41,8 +41,7 @@ class UiServices {
 public:
     virtual ~UiServices() = default;
     // Modal box with already translated text and caption.
-    virtual MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon,
-                                 MsgButtons buttons) = 0;
+    virtual MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) = 0;
     virtual QDateTime Now() = 0;
     // Opens a file or link with the desktop's handler; false when that failed.
     virtual bool OpenUrl(const QUrl &url) = 0;

@@ -19,10 +19,7 @@ QEvent::Type LocalMessageEventType()
 
 class LocalMessageEvent : public QEvent {
 public:
-    explicit LocalMessageEvent(const WinMessage &message)
-        : QEvent(LocalMessageEventType()), message_(message)
-    {
-    }
+    explicit LocalMessageEvent(const WinMessage &message) : QEvent(LocalMessageEventType()), message_(message) {}
     const WinMessage &Message() const { return message_; }
 
 private:
@@ -39,8 +36,10 @@ struct WindowEndpoint::LocalGate {
 };
 
 WindowEndpoint::WindowEndpoint(const QString &className, QObject *parent)
-    : QObject(parent), handle_(AllocateWindowHandle()),
-      endpoint_(std::make_unique<MessageEndpoint>(handle_)), gate_(std::make_shared<LocalGate>())
+    : QObject(parent),
+      handle_(AllocateWindowHandle()),
+      endpoint_(std::make_unique<MessageEndpoint>(handle_)),
+      gate_(std::make_shared<LocalGate>())
 {
     qRegisterMetaType<vmk::WinMessage>();
     gate_->target = this;
@@ -71,7 +70,10 @@ WindowEndpoint::~WindowEndpoint()
         notifier_->setEnabled(false);
 }
 
-bool WindowEndpoint::IsOpen() const { return endpoint_->IsOpen(); }
+bool WindowEndpoint::IsOpen() const
+{
+    return endpoint_->IsOpen();
+}
 
 bool WindowEndpoint::BindClassName(const QString &className)
 {

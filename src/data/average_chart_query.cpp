@@ -17,8 +17,8 @@ const QColor kAfterMealColor = ColorFromBgr(0x808000);
 
 ChartSeries BarSeries(const char *name, const char *title, double barWidth)
 {
-    return ChartSeries{.name = QLatin1String(name), .title = GetLangStr(title), .kind = SeriesKind::Bar,
-                       .barWidth = barWidth};
+    return ChartSeries{
+        .name = QLatin1String(name), .title = GetLangStr(title), .kind = SeriesKind::Bar, .barWidth = barWidth};
 }
 
 ChartPoint Bar(double x, double value, const QString &label, const QColor &color, const ReportQueryContext &context)
@@ -38,8 +38,11 @@ double Shown(const std::optional<double> &average, const ReportQueryContext &con
 void SetAxes(ChartDescription &chart, const ReportQueryContext &context, double largest, const char *bottomTitle)
 {
     const double top = std::max(context.ToDisplayUnit(context.targetHi), largest) + context.AxisHeadroom();
-    chart.left = ChartAxis{.title = GetLangStr("Average Value") + QLatin1Char('(') + context.UnitText() + QLatin1Char(')'),
-                           .min = 0, .max = top, .step = context.mmol ? 5.0 : 50.0};
+    chart.left =
+        ChartAxis{.title = GetLangStr("Average Value") + QLatin1Char('(') + context.UnitText() + QLatin1Char(')'),
+                  .min = 0,
+                  .max = top,
+                  .step = context.mmol ? 5.0 : 50.0};
     chart.bottom.title = GetLangStr(bottomTitle);
     chart.bottom.kind = AxisKind::Category;
     chart.bottom.min = 0;
@@ -74,8 +77,7 @@ std::array<std::optional<double>, 7> QuerySlotAverages(SqliteDb &db, const Repor
     return averages;
 }
 
-std::array<std::array<std::optional<double>, 2>, 7> QueryWeekAverages(SqliteDb &db,
-                                                                      const ReportQueryContext &context)
+std::array<std::array<std::optional<double>, 2>, 7> QueryWeekAverages(SqliteDb &db, const ReportQueryContext &context)
 {
     const QString sql = QStringLiteral("SELECT fWeek, AVG(CASE WHEN fSlotType IN (1, 3, 5) THEN %1 END), "
                                        "AVG(CASE WHEN fSlotType IN (2, 4, 6) THEN %1 END) FROM Result_Log "
@@ -110,7 +112,8 @@ ChartDescription BuildAverageDay(SqliteDb &db, const ReportQueryContext &context
         const double after = Shown(averages[size_t(2 * meal + 1)], context);
         chart.series[0].points.push_back(Bar(meal + 0.5, before, GetLangStr(meals[meal]), kBeforeMealColor, context));
         chart.series[1].points.push_back(Bar(meal + 0.5, after, GetLangStr(meals[meal]), kAfterMealColor, context));
-        largest = std::max({largest, averages[size_t(2 * meal)].value_or(0), averages[size_t(2 * meal + 1)].value_or(0)});
+        largest =
+            std::max({largest, averages[size_t(2 * meal)].value_or(0), averages[size_t(2 * meal + 1)].value_or(0)});
     }
     const double night = Shown(averages[6], context);
     chart.series[0].points.push_back(ChartPoint{.x = 3.5, .y = 0, .color = QColor(Qt::white)});

@@ -19,8 +19,7 @@ struct ReportQueryContext;
 // Average of each slot 1..7 (index slot - 1); none for a slot without readings.
 std::array<std::optional<double>, 7> QuerySlotAverages(SqliteDb &db, const ReportQueryContext &context);
 // [weekday 0 Sunday .. 6 Saturday][0 before meal, 1 after meal]
-std::array<std::array<std::optional<double>, 2>, 7> QueryWeekAverages(SqliteDb &db,
-                                                                      const ReportQueryContext &context);
+std::array<std::array<std::optional<double>, 2>, 7> QueryWeekAverages(SqliteDb &db, const ReportQueryContext &context);
 
 ChartDescription BuildAverageDay(SqliteDb &db, const ReportQueryContext &context);
 // chartWidth decides whether the weekday labels are turned.

@@ -21,9 +21,9 @@ enum class AxisKind { Value, DateTime, TimeOfDay, Category };
 struct ChartPoint {
     double x = 0;
     double y = 0;
-    QString label{};              // category or slice label
+    QString label{};               // category or slice label
     std::optional<QColor> color{}; // a point's own colour
-    QString mark{};               // value mark; empty shows none
+    QString mark{};                // value mark; empty shows none
 };
 
 struct ChartSeries {
@@ -46,9 +46,9 @@ struct ChartAxis {
     AxisKind kind = AxisKind::Value;
     double min = 0;
     double max = 1;
-    double step = 0;    // 0: the view chooses
-    QString format{};   // date-time axes: a QDateTime format
-    int labelAngle = 0; // degrees
+    double step = 0;          // 0: the view chooses
+    QString format{};         // date-time axes: a QDateTime format
+    int labelAngle = 0;       // degrees
     QStringList categories{}; // category axes: one label per unit of x
 };
 

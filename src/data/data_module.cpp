@@ -85,9 +85,8 @@ void TDM::DataModuleCreate()
 void TDM::DataModuleDestroy()
 {
     RollBackProviderInsert();
-    Dataset *queries[] = {&qryCheckData, &qryCheckDataEntry, &qryProviderData, &qryPatientData,
-                          &qryMeters,    &qryMetersRec,      &QryLogBook,      &qrySlotType,
-                          &qryValueStatus, &qryValueType};
+    Dataset *queries[] = {&qryCheckData, &qryCheckDataEntry, &qryProviderData, &qryPatientData, &qryMeters,
+                          &qryMetersRec, &QryLogBook,        &qrySlotType,     &qryValueStatus, &qryValueType};
     for (Dataset *q : queries)
         q->Close();
     adoConn.Close();
@@ -169,16 +168,16 @@ int TDM::ExecSQL(const QString &statement, const QVariantList &values)
     return adoConn.Exec(statement, values);
 }
 
-LookupStatus TDM::LookupValue(const QString &field, const QString &table, QVariant &value,
-                              const QString &condition, const QVariantList &values)
+LookupStatus TDM::LookupValue(const QString &field, const QString &table, QVariant &value, const QString &condition,
+                              const QVariantList &values)
 {
     if (TrimBlanks(field).isEmpty() || TrimBlanks(table).isEmpty() || TrimBlanks(condition).isEmpty())
         return LookupStatus::Skipped;
     try {
         CheckSqlIdentifier(field, "field");
         CheckSqlIdentifier(table, "table");
-        const std::optional<QVariant> found = adoConn.QueryValue(
-            QStringLiteral("Select %1 From %2 Where %3").arg(field, table, condition), values);
+        const std::optional<QVariant> found =
+            adoConn.QueryValue(QStringLiteral("Select %1 From %2 Where %3").arg(field, table, condition), values);
         value = found ? *found : QVariant();
         return found ? LookupStatus::Found : LookupStatus::NoRow;
     } catch (const std::exception &e) {

@@ -50,8 +50,8 @@ public:
     int ExecSQL(const QString &statement, const QVariantList &values = {});
     // "Select <field> From <table> Where <condition>" with the values bound to the condition's
     // placeholders; see LookupStatus.
-    LookupStatus LookupValue(const QString &field, const QString &table, QVariant &value,
-                             const QString &condition, const QVariantList &values = {});
+    LookupStatus LookupValue(const QString &field, const QString &table, QVariant &value, const QString &condition,
+                             const QVariantList &values = {});
     // A fresh ID from MaxID: the row ID of this call's own insert.
     int32_t NewID();
 

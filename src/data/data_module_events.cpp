@@ -43,10 +43,10 @@ void TDM::SetUpQueries()
     for (const char *name : {"PatientID", "UseTransDate", "UseRecordDate", "UseAllDate"})
         qryCheckDataEntry.ParamByName(QLatin1String(name)).SetValue(0);
     qryCheckDataEntry.SetUpdateTable(tbl::Result_Log, col::fID);
-    qryCheckDataEntry.AddLookupField(QStringLiteral("fSlotTypeStr"), FieldType::String, col::fSlotType,
-                                     &qrySlotType, col::fSlotType, col::fSlotText);
-    qryCheckDataEntry.AddLookupField(QStringLiteral("fValueTypeStr"), FieldType::String, col::fValueType,
-                                     &qryValueType, col::fValueType, col::fValueTypeText);
+    qryCheckDataEntry.AddLookupField(QStringLiteral("fSlotTypeStr"), FieldType::String, col::fSlotType, &qrySlotType,
+                                     col::fSlotType, col::fSlotText);
+    qryCheckDataEntry.AddLookupField(QStringLiteral("fValueTypeStr"), FieldType::String, col::fValueType, &qryValueType,
+                                     col::fValueType, col::fValueTypeText);
     qryCheckDataEntry.AddLookupField(QStringLiteral("fValueTypeoldStr"), FieldType::String, col::fValueType,
                                      &qryValueType, col::fValueType, col::fValueTypeBase);
     qryCheckDataEntry.AddLookupField(QStringLiteral("fValueStatusStr"), FieldType::String, col::fValueStatus,
@@ -234,17 +234,15 @@ void TDM::InsertDefaultPatient(int32_t providerId)
     const TMeterSetting &m = GlobalOption.MeterSetting;
     const QDateTime now = Ui().Now();
     const int32_t patientId = -NewID();
-    ExecSQL(QStringLiteral(
-                "INSERT INTO Patient_Info (fID, fProviderID, fFirstName, fLastName, fFullName, fGender, "
-                "fBirthDate, fLast_transfer_date, fFirst_transfer_date, fLast_record_date, fCreateDate, "
-                "fTarget_hi, fTarget_lo, fTarget_hypo, fTarget_hi2, fTarget_lo2, fTarget_hypo2, "
-                "fBf_breakfast, fAf_breakfast, fBf_lunch, fAf_lunch, fBf_dinner, fAf_dinner, fNight, "
-                "fAddress, fCity, fState, fPhone) VALUES (?, ?, 'Guest', 'Guest', 'Guest,Guest', ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, 6, 9, 11, 13, 16, 19, 22, ?, ?, ?, ?)"),
-            {patientId, providerId, VariantToInt(gender), QDateTime(now.date().addDays(-7300), QTime(0, 0)), now,
-             now, now, now, m.DefaultHighValue, m.DefaultLowValue, m.DefaultHypoValue,
-             m.DefaultHighValue / 18.0, m.DefaultLowValue / 18.0, m.DefaultHypoValue / 18.0,
-             QLatin1String(kDefaultPatientAddress),
+    ExecSQL(QStringLiteral("INSERT INTO Patient_Info (fID, fProviderID, fFirstName, fLastName, fFullName, fGender, "
+                           "fBirthDate, fLast_transfer_date, fFirst_transfer_date, fLast_record_date, fCreateDate, "
+                           "fTarget_hi, fTarget_lo, fTarget_hypo, fTarget_hi2, fTarget_lo2, fTarget_hypo2, "
+                           "fBf_breakfast, fAf_breakfast, fBf_lunch, fAf_lunch, fBf_dinner, fAf_dinner, fNight, "
+                           "fAddress, fCity, fState, fPhone) VALUES (?, ?, 'Guest', 'Guest', 'Guest,Guest', ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, 6, 9, 11, 13, 16, 19, 22, ?, ?, ?, ?)"),
+            {patientId, providerId, VariantToInt(gender), QDateTime(now.date().addDays(-7300), QTime(0, 0)), now, now,
+             now, now, m.DefaultHighValue, m.DefaultLowValue, m.DefaultHypoValue, m.DefaultHighValue / 18.0,
+             m.DefaultLowValue / 18.0, m.DefaultHypoValue / 18.0, QLatin1String(kDefaultPatientAddress),
              QLatin1String(kDefaultPatientCity), QLatin1String(kDefaultPatientState),
              QLatin1String(kDefaultPatientPhone)});
 }
@@ -285,7 +283,8 @@ void TDM::qryCheckDataEntryCalcFields(Dataset &ds)
     }
     const QDateTime time = ds.FieldByName(col::fTime).AsDateTime();
     ds.FieldByName(QStringLiteral("strFTime"))
-        .SetValue(FormatDateTime(QStringLiteral("hh:mm:ss"), time.isValid() ? time : QDateTime(QDate(1899, 12, 30), QTime(0, 0))));
+        .SetValue(FormatDateTime(QStringLiteral("hh:mm:ss"),
+                                 time.isValid() ? time : QDateTime(QDate(1899, 12, 30), QTime(0, 0))));
 }
 
 void TDM::qryMetersRecCalcFields(Dataset &ds)

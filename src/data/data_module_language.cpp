@@ -54,7 +54,8 @@ void TDM::SetDateNames()
     f.ShortDateFormat = QStringLiteral("YY-MM-DD");
     f.TimeSeparator = QLatin1Char(':');
     f.LongTimeFormat = QStringLiteral("hh:mm:ss");
-    static const char *const longDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    static const char *const longDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
     static const char *const shortDays[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
     static const char *const months[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
@@ -72,7 +73,8 @@ void TDM::ReadLocaleFormats()
     const QString decimal = locale.decimalPoint();
     SystemDateSettings.DecimalSeparator = decimal.isEmpty() ? QStringLiteral(".") : decimal;
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-    SystemDateSettings.ShortDateFormat = shortFormat.isEmpty() ? QStringLiteral("m/d/yy") : ToProgramDateFormat(shortFormat);
+    SystemDateSettings.ShortDateFormat =
+        shortFormat.isEmpty() ? QStringLiteral("m/d/yy") : ToProgramDateFormat(shortFormat);
     char separator = '/';
     for (const QChar c : shortFormat) {
         if (!c.isLetter() && c != u'\'') {

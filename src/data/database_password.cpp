@@ -12,14 +12,16 @@ QString DatabasePasswordFrom(const QString &iniFileName)
 {
     const IniFile ini(QFile::encodeName(iniFileName).toStdString());
     const std::string value = ini.ReadString("DATABASE", "Password", "");
-    return value.empty() ? QString::fromLatin1(kDefaultDatabasePassword) : QString::fromUtf8(value.c_str(), qsizetype(value.size()));
+    return value.empty() ? QString::fromLatin1(kDefaultDatabasePassword)
+                         : QString::fromUtf8(value.c_str(), qsizetype(value.size()));
 }
 
 QString AdminPasswordFrom(const QString &iniFileName)
 {
     const IniFile ini(QFile::encodeName(iniFileName).toStdString());
     const std::string value = ini.ReadString("DATABASE", "AdminPassword", "");
-    return value.empty() ? QString::fromLatin1(kDefaultAdminPassword) : QString::fromUtf8(value.c_str(), qsizetype(value.size()));
+    return value.empty() ? QString::fromLatin1(kDefaultAdminPassword)
+                         : QString::fromUtf8(value.c_str(), qsizetype(value.size()));
 }
 
 QString DatabasePassword()

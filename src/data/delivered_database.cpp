@@ -20,14 +20,22 @@ struct MeterModel {
 
 // The meter models offered, with the file base of the driver that serves each.
 constexpr MeterModel kMeterModels[] = {
-    {"Vorlen Tavin", "ZovIdare_VorlenTavin"},       {"Vorlen Tavin II", "ZovIdare_VorlenTavinII"},
-    {"Vorlen Xevo", "ZovIdare_VorlenXevo"},         {"Vorlen Merok", "ZovIdare_VorlenMerok"},
-    {"Vorlen Solix", "ZovIdare_VorlenSolix"},       {"Vorlen Zarnik", "ZovIdare_VorlenZarnik"},
-    {"Vorlen Zarnik Kin", "ZovIdare_VorlenZarnikKin"}, {"Vorlen Orvane", "ZovIdare_VorlenOrvane"},
-    {"Vorlen Lumo", "ZovIdare_VorlenLumo"},         {"Vorlen Fasko", "ZovIdare_VorlenLumo"},
-    {"Vorlen Fasko Sync", "ZovIdare_VorlenLumo"},   {"Vorlen Pelo Dual", "ZovIdare_VorlenLumo"},
-    {"Vorlen Dunel", "ZovIdare_VorlenDunel"},       {"Vorlen Lumo Kin", "ZovIdare_VorlenLumoKin"},
-    {"Vorlen Sibra", "ZovIdare_VorlenSibra"},       {"Vorlen Ruvo", "ZovIdare_VorlenRuvo"},
+    {"Vorlen Tavin", "ZovIdare_VorlenTavin"},
+    {"Vorlen Tavin II", "ZovIdare_VorlenTavinII"},
+    {"Vorlen Xevo", "ZovIdare_VorlenXevo"},
+    {"Vorlen Merok", "ZovIdare_VorlenMerok"},
+    {"Vorlen Solix", "ZovIdare_VorlenSolix"},
+    {"Vorlen Zarnik", "ZovIdare_VorlenZarnik"},
+    {"Vorlen Zarnik Kin", "ZovIdare_VorlenZarnikKin"},
+    {"Vorlen Orvane", "ZovIdare_VorlenOrvane"},
+    {"Vorlen Lumo", "ZovIdare_VorlenLumo"},
+    {"Vorlen Fasko", "ZovIdare_VorlenLumo"},
+    {"Vorlen Fasko Sync", "ZovIdare_VorlenLumo"},
+    {"Vorlen Pelo Dual", "ZovIdare_VorlenLumo"},
+    {"Vorlen Dunel", "ZovIdare_VorlenDunel"},
+    {"Vorlen Lumo Kin", "ZovIdare_VorlenLumoKin"},
+    {"Vorlen Sibra", "ZovIdare_VorlenSibra"},
+    {"Vorlen Ruvo", "ZovIdare_VorlenRuvo"},
     {"Vorlen Dravo", "ZovIdare_VorlenDravo"},
 };
 static_assert(std::size(kMeterModels) == 17);
@@ -36,7 +44,10 @@ constexpr int kDefaultHigh = 180, kDefaultLow = 80, kDefaultHypo = 70;
 constexpr int kGenderMale = 1;
 constexpr int kGuestProviderId = -1, kGuestDefaultPatientId = -2, kHomePatientId = 3;
 
-QString DateTimeText(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+QString DateTimeText(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
 
 void InsertPatient(SqliteDb &db, int id, const char *first, const char *last, const QDateTime &now)
 {
@@ -48,10 +59,28 @@ void InsertPatient(SqliteDb &db, int id, const char *first, const char *last, co
             "fAf_dinner, fNight, fCreateDate, fUpdateDate, fLast_transfer_date, fFirst_transfer_date, "
             "fLast_record_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 6, 9, 11, 13, 16, "
             "19, 22, ?, ?, ?, ?, ?)",
-            {id, kGuestProviderId, first, last, full, DateTimeText(QDateTime(now.date().addDays(-7300), QTime(0, 0))), kGenderMale,
-             kDefaultPatientAddress, kDefaultPatientCity, kDefaultPatientState, kDefaultPatientPhone,
-             kDefaultHigh, kDefaultLow, kDefaultHypo, kDefaultHigh / 18.0, kDefaultLow / 18.0,
-             kDefaultHypo / 18.0, stamp, stamp, stamp, stamp, stamp});
+            {id,
+             kGuestProviderId,
+             first,
+             last,
+             full,
+             DateTimeText(QDateTime(now.date().addDays(-7300), QTime(0, 0))),
+             kGenderMale,
+             kDefaultPatientAddress,
+             kDefaultPatientCity,
+             kDefaultPatientState,
+             kDefaultPatientPhone,
+             kDefaultHigh,
+             kDefaultLow,
+             kDefaultHypo,
+             kDefaultHigh / 18.0,
+             kDefaultLow / 18.0,
+             kDefaultHypo / 18.0,
+             stamp,
+             stamp,
+             stamp,
+             stamp,
+             stamp});
 }
 
 void InsertRows(SqliteDb &db, const QString &adminHash)
@@ -69,26 +98,32 @@ void InsertRows(SqliteDb &db, const QString &adminHash)
                 {m.Name, QString::fromLatin1(m.FileBase) + QStringLiteral(".so")});
 
     const std::pair<const char *, const char *> baseInfo[] = {
-        {baseinfo::Gender, "Male"},           {baseinfo::Gender, "Female"},
-        {baseinfo::Unit, "mg/dL"},            {baseinfo::Unit, "mmol/L"},
-        {baseinfo::ChooseDate, "All"},        {baseinfo::ChooseDate, "Since Last Download"},
-        {baseinfo::ChooseDate, "Last 7 days"}, {baseinfo::ChooseDate, "Last 14 days"},
-        {baseinfo::ChooseDate, "Last 30 days"}, {baseinfo::ChooseDate, "Last 60 days"},
-        {baseinfo::ChooseDate, "Last 90 days"}, {baseinfo::ChooseDate, "Custom"},
+        {baseinfo::Gender, "Male"},
+        {baseinfo::Gender, "Female"},
+        {baseinfo::Unit, "mg/dL"},
+        {baseinfo::Unit, "mmol/L"},
+        {baseinfo::ChooseDate, "All"},
+        {baseinfo::ChooseDate, "Since Last Download"},
+        {baseinfo::ChooseDate, "Last 7 days"},
+        {baseinfo::ChooseDate, "Last 14 days"},
+        {baseinfo::ChooseDate, "Last 30 days"},
+        {baseinfo::ChooseDate, "Last 60 days"},
+        {baseinfo::ChooseDate, "Last 90 days"},
+        {baseinfo::ChooseDate, "Custom"},
     };
     int baseId = 1;
     for (const auto &[list, value] : baseInfo)
         db.Exec("INSERT INTO Base_Info (fID, fName, fValue) VALUES (?, ?, ?)", {baseId++, list, value});
 
     const std::pair<int, const char *> languages[] = {
-        {1033, "English"}, {1035, "Suomi"},      {1036, "Français"}, {1046, "Português (Brasil)"},
+        {1033, "English"},    {1035, "Suomi"},     {1036, "Français"}, {1046, "Português (Brasil)"},
         {2052, "中文(简体)"}, {2070, "Português"}, {2077, "Svenska"},
     };
     for (const auto &[id, name] : languages)
         db.Exec("INSERT INTO LanguageConst (LanguageID, LanguageName) VALUES (?, ?)", {id, QString::fromUtf8(name)});
 
     const char *slotNames[] = {"Before Breakfast", "After Breakfast", "Before Lunch", "After Lunch",
-                           "Before Dinner",    "After Dinner",    "Night"};
+                               "Before Dinner",    "After Dinner",    "Night"};
     for (int i = 0; i < 7; ++i)
         db.Exec("INSERT INTO Result_Slot_Type (fSlotType, fSlotText) VALUES (?, ?)", {i + 1, slotNames[i]});
     const char *valueTypes[] = {"Normal", "Control Solution", "Flagged"};
@@ -97,8 +132,7 @@ void InsertRows(SqliteDb &db, const QString &adminHash)
                 {i + 1, valueTypes[i], valueTypes[i]});
     const char *statuses[] = {"Counted", "Not Counted"};
     for (int i = 0; i < 2; ++i)
-        db.Exec("INSERT INTO Result_Value_Status (fValueStatus, fValueStatusText) VALUES (?, ?)",
-                {i + 1, statuses[i]});
+        db.Exec("INSERT INTO Result_Value_Status (fValueStatus, fValueStatusText) VALUES (?, ?)", {i + 1, statuses[i]});
 
     // The IDs given out here come from the ID generator, so later IDs never meet them.
     for (int i = 0; i < kHomePatientId; ++i)

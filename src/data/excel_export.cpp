@@ -15,8 +15,8 @@ bool AllowedInXml(char32_t c)
 }
 
 // One Style element; empty parts are left out.
-QString StyleElement(const QString &id, const QString &alignment, const QString &font,
-                     const QString &interior, const QString &numberFormat = QString())
+QString StyleElement(const QString &id, const QString &alignment, const QString &font, const QString &interior,
+                     const QString &numberFormat = QString())
 {
     QString s = QStringLiteral("  <Style ss:ID=\"%1\">\r\n").arg(id);
     if (!alignment.isEmpty())
@@ -78,17 +78,13 @@ QString Head(const ExcelSheetHeader &header)
     s += QStringLiteral("   <Interior/>\r\n   <NumberFormat/>\r\n   <Protection/>\r\n  </Style>\r\n");
     s += StyleElement(QStringLiteral("s62"), {}, Font(family, 16, "#000000", true, false), {});
     s += StyleElement(QStringLiteral("s63"), {}, {}, {}, QStringLiteral("Short Date"));
-    s += StyleElement(QStringLiteral("s64"), right, Font(family, 11, "#FFFFFF", true, true),
-                      QStringLiteral("#0000FF"));
-    s += StyleElement(QStringLiteral("s65"), right, Font(family, 11, "#000000", true, true),
-                      QStringLiteral("#FF0000"));
-    s += StyleElement(QStringLiteral("s66"), right, Font(family, 11, "#000000", true, true),
-                      QStringLiteral("#FFFF00"));
+    s += StyleElement(QStringLiteral("s64"), right, Font(family, 11, "#FFFFFF", true, true), QStringLiteral("#0000FF"));
+    s += StyleElement(QStringLiteral("s65"), right, Font(family, 11, "#000000", true, true), QStringLiteral("#FF0000"));
+    s += StyleElement(QStringLiteral("s66"), right, Font(family, 11, "#000000", true, true), QStringLiteral("#FFFF00"));
     s += StyleElement(QStringLiteral("s67"), {}, {}, {}, QStringLiteral("h:mm:ss"));
     s += StyleElement(QStringLiteral("s68"), centre, {}, QStringLiteral("#9999FF"));
     s += StyleElement(QStringLiteral("s69"), right, {}, {});
-    s += StyleElement(QStringLiteral("s70"), right, Font(family, 11, "#000000", true, true),
-                      QStringLiteral("#008000"));
+    s += StyleElement(QStringLiteral("s70"), right, Font(family, 11, "#000000", true, true), QStringLiteral("#008000"));
     s += StyleElement(QStringLiteral("s71"), right, {}, QStringLiteral("#9999FF"));
     s += StyleElement(QStringLiteral("s72"), right, Font(family, 11, "#FFFFFF", false, false),
                       QStringLiteral("#0000FF"));
@@ -124,10 +120,9 @@ QString HeaderRows(const ExcelSheetHeader &h)
 {
     const QString eight(8, QLatin1Char(' '));
     QString s =
-        QStringLiteral(
-            "   <Row ss:Height=\"20.25\" ss:StyleID=\"s62\">\r\n"
-            "    <Cell ss:MergeAcross=\"6\" ss:StyleID=\"s76\"><Data ss:Type=\"String\">%1</Data></Cell>\r\n"
-            "   </Row>\r\n")
+        QStringLiteral("   <Row ss:Height=\"20.25\" ss:StyleID=\"s62\">\r\n"
+                       "    <Cell ss:MergeAcross=\"6\" ss:StyleID=\"s76\"><Data ss:Type=\"String\">%1</Data></Cell>\r\n"
+                       "   </Row>\r\n")
             .arg(XmlEscaped(kCrLf + GetLangStr("Data List") + kCrLf));
     s += LabelRow("Patient:", Cell(kCrLf + h.patient + kCrLf + QStringLiteral("  ")));
     s += LabelRow("Gender:", Cell(kCrLf + h.gender + kCrLf));

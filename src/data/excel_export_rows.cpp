@@ -37,9 +37,7 @@ std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, c
     std::vector<ExcelReadingRow> rows;
     rows.reserve(size_t(readings.RowCount()));
     for (int i = 0; i < readings.RowCount(); ++i) {
-        const auto text = [&](const char *field) {
-            return VariantToStr(readings.Value(i, QLatin1String(field)));
-        };
+        const auto text = [&](const char *field) { return VariantToStr(readings.Value(i, QLatin1String(field))); };
         ExcelReadingRow row;
         const QVariant date = readings.Value(i, QLatin1String(col::fDate));
         QDate day = date.toDate();

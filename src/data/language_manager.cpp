@@ -56,8 +56,8 @@ void TLanguageManager::SetCurrentLanguageIndex(int index)
         table_.clear();
     } else {
         current_ = index;
-        table_ = ReadLanguageFile(QDir(path_).filePath(QString::number(ids_[index]) + u'/' +
-                                                       QLatin1String(kLanguageFileName)));
+        table_ = ReadLanguageFile(
+            QDir(path_).filePath(QString::number(ids_[index]) + u'/' + QLatin1String(kLanguageFileName)));
     }
     TranslateAllWindows();
 }

@@ -30,15 +30,18 @@ QString LogBookSql(const ReportQueryContext &context)
     const QString value = QLatin1String(context.ValueField());
     QString inner = QStringLiteral("SELECT fDate");
     for (int slot = 1; slot <= 7; ++slot)
-        inner += QStringLiteral(", MAX(CASE WHEN fSlotType = %1 THEN %2 END) AS %3").arg(slot).arg(value, LogBookMaxField(slot));
+        inner += QStringLiteral(", MAX(CASE WHEN fSlotType = %1 THEN %2 END) AS %3")
+                     .arg(slot)
+                     .arg(value, LogBookMaxField(slot));
     inner += QStringLiteral(", COUNT(%1) AS Total FROM Result_Log WHERE fPatientID = :PatientID").arg(value);
     inner += context.DateCondition();
     inner += QStringLiteral(" AND fValueStatus = 1 GROUP BY fDate");
 
     QString sql = QStringLiteral("SELECT fDate");
     for (int slot = 1; slot <= 7; ++slot)
-        sql += QStringLiteral(", %1 AS \"%2\"").arg(ShownTextSql(LogBookMaxField(slot), context.Decimals()),
-                                                   QLatin1String(kLogBookSlotNames[slot - 1]));
+        sql += QStringLiteral(", %1 AS \"%2\"")
+                   .arg(ShownTextSql(LogBookMaxField(slot), context.Decimals()),
+                        QLatin1String(kLogBookSlotNames[slot - 1]));
     sql += QStringLiteral(", Total");
     for (int slot = 1; slot <= 7; ++slot)
         sql += QStringLiteral(", ") + LogBookMaxField(slot);

@@ -14,9 +14,8 @@ struct ReportQueryContext;
 
 // Field names of the log book's rows, in order: "fDate", the seven slot columns, "Total", then
 // the hidden maxima "Max1" to "Max7".
-inline constexpr const char *kLogBookSlotNames[7] = {"Before Breakfast", "After Breakfast", "Before Lunch",
-                                                    "After Lunch",      "Before Dinner",   "After Dinner",
-                                                    "Night"};
+inline constexpr const char *kLogBookSlotNames[7] = {
+    "Before Breakfast", "After Breakfast", "Before Lunch", "After Lunch", "Before Dinner", "After Dinner", "Night"};
 inline constexpr char kLogBookTotalField[] = "Total";
 // "Max1" ... "Max7".
 QString LogBookMaxField(int slot);

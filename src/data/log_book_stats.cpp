@@ -63,8 +63,7 @@ void CalcLogBookStats(SqliteDb &db, const ReportQueryContext &context, const TSl
     stats = result;
 }
 
-QString LogBookFooterText(const TLogBookStats &stats, int footerRow, int dataColumn, bool mmol,
-                          QChar decimalSeparator)
+QString LogBookFooterText(const TLogBookStats &stats, int footerRow, int dataColumn, bool mmol, QChar decimalSeparator)
 {
     const int k = dataColumn - 1;
     if (k < 0 || k > 7)

@@ -18,14 +18,14 @@ constexpr uint32_t kSliceColors[4] = {0xFF0000, 0x0000FF, 0x00FFFF, 0x008000};
 
 PieCounts QueryPieCounts(SqliteDb &db, const ReportQueryContext &context)
 {
-    const QString sql = QStringLiteral(
-        "SELECT fSlotType, "
-        "COUNT(CASE WHEN fValue1 > :TargetHi THEN fValue1 END), "
-        "COUNT(CASE WHEN fValue1 < :TargetLo AND fValue1 > :TargetHypo THEN fValue1 END), "
-        "COUNT(CASE WHEN fValue1 <= :TargetHi AND fValue1 >= :TargetLo THEN fValue1 END), "
-        "COUNT(CASE WHEN fValue1 <= :TargetHypo THEN fValue1 END) "
-        "FROM Result_Log WHERE fPatientID = :PatientID%1 AND fValueStatus = 1 GROUP BY fSlotType")
-                            .arg(context.DateCondition());
+    const QString sql =
+        QStringLiteral("SELECT fSlotType, "
+                       "COUNT(CASE WHEN fValue1 > :TargetHi THEN fValue1 END), "
+                       "COUNT(CASE WHEN fValue1 < :TargetLo AND fValue1 > :TargetHypo THEN fValue1 END), "
+                       "COUNT(CASE WHEN fValue1 <= :TargetHi AND fValue1 >= :TargetLo THEN fValue1 END), "
+                       "COUNT(CASE WHEN fValue1 <= :TargetHypo THEN fValue1 END) "
+                       "FROM Result_Log WHERE fPatientID = :PatientID%1 AND fValueStatus = 1 GROUP BY fSlotType")
+            .arg(context.DateCondition());
     SqlStatement query(db, sql);
     QVariantMap params = context.BaseParams();
     params.insert(QStringLiteral(":TargetHi"), context.targetHi);
@@ -65,8 +65,11 @@ ChartDescription BuildPieChart(SqliteDb &db, const ReportQueryContext &context, 
                 const int count = counts[size_t(type)][size_t(pie)];
                 QString mark = PieMarkText(count * 100.0 / sum, FormatSettings.DecimalSeparator);
                 SeriesGetMarkText(mark);
-                series.points.push_back({.x = double(type), .y = double(count), .label = GetLangStr(kSliceLabels[type]),
-                                         .color = ColorFromBgr(kSliceColors[type]), .mark = mark});
+                series.points.push_back({.x = double(type),
+                                         .y = double(count),
+                                         .label = GetLangStr(kSliceLabels[type]),
+                                         .color = ColorFromBgr(kSliceColors[type]),
+                                         .mark = mark});
             }
         }
         chart.series.push_back(series);

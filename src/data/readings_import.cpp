@@ -90,9 +90,9 @@ public:
                                      "fValue1, fValue2, fValueType, fValueStatus, fAddVal1, fAddVal2, fAddVal3) "
                                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
     {
-        const char *names[] = {col::fMeterID, col::fCheck, col::fDate, col::fTime, col::fOrdinalValue, col::fValue1,
-                               col::fValue2, col::fValueType, col::fValueStatus, col::fAddVal1, col::fAddVal2,
-                               col::fAddVal3};
+        const char *names[] = {col::fMeterID,      col::fCheck,   col::fDate,    col::fTime,
+                               col::fOrdinalValue, col::fValue1,  col::fValue2,  col::fValueType,
+                               col::fValueStatus,  col::fAddVal1, col::fAddVal2, col::fAddVal3};
         for (int i = 0; i < kColumns; ++i) {
             columns_[i] = QLatin1String(names[i]);
             widths_[i] = FieldSizeFromDeclared(db.ColumnDeclaredType(QLatin1String(tbl::Temp_Records), columns_[i]));
@@ -135,12 +135,15 @@ private:
 class Importer {
 public:
     Importer(SqliteDb &db, const ReadingsImportInput &input)
-        : db_(db), input_(input), duplicates_(db), records_(db),
+        : db_(db),
+          input_(input),
+          duplicates_(db),
+          records_(db),
           meterRow_(db, QStringLiteral("Insert into Temp_Meters (fMeterID, fRecordNumber, fPatient, fCheck) "
                                        "values (?, 0, ?, 1)"))
     {
-        patientWidth_ = FieldSizeFromDeclared(
-            db.ColumnDeclaredType(QLatin1String(tbl::Temp_Meters), QLatin1String(col::fPatient)));
+        patientWidth_ =
+            FieldSizeFromDeclared(db.ColumnDeclaredType(QLatin1String(tbl::Temp_Meters), QLatin1String(col::fPatient)));
     }
 
     void Run(ReadingsImportResult &result)
@@ -200,8 +203,8 @@ private:
         }
         for (qsizetype n = 0; n < lines.size(); ++n) {
             const QStringList fields = LineFields(lines[n]);
-            const int m = std::min<int>({static_cast<int>(fields.size()), item.FieldCount,
-                                         static_cast<int>(columns.size())});
+            const int m =
+                std::min<int>({static_cast<int>(fields.size()), item.FieldCount, static_cast<int>(columns.size())});
             if (m < 3) {
                 if (!fields.isEmpty()) {
                     result.messages << QStringLiteral("Record line %1 of meter %2 is no reading: %3")

@@ -90,9 +90,9 @@ PatientTerms StoredTerms(SqliteDb &db, int patientId, const std::array<int, 3> &
 }
 
 // The columns the transfer fills itself; a field list naming one of them is overruled.
-const char *const kDerivedColumns[] = {col::fPatientID,   col::fProviderID,     col::fValue1,    col::fValue2,
-                                       col::fValueHiLow,  col::fValueOverRange, col::fControl,   col::fValueType,
-                                       col::fValueStatus, col::fMeterType,      col::fSlotType,  col::fDateTime,
+const char *const kDerivedColumns[] = {col::fPatientID,   col::fProviderID,     col::fValue1,      col::fValue2,
+                                       col::fValueHiLow,  col::fValueOverRange, col::fControl,     col::fValueType,
+                                       col::fValueStatus, col::fMeterType,      col::fSlotType,    col::fDateTime,
                                        col::fMeterID,     col::fWeek,           col::fTransferTime};
 constexpr int kDerivedCount = static_cast<int>(std::size(kDerivedColumns));
 
@@ -126,7 +126,9 @@ private:
 class Transfer {
 public:
     Transfer(SqliteDb &db, const ReadingsTransferInput &input, ReadingsTransferResult &result)
-        : db_(db), input_(input), result_(result),
+        : db_(db),
+          input_(input),
+          result_(result),
           patient_(db, QStringLiteral("Select fID from Patient_Info where fFullName=? and fProviderID=?"))
     {
         ChooseNamedColumns();
@@ -138,10 +140,9 @@ public:
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        insert_ = std::make_unique<SqlStatement>(db, QStringLiteral("Insert into Result_Log (") +
-                                                         columns.join(QStringLiteral(", ")) +
-                                                         QStringLiteral(") values (") +
-                                                         marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        insert_ = std::make_unique<SqlStatement>(
+            db, QStringLiteral("Insert into Result_Log (") + columns.join(QStringLiteral(", ")) +
+                    QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
         model_ = input.modelText.toUpper();
         transferTime_ = Ui().Now();
     }
@@ -317,12 +318,12 @@ private:
     void UpdatePatientDates()
     {
         for (const auto &[patientId, earliest] : earliest_)
-            db_.Exec(QStringLiteral("Update Patient_Info set fLast_transfer_date=?1, fLast_record_date=?2, "
-                                    "fFirst_transfer_date=case when fFirst_transfer_date>?2 then ?2 "
-                                    "else fFirst_transfer_date end, "
-                                    "fLast_transfer_meter=?3 where fID=?4"),
-                     QVariantList{result_.started, QDateTime(earliest, QTime(0, 0)), input_.modelText.left(30),
-                                  patientId});
+            db_.Exec(
+                QStringLiteral("Update Patient_Info set fLast_transfer_date=?1, fLast_record_date=?2, "
+                               "fFirst_transfer_date=case when fFirst_transfer_date>?2 then ?2 "
+                               "else fFirst_transfer_date end, "
+                               "fLast_transfer_meter=?3 where fID=?4"),
+                QVariantList{result_.started, QDateTime(earliest, QTime(0, 0)), input_.modelText.left(30), patientId});
     }
 
     void EmptyTemp()

@@ -26,11 +26,11 @@ struct SlotTable {
 };
 
 struct ReadingsTransferInput {
-    int providerId = 0;       // patients are looked up among this provider's only
-    int currentPatientId = 0; // the patient shown, whose targets and slot hours are given below
-    QString fieldNames;       // the field list of the import
-    QString modelText;        // the chosen meter model as shown
-    int modelIndex = 0;       // its place in the model list
+    int providerId = 0;                             // patients are looked up among this provider's only
+    int currentPatientId = 0;                       // the patient shown, whose targets and slot hours are given below
+    QString fieldNames;                             // the field list of the import
+    QString modelText;                              // the chosen meter model as shown
+    int modelIndex = 0;                             // its place in the model list
     int targetHi = 0, targetLo = 0, targetHypo = 0; // mg/dL, of the patient shown
     int rangeHi = 0, rangeLow = 0;                  // of the meter model
     // The slot hours shown; without them no reading of the patient shown can be stored
@@ -46,12 +46,12 @@ enum class TransferOutcome { Done, Failed };
 struct ReadingsTransferResult {
     TransferOutcome outcome = TransferOutcome::Done;
     int appended = 0;
-    QDateTime started;         // two seconds before the transfer began: fLast_Transfer_Date
-    QDate earliest;            // earliest reading date stored: fLast_Record_Date
-    QString lastPatient;       // patient of the last meter row handled, empty when unknown
+    QDateTime started;           // two seconds before the transfer began: fLast_Transfer_Date
+    QDate earliest;              // earliest reading date stored: fLast_Record_Date
+    QString lastPatient;         // patient of the last meter row handled, empty when unknown
     QStringList unknownPatients; // meter rows whose patient is not one of the provider's
-    QStringList messages;      // for the debug log
-    QString error;             // why the transfer failed
+    QStringList messages;        // for the debug log
+    QString error;               // why the transfer failed
 };
 
 ReadingsTransferResult TransferDownload(SqliteDb &db, const ReadingsTransferInput &input);

@@ -15,11 +15,11 @@ struct ReportQueryContext {
     int32_t patientId = 0;
     QDate from;
     QDate to;
-    int presetIndex = 0; // 0: all readings, no date condition
-    bool mmol = false;   // display unit mmol/L (values from fValue2, one decimal)
-    int32_t targetHi = 130;   // mg/dL
-    int32_t targetLo = 110;   // mg/dL
-    int32_t targetHypo = 90;  // mg/dL
+    int presetIndex = 0;     // 0: all readings, no date condition
+    bool mmol = false;       // display unit mmol/L (values from fValue2, one decimal)
+    int32_t targetHi = 130;  // mg/dL
+    int32_t targetLo = 110;  // mg/dL
+    int32_t targetHypo = 90; // mg/dL
 
     // From the report range and the globals: the current patient and targets, the display unit
     // (mmol/L when UnitText differs from DefaultUnit).

@@ -15,30 +15,39 @@ constexpr double kMsecsPerDay = 86400000.0;
 
 ChartSeries BandSeries(const char *name)
 {
-    ChartSeries band{.name = QLatin1String(name), .title = GetLangStr("Within Target"), .kind = SeriesKind::Band,
-                     .color = ColorFromBgr(0x15FFFF), .opacity = 0.9};
+    ChartSeries band{.name = QLatin1String(name),
+                     .title = GetLangStr("Within Target"),
+                     .kind = SeriesKind::Band,
+                     .color = ColorFromBgr(0x15FFFF),
+                     .opacity = 0.9};
     band.inLegend = true;
     return band;
 }
 
 ChartSeries HypoSeries(const char *name, const QColor &color)
 {
-    return ChartSeries{.name = QLatin1String(name), .title = GetLangStr("Hypo"), .kind = SeriesKind::Line,
-                       .color = color, .lineWidth = 3};
+    return ChartSeries{.name = QLatin1String(name),
+                       .title = GetLangStr("Hypo"),
+                       .kind = SeriesKind::Line,
+                       .color = color,
+                       .lineWidth = 3};
 }
 
-ChartSeries PointSeries(const char *name, const char *title, const QColor &color, PointerStyle pointer,
-                        int chartHeight)
+ChartSeries PointSeries(const char *name, const char *title, const QColor &color, PointerStyle pointer, int chartHeight)
 {
-    return ChartSeries{.name = QLatin1String(name), .title = GetLangStr(title), .kind = SeriesKind::Line,
-                       .color = color, .pointer = pointer, .pointerSize = PointerSizeForHeight(chartHeight)};
+    return ChartSeries{.name = QLatin1String(name),
+                       .title = GetLangStr(title),
+                       .kind = SeriesKind::Line,
+                       .color = color,
+                       .pointer = pointer,
+                       .pointerSize = PointerSizeForHeight(chartHeight)};
 }
 
 // The band from xFrom to xTo and the hypo line, in the display unit.
 void SetTargets(ChartDescription &chart, const ReportQueryContext &context, double xFrom, double xTo)
 {
-    const TargetBand band{xFrom, xTo, context.ToDisplayUnit(context.targetLo),
-                          context.ToDisplayUnit(context.targetHi), context.ToDisplayUnit(context.targetHypo)};
+    const TargetBand band{xFrom, xTo, context.ToDisplayUnit(context.targetLo), context.ToDisplayUnit(context.targetHi),
+                          context.ToDisplayUnit(context.targetHypo)};
     chart.band = band;
     chart.series[0].points = {{xFrom, band.high}, {xTo, band.high}, {xTo, band.low}, {xFrom, band.low}};
     chart.series[1].points = {{xFrom, band.hypo}, {xTo, band.hypo}};
@@ -85,9 +94,10 @@ ChartDescription BuildGlucoseTrend(SqliteDb &db, const ReportQueryContext &conte
     while (query.Step()) {
         const int slot = query.ColumnValue(0).toInt();
         const bool beforeMeal = slot == 1 || slot == 3 || slot == 5;
-        const QDateTime at = beforeMeal
-            ? QDateTime::fromString(query.ColumnValue(1).toString(), QLatin1String(kSqlDateTimeFormat))
-            : QDateTime(QDate::fromString(query.ColumnValue(2).toString(), QLatin1String(kSqlDateFormat)), QTime(0, 0));
+        const QDateTime at =
+            beforeMeal ? QDateTime::fromString(query.ColumnValue(1).toString(), QLatin1String(kSqlDateTimeFormat))
+                       : QDateTime(QDate::fromString(query.ColumnValue(2).toString(), QLatin1String(kSqlDateFormat)),
+                                   QTime(0, 0));
         const double x = double(at.toMSecsSinceEpoch());
         const double y = ShownValue(query.ColumnValue(3), context);
         const int seriesIndex = beforeMeal ? 2 : slot == 7 ? 4 : 3;
@@ -103,10 +113,15 @@ ChartDescription BuildGlucoseTrend(SqliteDb &db, const ReportQueryContext &conte
         latest = double(now.toMSecsSinceEpoch());
         earliest = double(now.addDays(-14).toMSecsSinceEpoch());
     }
-    chart.bottom = ChartAxis{.title = GetLangStr("Date (Format: YYYY-MM-DD)"), .kind = AxisKind::DateTime,
-                             .min = earliest, .max = latest, .format = QStringLiteral("yyyy-MM-dd")};
-    chart.left = ChartAxis{.title = GetLangStr("Glucose Data") + QLatin1Char('(') + context.UnitText() + QLatin1Char(')'),
-                           .min = 0, .max = top + context.AxisHeadroom()};
+    chart.bottom = ChartAxis{.title = GetLangStr("Date (Format: YYYY-MM-DD)"),
+                             .kind = AxisKind::DateTime,
+                             .min = earliest,
+                             .max = latest,
+                             .format = QStringLiteral("yyyy-MM-dd")};
+    chart.left =
+        ChartAxis{.title = GetLangStr("Glucose Data") + QLatin1Char('(') + context.UnitText() + QLatin1Char(')'),
+                  .min = 0,
+                  .max = top + context.AxisHeadroom()};
     SetTargets(chart, context, earliest, latest);
     return chart;
 }
@@ -131,10 +146,11 @@ ChartDescription BuildStandardDay(SqliteDb &db, const ReportQueryContext &contex
         points.push_back({time.msecsSinceStartOfDay() / kMsecsPerDay, y});
         top = std::max(top, y);
     }
-    chart.bottom = ChartAxis{.title = GetLangStr("Time"), .kind = AxisKind::TimeOfDay, .min = 0, .max = 1,
-                             .step = 1.0 / 24};
+    chart.bottom =
+        ChartAxis{.title = GetLangStr("Time"), .kind = AxisKind::TimeOfDay, .min = 0, .max = 1, .step = 1.0 / 24};
     chart.left = ChartAxis{.title = GetLangStr("Value") + QLatin1Char('(') + context.UnitText() + QLatin1Char(')'),
-                           .min = 0, .max = top + context.AxisHeadroom()};
+                           .min = 0,
+                           .max = top + context.AxisHeadroom()};
     SetTargets(chart, context, 0, 1);
     return chart;
 }

@@ -4,23 +4,23 @@
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/data_module.h"
-#include "widgets/dataset_model.h"
-#include "widgets/form_builders.h"
-#include "widgets/form_controls.h"
-#include "widgets/control_align.h"
-#include "widgets/date_edit.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_db_import.h"
 #include "mainwindow/main_db_transfer.h"
-#include "widgets/tab_control.h"
+#include "widgets/control_align.h"
+#include "widgets/dataset_model.h"
+#include "widgets/date_edit.h"
+#include "widgets/form_builders.h"
+#include "widgets/form_controls.h"
 #include "widgets/percent_layout.h"
+#include "widgets/tab_control.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QPixmap>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
 
@@ -110,14 +110,14 @@ void TFrmMain::BindAssignGrids()
     // Unchecked rows are drawn red, checked ones black.
     auto colour = [](Dataset &dataset) {
         return [&dataset](int row, int, CellStyle &style) {
-            style.foreground = dataset.ValueAt(row, QStringLiteral("fCheck")).toBool() ? QColor(Qt::black) : QColor(Qt::red);
+            style.foreground =
+                dataset.ValueAt(row, QStringLiteral("fCheck")).toBool() ? QColor(Qt::black) : QColor(Qt::red);
         };
     };
     GridMeterModel->SetCellStyle(colour(DM->qryMeters));
     GridRecordsModel->SetCellStyle(colour(DM->qryMetersRec));
-    connect(GridRecords, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        GridRecordsCellClick(index.column());
-    });
+    connect(GridRecords, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { GridRecordsCellClick(index.column()); });
     connect(GridRecords->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { GridRecordsTitleBtnClick(column); });
 }
@@ -148,8 +148,7 @@ void TFrmMain::CentreJobButtons()
 {
     // The titles and grids of both pages sit in the middle at every width; so do their buttons.
     CentreButtonRow({btnAppendRecToDB, btnCancelRecData}, GPMeterRecords->geometry().center().x());
-    CentreButtonRow({btnDownloadMeter, btnClearMeter, btnLoadDataFromFileOuter},
-                    pnlSearchCom->geometry().center().x());
+    CentreButtonRow({btnDownloadMeter, btnClearMeter, btnLoadDataFromFileOuter}, pnlSearchCom->geometry().center().x());
 }
 
 QList<QPixmap> TFrmMain::LoadCheckTitlePictures() const

@@ -1,13 +1,13 @@
 #include "mainwindow/frm_main.h"
 
-#include "core/frm_splash.h"
 #include "core/debug_log.h"
+#include "core/frm_splash.h"
 #include "core/globals.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
+#include "mainwindow/frm_main_hooks.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
-#include "mainwindow/frm_main_hooks.h"
 #include "widgets/status_bar.h"
 #include "widgets/tab_control.h"
 
@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
-#include <algorithm>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +25,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace vmk {
 
@@ -82,8 +82,8 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::DoLoadResource()
 {
-    const QList<QWidget *> unused{btnDeletePatient, btnAddPatient,  btnChangeProviderPasswd, lblProviderName,
-                                  edtProviderName,  cboSelPatient,  cboSelPatient2,          lblSelPatient,
+    const QList<QWidget *> unused{btnDeletePatient, btnAddPatient,    btnChangeProviderPasswd, lblProviderName,
+                                  edtProviderName,  cboSelPatient,    cboSelPatient2,          lblSelPatient,
                                   Label1,           lblAppendDataHint};
     for (QWidget *w : unused)
         w->hide();
@@ -96,8 +96,8 @@ void TFrmMain::DoLoadResource()
     edtDateOfBirth->SetMaxDate(now.date());
     cboData_DateFrom->SetMaxDate(now.date());
     cboData_DateTo->SetMaxDate(now.date());
-    const QStringList hints{GetLangStr("Previous Year"), GetLangStr("Previous Month"),
-                            GetLangStr("Next Month"), GetLangStr("Next Year")};
+    const QStringList hints{GetLangStr("Previous Year"), GetLangStr("Previous Month"), GetLangStr("Next Month"),
+                            GetLangStr("Next Year")};
     for (DateEdit *edit : {edtDateOfBirth, cboData_DateFrom, cboData_DateTo})
         edit->SetCalendarHints(hints);
 
@@ -169,9 +169,9 @@ void TFrmMain::UpdateCaptions()
     QString note = QStringLiteral("3. ") +
                    GetLangStr("To clear meter memory, please set meter to \"PC\" mode, then click on Clear button.") +
                    QStringLiteral("\n\n");
-    for (const char *line : {"NOTE:", "Clearing meter will permanently delete all readings in the meter's memory.",
-                             "This is not a reversible operation.",
-                             "It is recommended to download readings before clearing meter."})
+    for (const char *line :
+         {"NOTE:", "Clearing meter will permanently delete all readings in the meter's memory.",
+          "This is not a reversible operation.", "It is recommended to download readings before clearing meter."})
         note += QStringLiteral("   ") + GetLangStr(line) + QStringLiteral("    \n");
     lblDownHint3->setText(note);
     TranslateMenusAndTitle();

@@ -4,16 +4,16 @@
 // each page live in the page's control record (page_*.h); the window's operations are spread over
 // one source file per page or concern (frm_main_*.cpp, page_*.cpp).
 
-#include "mainwindow/meter_driver_objects.h"
+#include "data/report_query_context.h"
+#include "data/time_slots.h"
 #include "mainwindow/assign_page.h"
 #include "mainwindow/home_page.h"
+#include "mainwindow/meter_driver_objects.h"
 #include "mainwindow/meter_page.h"
 #include "mainwindow/patient_page.h"
 #include "mainwindow/preferences_page.h"
 #include "mainwindow/report_page.h"
 #include "mainwindow/shell_controls.h"
-#include "data/report_query_context.h"
-#include "data/time_slots.h"
 #include "platform/window_messages.h"
 #include "widgets/dataset_model.h"
 

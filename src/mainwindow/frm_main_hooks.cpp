@@ -1,7 +1,7 @@
 #include "mainwindow/frm_main_hooks.h"
 
-#include "widgets/date_edit.h"
 #include "mainwindow/frm_main.h"
+#include "widgets/date_edit.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
+#include "mainwindow/frm_main.h"
 #include "widgets/control_align.h"
 #include "widgets/form_controls.h"
-#include "mainwindow/frm_main.h"
 #include "widgets/percent_layout.h"
 #include "widgets/status_bar.h"
 #include "widgets/tab_control.h"
@@ -96,8 +96,8 @@ void TFrmMain::LayoutPatientButtons()
     ButtonFrame *previous = btnDeletePatientOuter;
     previous->move(8, top);
     previous->SetButtonWidth(unit);
-    for (ButtonFrame *frame : {btnAddPatientOuter, btnSavePatientOuter, btnCancelPatientOuter,
-                               btnChangeProviderPasswdOuter}) {
+    for (ButtonFrame *frame :
+         {btnAddPatientOuter, btnSavePatientOuter, btnCancelPatientOuter, btnChangeProviderPasswdOuter}) {
         frame->move(previous->x() + previous->Button()->width() + 5, top);
         frame->SetButtonWidth(frame == btnChangeProviderPasswdOuter ? 2 * unit : unit);
         previous = frame;

@@ -3,8 +3,8 @@
 #include "core/message_boxes.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
-#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
+#include "widgets/form_controls.h"
 #include "widgets/status_bar.h"
 #include "widgets/tab_control.h"
 

@@ -76,10 +76,10 @@ void TFrmMain::BuildToolBar()
     MainToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, MainToolBar);
     const QStyle *s = style();
-    btnBack = AddToolButton<QToolButton>(MainToolBar, "btnBack", "Back",
-                                         ThemeIcon("go-previous", QStyle::SP_ArrowBack, s));
-    btnHome = AddToolButton<PageButton>(MainToolBar, "btnHome", "Home",
-                                        ThemeIcon("go-home", QStyle::SP_DirHomeIcon, s));
+    btnBack =
+        AddToolButton<QToolButton>(MainToolBar, "btnBack", "Back", ThemeIcon("go-previous", QStyle::SP_ArrowBack, s));
+    btnHome =
+        AddToolButton<PageButton>(MainToolBar, "btnHome", "Home", ThemeIcon("go-home", QStyle::SP_DirHomeIcon, s));
     btnPreference = AddToolButton<PageButton>(MainToolBar, "btnPreference", "Preference Setup",
                                               ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView, s));
     btnPatient = AddToolButton<PageButton>(MainToolBar, "btnPatient", "Patient Setup",
@@ -192,7 +192,7 @@ void TFrmMain::ConnectHandlers()
     connect(mniDownloadReadings, &QAction::triggered, this, [this] { btnDownloadMeterClick(nullptr); });
     connect(mniClearMeters, &QAction::triggered, this, [this] { btnClearMeterClick(nullptr); });
     connect(mniMeterComminunication, &QAction::triggered, this, &TFrmMain::btnMeterClick);
-    const QAction *reportItems[] = {mniDataList, mniLogbook, mniGlucosTrend, mniStandardDay,
+    const QAction *reportItems[] = {mniDataList, mniLogbook,    mniGlucosTrend, mniStandardDay,
                                     mniPieChart, mniAverageDay, mniAverageWeek};
     for (int tab = 0; tab < kReportTabCount; ++tab)
         connect(reportItems[tab], &QAction::triggered, this, [this, tab] { OpenReportTab(tab); });

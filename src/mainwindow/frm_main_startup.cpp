@@ -5,11 +5,11 @@
 #include "core/ui_services.h"
 #include "data/data_module.h"
 #include "data/display_unit.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/frm_main_hooks.h"
 #include "widgets/dataset_model.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
-#include "mainwindow/frm_main.h"
-#include "mainwindow/frm_main_hooks.h"
 #include "widgets/tab_control.h"
 
 #include <QApplication>

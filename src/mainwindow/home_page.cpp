@@ -1,7 +1,7 @@
+#include "mainwindow/frm_main.h"
 #include "widgets/control_align.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
-#include "mainwindow/frm_main.h"
 
 namespace vmk {
 

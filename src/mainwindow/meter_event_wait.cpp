@@ -17,8 +17,7 @@ using Clock = std::chrono::steady_clock;
 // a line event handled in the same pass of the loop cannot overwrite each other.
 class NestedWait {
 public:
-    NestedWait(WaitSubject &subject, int timeoutMs, bool *flag)
-        : subject_(subject), timeoutMs_(timeoutMs), flag_(flag)
+    NestedWait(WaitSubject &subject, int timeoutMs, bool *flag) : subject_(subject), timeoutMs_(timeoutMs), flag_(flag)
     {
         timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
@@ -74,9 +73,14 @@ private:
         if (result_ >= 0)
             return;
         switch (subject_.ReceiveNow()) {
-        case WaitSubject::ReceiveResult::Ok: break;
-        case WaitSubject::ReceiveResult::Dead: notifier_->setEnabled(false); break;
-        case WaitSubject::ReceiveResult::Overflow: Finish(WAIT_TIMEOUT); return;
+        case WaitSubject::ReceiveResult::Ok:
+            break;
+        case WaitSubject::ReceiveResult::Dead:
+            notifier_->setEnabled(false);
+            break;
+        case WaitSubject::ReceiveResult::Overflow:
+            Finish(WAIT_TIMEOUT);
+            return;
         }
         if (Clock::now() >= deadline_) {
             Finish(WAIT_TIMEOUT);

@@ -1,15 +1,15 @@
 #include "core/globals.h"
+#include "mainwindow/frm_main.h"
+#include "mainwindow/meter_event_wait.h"
+#include "meters/meter_classes.h"
 #include "widgets/control_align.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
-#include "mainwindow/frm_main.h"
-#include "mainwindow/meter_event_wait.h"
 #include "widgets/percent_layout.h"
-#include "meters/meter_classes.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QMenu>
 #include <QProgressBar>
@@ -41,9 +41,8 @@ void FitMeterNotes(MeterPageControls &c)
         note->resize(width, std::max(note->heightForWidth(width), note->fontMetrics().height()));
     const int limit = c.GPProgBar->y() - gap;
     if (c.lblDownHint3->y() + c.lblDownHint3->height() > limit)
-        c.lblDownHint3->move(c.lblDownHint3->x(),
-                             std::max(c.lblDownHint2->y() + c.lblDownHint2->height() + gap,
-                                      limit - c.lblDownHint3->height()));
+        c.lblDownHint3->move(c.lblDownHint3->x(), std::max(c.lblDownHint2->y() + c.lblDownHint2->height() + gap,
+                                                           limit - c.lblDownHint3->height()));
     const bool fits = c.lblDownHint3->y() + c.lblDownHint3->height() <= limit;
     c.lblDownHint3->setVisible(fits || c.GPProgBar->isHidden());
 }
@@ -81,8 +80,8 @@ void TFrmMain::BuildMeterPage()
     // The buttons and the quick message stay under the meter panel at every window size.
     btnDownloadMeter = NewButton(Page4, "btnDownloadMeter", "Download", QRect(300, 459, 140, 36));
     btnClearMeter = NewButton(Page4, "btnClearMeter", "Clear", QRect(480, 459, 140, 36));
-    btnLoadDataFromFileOuter = NewFramedButton(Page4, "btnLoadDataFromFile", "File", QRect(660, 459, 140, 36),
-                                               btnLoadDataFromFile);
+    btnLoadDataFromFileOuter =
+        NewFramedButton(Page4, "btnLoadDataFromFile", "File", QRect(660, 459, 140, 36), btnLoadDataFromFile);
     for (QWidget *button : std::initializer_list<QWidget *>{btnDownloadMeter, btnClearMeter, btnLoadDataFromFileOuter})
         SetBottomAnchor(button, 110);
 
@@ -123,9 +122,9 @@ void TFrmMain::ShowProgressPanel(bool visible)
 
 std::array<MeterDriver *, 14> TFrmMain::MeterDrivers() const
 {
-    return {VTQMeter.get(),          VMKMeter.get(),          VorlenXevoMeter.get(),    VorlenLumoMeter.get(),
-            VorlenOrvaneMeter.get(), VorlenZarnikMeter.get(), VorlenSolixMeter.get(),   VorlenZarnikKinMeter.get(),
-            VorlenDunelMeter.get(),  VorlenLumoKinMeter.get(), VorlenSibraMeter.get(),  VorlenRuvoMeter.get(),
+    return {VTQMeter.get(),          VMKMeter.get(),           VorlenXevoMeter.get(),  VorlenLumoMeter.get(),
+            VorlenOrvaneMeter.get(), VorlenZarnikMeter.get(),  VorlenSolixMeter.get(), VorlenZarnikKinMeter.get(),
+            VorlenDunelMeter.get(),  VorlenLumoKinMeter.get(), VorlenSibraMeter.get(), VorlenRuvoMeter.get(),
             VorlenDravoMeter.get(),  VTQIIMeter.get()};
 }
 

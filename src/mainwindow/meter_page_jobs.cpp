@@ -7,11 +7,11 @@
 #include "data/dataset.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_db_import.h"
-#include "widgets/status_bar.h"
-#include "widgets/form_controls.h"
 #include "meters/meter_block.h"
 #include "meters/meter_classes.h"
 #include "meters/meter_models.h"
+#include "widgets/form_controls.h"
+#include "widgets/status_bar.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -280,13 +280,14 @@ void TFrmMain::ShowDownloadSummary()
     for (int k = 0; k < count; ++k) {
         const TMeterDataItem &item = data->MeterItems[k];
         total += item.ReceivedRecords;
-        const QString counts = QString::number(item.TotalRecords) + QLatin1Char('/') +
-                               QString::number(item.ReceivedRecords);
+        const QString counts =
+            QString::number(item.TotalRecords) + QLatin1Char('/') + QString::number(item.ReceivedRecords);
         text += QStringLiteral("\r\n") + GetLangStr("MeterID:") + QLatin1Char(' ') +
                 QString::fromLatin1(BlockText(item.MeterID)) + QLatin1Char(' ');
         if (ruvo)
-            text += QStringLiteral(" [ (") + GetLangStr("Glucose") + QStringLiteral(") ") + counts + QStringLiteral(" (") +
-                    GetLangStr("Glucose") + QLatin1Char('+') + GetLangStr("Ketone") + QStringLiteral(") ]");
+            text += QStringLiteral(" [ (") + GetLangStr("Glucose") + QStringLiteral(") ") + counts +
+                    QStringLiteral(" (") + GetLangStr("Glucose") + QLatin1Char('+') + GetLangStr("Ketone") +
+                    QStringLiteral(") ]");
         else
             text += QStringLiteral(" [") + counts + QLatin1Char(']');
     }

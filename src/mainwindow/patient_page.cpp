@@ -1,8 +1,8 @@
 #include "core/globals.h"
+#include "mainwindow/frm_main.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
-#include "mainwindow/frm_main.h"
 #include "widgets/percent_layout.h"
 
 #include <QComboBox>
@@ -36,10 +36,14 @@ void TFrmMain::BuildPatientPage()
         Label *&label;
         const char *labelName;
         const char *caption;
-    } rows[] = {{lblFirstName, "lblFirstName", "First Name:"},   {lblLastName, "lblLastName", "Last Name:"},
-                {lblMiddleName, "lblMiddleName", "Middle Name:"}, {lblDateOfBirth, "lblDateOfBirth", "Date of Birth:"},
-                {lblGender, "lblGender", "Gender:"},             {lblAddress, "lblAddress", "Address:"},
-                {lblCity, "lblCity", "City:"},                   {lblState, "lblState", "State:"},
+    } rows[] = {{lblFirstName, "lblFirstName", "First Name:"},
+                {lblLastName, "lblLastName", "Last Name:"},
+                {lblMiddleName, "lblMiddleName", "Middle Name:"},
+                {lblDateOfBirth, "lblDateOfBirth", "Date of Birth:"},
+                {lblGender, "lblGender", "Gender:"},
+                {lblAddress, "lblAddress", "Address:"},
+                {lblCity, "lblCity", "City:"},
+                {lblState, "lblState", "State:"},
                 {lblPhone, "lblPhone", "Phone:"}};
     // The rows keep their places in the box at every size, so they fit the box of the smallest
     // window.
@@ -110,8 +114,8 @@ void TFrmMain::BuildPatientButtons()
     btnAddPatientOuter = NewFramedButton(Page3, "btnAddPatient", "Add a Patient", place, btnAddPatient);
     btnSavePatientOuter = NewFramedButton(Page3, "btnSavePatient", "Save", place, btnSavePatient);
     btnCancelPatientOuter = NewFramedButton(Page3, "btnCancelPatient", "Cancel", place, btnCancelPatient);
-    btnChangeProviderPasswdOuter = NewFramedButton(Page3, "btnChangeProviderPasswd", "Change Provider Password",
-                                                   place, btnChangeProviderPasswd);
+    btnChangeProviderPasswdOuter =
+        NewFramedButton(Page3, "btnChangeProviderPasswd", "Change Provider Password", place, btnChangeProviderPasswd);
 }
 
 void TFrmMain::ApplyEditMaxLengths()

@@ -5,12 +5,12 @@
 #include "core/key_filters.h"
 #include "core/translation.h"
 #include "data/data_module.h"
-#include "widgets/focus_leave.h"
-#include "widgets/dataset_model.h"
 #include "data/schema.h"
-#include "widgets/date_edit.h"
-#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
+#include "widgets/dataset_model.h"
+#include "widgets/date_edit.h"
+#include "widgets/focus_leave.h"
+#include "widgets/form_controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,8 +120,8 @@ void TFrmMain::ConnectPatientHandlers()
         });
     }
     connect(edtDateOfBirth, &DateEdit::DateAccepted, this, [this](const QDate &date) {
-        if (DM && DM->qryCheckData.Active() && !DM->qryCheckData.IsEmpty()
-            && DM->qryCheckData.FieldByName(QLatin1String(col::fBirthDate)).AsDateTime().date() != date)
+        if (DM && DM->qryCheckData.Active() && !DM->qryCheckData.IsEmpty() &&
+            DM->qryCheckData.FieldByName(QLatin1String(col::fBirthDate)).AsDateTime().date() != date)
             PatientChanged = true;
     });
     connect(cboGender, &QComboBox::activated, this, markChanged);
@@ -182,9 +182,9 @@ void TFrmMain::ClearPatientPage()
 
 void TFrmMain::ShowPatientOnForm(const QString &name)
 {
-    const bool found = DM && DM->qryCheckData.Active()
-                       && DM->qryCheckData.Locate(QStringLiteral("fProviderID;fFullName"),
-                                                  QVariantList{CurrentOperator.ProviderID, name});
+    const bool found = DM && DM->qryCheckData.Active() &&
+                       DM->qryCheckData.Locate(QStringLiteral("fProviderID;fFullName"),
+                                               QVariantList{CurrentOperator.ProviderID, name});
     QString commentTitle = GetLangStr("Comments");
     if (!found) {
         ClearPatientPage();
@@ -301,15 +301,13 @@ void TFrmMain::btnRangeRestoreClick()
 
 void TFrmMain::UpdatePatientButtons()
 {
-    const bool patientEditable =
-        DM && DM->qryCheckData.Active() && !DM->qryCheckData.IsEmpty()
-        && DM->qryCheckData.FieldByName(QLatin1String(col::fID)).AsInteger() >= 0;
+    const bool patientEditable = DM && DM->qryCheckData.Active() && !DM->qryCheckData.IsEmpty() &&
+                                 DM->qryCheckData.FieldByName(QLatin1String(col::fID)).AsInteger() >= 0;
     btnDeletePatient->setEnabled(patientEditable);
     mniDeletePatient->setEnabled(patientEditable);
-    const bool providerEditable =
-        DM && DM->qryProviderData.Active() && !DM->qryProviderData.IsEmpty()
-        && DM->qryProviderData.FieldByName(QLatin1String(col::fID)).AsInteger() >= 0
-        && MainPage->currentIndex() == kPatientPage;
+    const bool providerEditable = DM && DM->qryProviderData.Active() && !DM->qryProviderData.IsEmpty() &&
+                                  DM->qryProviderData.FieldByName(QLatin1String(col::fID)).AsInteger() >= 0 &&
+                                  MainPage->currentIndex() == kPatientPage;
     btnChangeProviderPasswd->setEnabled(providerEditable);
     mniChangeProviderPassword->setEnabled(providerEditable);
 }

@@ -9,10 +9,10 @@
 #include "data/data_module.h"
 #include "data/password_hash.h"
 #include "data/schema.h"
-#include "widgets/date_edit.h"
-#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
 #include "users/frm_passwd.h"
+#include "widgets/date_edit.h"
+#include "widgets/form_controls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -118,8 +118,8 @@ bool TFrmMain::ValidateRangeBounds(QLineEdit *edit)
     for (const auto &c : checks) {
         c.edit->setText(NormalizeRangeText(c.edit->text()));
         float value = 0;
-        const bool ok = TryStrToFloatAnySep(c.edit->text(), value)
-                        && (!c.bounded || (value >= c.low && value <= c.high));
+        const bool ok =
+            TryStrToFloatAnySep(c.edit->text(), value) && (!c.bounded || (value >= c.low && value <= c.high));
         if (!ok) {
             ShowErrorMsg(GetLangStr("Invalid_Range_Warning"));
             c.edit->setFocus();
@@ -182,7 +182,8 @@ bool TFrmMain::SavePatient(QObject *sender)
 {
     RangeCheckOn = false;
     auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QLineEdit *edit = (focused == edtRangeHigh || focused == edtRangeLow || focused == edtRangeHypo) ? focused : nullptr;
+    QLineEdit *edit =
+        (focused == edtRangeHigh || focused == edtRangeLow || focused == edtRangeHypo) ? focused : nullptr;
     btnSavePatientOuter->setFocus();
     if (edit)
         edtRangeExit(edit);
@@ -267,7 +268,8 @@ bool TFrmMain::SavePatientFromForm(bool isNew, bool storeTargets)
         const QDateTime now = Ui().Now();
         if (isNew) {
             row.Append();
-            for (const char *field : {"fCreateDate", "fFirst_transfer_date", "fLast_transfer_date", col::fLast_record_date})
+            for (const char *field :
+                 {"fCreateDate", "fFirst_transfer_date", "fLast_transfer_date", col::fLast_record_date})
                 set(field, now);
             set(col::fFullName, edtFirstName->text() + QLatin1Char(',') + edtLastName->text());
         } else {
@@ -297,7 +299,8 @@ bool TFrmMain::SavePatientFromForm(bool isNew, bool storeTargets)
     } catch (const std::exception &error) {
         if (row.State() == DataSetState::Edit || row.State() == DataSetState::Insert)
             row.Cancel();
-        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + QString::fromStdString(error.what()));
+        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") +
+                     QString::fromStdString(error.what()));
         return false;
     }
     return true;
@@ -365,15 +368,15 @@ void TFrmMain::btnDeletePatientClick()
         ShowErrorMsg(QStringLiteral("You cannot delete the default account!"));
         return;
     }
-    if (cboSelPatient->currentIndex() < 0
-        || AskYesNo(QStringLiteral("Deleting a patient will delete all records associated with that person. Are you "
-                                   "sure you want to delete this patient?"))
-               != MsgResult::Yes)
+    if (cboSelPatient->currentIndex() < 0 ||
+        AskYesNo(QStringLiteral("Deleting a patient will delete all records associated with that person. Are you "
+                                "sure you want to delete this patient?")) != MsgResult::Yes)
         return;
     try {
         DeletePatientReadings();
     } catch (const std::exception &error) {
-        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + QString::fromStdString(error.what()));
+        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") +
+                     QString::fromStdString(error.what()));
         return;
     }
     for (QComboBox *combo : {cboSelPatient, cboSelPatient2}) {
@@ -412,7 +415,8 @@ void TFrmMain::btnChangeProviderPasswdClick()
     } catch (const std::exception &error) {
         if (provider.State() == DataSetState::Edit)
             provider.Cancel();
-        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + QString::fromStdString(error.what()));
+        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") +
+                     QString::fromStdString(error.what()));
         return;
     }
     ShowInfoMsg(QStringLiteral("The provider's password has been changed!"));

@@ -1,10 +1,10 @@
 #include "data/data_module.h"
 #include "data/dataset.h"
 #include "data/schema.h"
+#include "mainwindow/frm_main.h"
 #include "widgets/control_align.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
-#include "mainwindow/frm_main.h"
 #include "widgets/percent_layout.h"
 
 #include <QGroupBox>
@@ -82,8 +82,7 @@ std::array<UpDownButton *, kSlotCount> TFrmMain::SlotSpins() const
 
 std::array<Label *, kSlotCount> TFrmMain::SlotLabels() const
 {
-    return {lblBeforeBreakfast, lblAfBreakfastStart, lblBeforeLunch, lblAfLunch,
-            lblBfDinner,        lblAfDinner,         lblNight};
+    return {lblBeforeBreakfast, lblAfBreakfastStart, lblBeforeLunch, lblAfLunch, lblBfDinner, lblAfDinner, lblNight};
 }
 
 int TFrmMain::SlotHour(const QString &text) const

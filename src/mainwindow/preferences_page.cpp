@@ -2,15 +2,15 @@
 #include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
+#include "core/translation.h"
 #include "data/data_module.h"
 #include "data/display_unit.h"
 #include "data/report_queries.h"
 #include "data/schema.h"
-#include "core/translation.h"
-#include "widgets/form_builders.h"
-#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
 #include "users/frm_user_man.h"
+#include "widgets/form_builders.h"
+#include "widgets/form_controls.h"
 
 #include <QComboBox>
 #include <QGroupBox>

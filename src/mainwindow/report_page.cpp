@@ -1,11 +1,11 @@
 #include "core/globals.h"
 #include "core/translation.h"
 #include "data/display_unit.h"
+#include "mainwindow/frm_main.h"
 #include "widgets/control_align.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
-#include "mainwindow/frm_main.h"
 #include "widgets/percent_layout.h"
 #include "widgets/tab_control.h"
 
@@ -19,7 +19,7 @@ namespace vmk {
 
 namespace {
 
-const char *const kReportTabCaptions[kReportTabCount] = {"Data List",  "Log Book",    "Glucose Trend", "Standard Day",
+const char *const kReportTabCaptions[kReportTabCount] = {"Data List", "Log Book",    "Glucose Trend", "Standard Day",
                                                          "Pie Chart", "Average Day", "Average Week"};
 
 } // namespace
@@ -64,8 +64,8 @@ void TFrmMain::BuildReportPage()
     PgDataList->setObjectName(QStringLiteral("PgDataList"));
     SetAlign(PgDataList, Align::Client);
     const std::pair<TabSheet **, const char *> tabs[] = {
-        {&tsDataList, "tsDataList"},         {&tsLogBook, "tsLogBook"},       {&tsGlucoseTrend, "tsGlucoseTrend"},
-        {&tsStandardDay, "tsStandardDay"},   {&tsPieChart, "tsPieChart"},     {&tsAverageDay, "tsAverageDay"},
+        {&tsDataList, "tsDataList"},       {&tsLogBook, "tsLogBook"},   {&tsGlucoseTrend, "tsGlucoseTrend"},
+        {&tsStandardDay, "tsStandardDay"}, {&tsPieChart, "tsPieChart"}, {&tsAverageDay, "tsAverageDay"},
         {&tsAverageWeek, "tsAverageWeek"}};
     for (int i = 0; i < kReportTabCount; ++i) {
         auto *sheet = new TabSheet;

@@ -56,8 +56,8 @@ void TFrmMain::BindDataListColumns()
 {
     const Qt::Alignment centre = Qt::AlignCenter;
     std::vector<DatasetColumn> columns(8);
-    const char *fields[] = {col::fDate, "strFTime", col::fSlotType, "fCal_Value", col::fValueType,
-                            col::fValueStatus, col::fComment, "fCal_Value"};
+    const char *fields[] = {col::fDate,      "strFTime",        col::fSlotType, "fCal_Value",
+                            col::fValueType, col::fValueStatus, col::fComment,  "fCal_Value"};
     for (int c = 0; c < 8; ++c) {
         columns[size_t(c)].fieldName = QLatin1String(fields[c]);
         columns[size_t(c)].alignment = centre;
@@ -67,9 +67,8 @@ void TFrmMain::BindDataListColumns()
     columns[kComment].readOnly = false;
     columns[kHiddenValue].hidden = true;
     GridDataListModel->SetColumns(std::move(columns));
-    GridDataListModel->SetCellStyle([this](int row, int column, CellStyle &style) {
-        GridDataListCellStyle(row, column, style);
-    });
+    GridDataListModel->SetCellStyle(
+        [this](int row, int column, CellStyle &style) { GridDataListCellStyle(row, column, style); });
     connect(GridDataListModel, &DatasetModel::EditFailed, this, [](const QString &message) { ShowErrorMsg(message); });
     GridDataList->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 }

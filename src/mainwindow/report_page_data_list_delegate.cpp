@@ -53,8 +53,8 @@ bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)
         // Only keys that type a character, Backspace and Enter count, as in a key-press event.
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint();
-        const bool counted = typed || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return ||
-                             key->key() == Qt::Key_Enter;
+        const bool counted =
+            typed || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (counted && window_.GridDataListKeyPress(line, key->key())) {
             QApplication::beep();
             return true;

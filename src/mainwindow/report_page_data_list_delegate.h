@@ -18,8 +18,7 @@ class DataListDelegate : public QStyledItemDelegate {
 public:
     DataListDelegate(TFrmMain &window, QTableView &grid);
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

@@ -38,8 +38,7 @@ QString ChooseExportFile(TSaveDialogW &dialog)
             return target;
         const QString question =
             chosen + QLatin1Char(' ') + GetLangStr("already exists, do you want to overwrite this file?");
-        switch (
-            Ui().MessageBox(question, GetLangStr("Warning"), MsgIcon::Question, MsgButtons::YesNoCancel)) {
+        switch (Ui().MessageBox(question, GetLangStr("Warning"), MsgIcon::Question, MsgButtons::YesNoCancel)) {
         case MsgResult::Yes:
             return target;
         case MsgResult::No:
@@ -86,8 +85,7 @@ void TFrmMain::ExportToExcel()
     ReplacingFile file(path);
     if (!file.Created()) {
         WriteDebugLog(file.ErrorText());
-        Ui().MessageBox(GetLangStr("Can't create file ") + path, GetLangStr("Error"), MsgIcon::Error,
-                        MsgButtons::Ok);
+        Ui().MessageBox(GetLangStr("Can't create file ") + path, GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
         return;
     }
     SetCursor(true);
@@ -95,10 +93,9 @@ void TFrmMain::ExportToExcel()
     ExcelSheetHeader header;
     header.patient = ExcelPatientName(edtFirstName->text(), edtMiddleName->text(), edtLastName->text());
     header.gender = GetLangStr(cboGender->currentText());
-    header.dateRange = preset == 0
-                           ? GetLangStr("All")
-                           : FormatLocaleDate(system.ShortDateFormat, from, system) + QStringLiteral(" - ") +
-                                 FormatLocaleDate(system.ShortDateFormat, to, system);
+    header.dateRange = preset == 0 ? GetLangStr("All")
+                                   : FormatLocaleDate(system.ShortDateFormat, from, system) + QStringLiteral(" - ") +
+                                         FormatLocaleDate(system.ShortDateFormat, to, system);
     header.reportDate = FormatLocaleDate(system.ShortDateFormat, Ui().Now().date(), system);
     header.unit = cboUnits->currentText();
     header.provider = CurrentOperator.DisplayName;

@@ -23,9 +23,8 @@ struct PrintedReport {
 
 // By report tab: the untranslated report name and the report of the report form that prints it.
 const PrintedReport kPrintedReports[kReportTabCount] = {
-    {"Data List", ReportKind::DataList},   {"Log Book", ReportKind::LogBook},
-    {"Glucose Trend", ReportKind::Charts}, {"Standard Day", ReportKind::Charts},
-    {"Pie Chart", ReportKind::PieChart},   {"Average Day", ReportKind::Charts},
+    {"Data List", ReportKind::DataList},  {"Log Book", ReportKind::LogBook},   {"Glucose Trend", ReportKind::Charts},
+    {"Standard Day", ReportKind::Charts}, {"Pie Chart", ReportKind::PieChart}, {"Average Day", ReportKind::Charts},
     {"Average Week", ReportKind::Charts}};
 
 bool PreviewOpen(int tab)

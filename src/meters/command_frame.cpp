@@ -39,8 +39,7 @@ std::string CrcBytes(const uint8_t *bytes, int count)
 
 std::string CrcStr(const std::string &text)
 {
-    return CrcBytes(reinterpret_cast<const uint8_t *>(text.data()),
-                    static_cast<int>(text.size()) - 1);
+    return CrcBytes(reinterpret_cast<const uint8_t *>(text.data()), static_cast<int>(text.size()) - 1);
 }
 
 std::string AppendCrcFrame(const std::string &text)

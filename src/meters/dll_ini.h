@@ -18,8 +18,8 @@ struct TDllIni {
     int32_t MaxCommNums = 15;
     int32_t StartComm = 1;
     int32_t EndComm = 15;
-    int32_t WaitTimeout = 2000;   // milliseconds
-    int32_t OpenCommDelay = 500;  // milliseconds
+    int32_t WaitTimeout = 2000;  // milliseconds
+    int32_t OpenCommDelay = 500; // milliseconds
 };
 
 } // namespace vmk

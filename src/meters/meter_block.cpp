@@ -5,7 +5,10 @@
 
 namespace vmk {
 
-TMeterShareData *SharedMeterBlock::Block() { return ShareData; }
+TMeterShareData *SharedMeterBlock::Block()
+{
+    return ShareData;
+}
 
 int SharedMeterBlock::ItemCount()
 {
@@ -15,7 +18,10 @@ int SharedMeterBlock::ItemCount()
     return static_cast<int>(std::min<size_t>(items, 4));
 }
 
-void SharedMeterBlock::Clear() { ClearShareData(); }
+void SharedMeterBlock::Clear()
+{
+    ClearShareData();
+}
 
 LocalMeterBlock::LocalMeterBlock(int items)
     : items_(std::clamp(items, 1, 4)), block_(std::make_unique<TMeterShareData>())

@@ -55,15 +55,17 @@ private:
 
 } // namespace
 
-std::string CommandFrame(const std::string &cmd) { return AppendCrcFrame(dstr::Trim(cmd) + " "); }
+std::string CommandFrame(const std::string &cmd)
+{
+    return AppendCrcFrame(dstr::Trim(cmd) + " ");
+}
 
 MeterDriver::MeterDriver(const MeterModel &model, MeterDriverOptions options)
     : model_(model), options_(Completed(std::move(options))), log_(LogFileOf(options_, model))
 {
     receiver_.SetDataCommand(model_.DataCommand);
-    receiver_.SetProgress([this](int32_t received, int32_t announced) {
-        Post(WM_METER_READ_PROGRESS, received, announced);
-    });
+    receiver_.SetProgress(
+        [this](int32_t received, int32_t announced) { Post(WM_METER_READ_PROGRESS, received, announced); });
     settings_ = LoadSettings(options_.ProgramFolder, model_, log_);
     endRecChar_ = settings_.EndRecChar;
     sepRecChar_ = settings_.SepRecChar;
@@ -75,11 +77,23 @@ MeterDriver::MeterDriver(const MeterModel &model, MeterDriverOptions options)
     OpenCommDelay = settings_.OpenCommDelay;
 }
 
-MeterDriver::~MeterDriver() { options_.Port->Close(); }
+MeterDriver::~MeterDriver()
+{
+    options_.Port->Close();
+}
 
-void MeterDriver::GetMeterData() { RunOperation(model_.DataCommand, 0); }
-void MeterDriver::ClearMeterData() { RunOperation(model_.ClearCommand, 1); }
-void MeterDriver::ShutdownMeter() { RunOperation(model_.ShutdownCommand, 2); }
+void MeterDriver::GetMeterData()
+{
+    RunOperation(model_.DataCommand, 0);
+}
+void MeterDriver::ClearMeterData()
+{
+    RunOperation(model_.ClearCommand, 1);
+}
+void MeterDriver::ShutdownMeter()
+{
+    RunOperation(model_.ShutdownCommand, 2);
+}
 
 // Whatever goes wrong inside, the operation ends with its done message so that its caller is
 // never left waiting for one.
@@ -149,8 +163,9 @@ MeterDriver::PortResult MeterDriver::ScanPort(int32_t port, const std::string &c
     if (!OpenPort(port)) {
         Log(logword::Failure);
         if (options_.Port->OpenDenied()) {
-            Log("COMM" + comm + ": permission denied; the user must be a member of the group that owns the port "
-                                "(usually \"dialout\")");
+            Log("COMM" + comm +
+                ": permission denied; the user must be a member of the group that owns the port "
+                "(usually \"dialout\")");
             deniedPorts_.push_back(port);
         }
         return PortResult::NoMeter;
@@ -213,7 +228,10 @@ void MeterDriver::SendCommand(const std::string &cmd)
     }
 }
 
-int MeterDriver::ReceiveFd() const { return options_.Port->Fd(); }
+int MeterDriver::ReceiveFd() const
+{
+    return options_.Port->Fd();
+}
 
 // The port's receive event: every byte goes through the receiver, which completes lines,
 // counts record separators and reports read progress.
@@ -225,8 +243,7 @@ WaitSubject::ReceiveResult MeterDriver::ReceiveNow()
     if (!bytes.empty())
         DataArrived = true;
     if (fed == MeterReceiver::FeedResult::Overflow) {
-        Log("Reply line longer than " + dstr::IntToStr(MeterReceiver::kMaxLineBytes) +
-            " bytes dropped");
+        Log("Reply line longer than " + dstr::IntToStr(MeterReceiver::kMaxLineBytes) + " bytes dropped");
         return ReceiveResult::Overflow;
     }
     return status == MeterPort::ReadStatus::Dead ? ReceiveResult::Dead : ReceiveResult::Ok;

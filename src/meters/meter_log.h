@@ -9,14 +9,14 @@ namespace vmk {
 
 // The log's words, as the GBK bytes that the log files have always held.
 namespace logword {
-inline constexpr char Success[] = "\xB3\xC9\xB9\xA6";                         // 成功
-inline constexpr char Failure[] = "\xCA\xA7\xB0\xDC";                         // 失败
-inline constexpr char Send[] = "\xB7\xA2\xCB\xCD";                            // 发送
-inline constexpr char Timeout[] = "\xB3\xAC\xCA\xB1";                         // 超时
+inline constexpr char Success[] = "\xB3\xC9\xB9\xA6";                        // 成功
+inline constexpr char Failure[] = "\xCA\xA7\xB0\xDC";                        // 失败
+inline constexpr char Send[] = "\xB7\xA2\xCB\xCD";                           // 发送
+inline constexpr char Timeout[] = "\xB3\xAC\xCA\xB1";                        // 超时
 inline constexpr char ReceiveTimeout[] = "\xBD\xD3\xCA\xD5\xB3\xAC\xCA\xB1"; // 接收超时
 inline constexpr char AcceptTimeout[] = "\xBD\xD3\xCA\xDC\xB3\xAC\xCA\xB1";  // 接受超时
-inline constexpr char Handling[] = "\xB4\xA6\xC0\xED:";                       // 处理:
-inline constexpr char Illegal[] = "\xB7\xC7\xB7\xA8:";                        // 非法:
+inline constexpr char Handling[] = "\xB4\xA6\xC0\xED:";                      // 处理:
+inline constexpr char Illegal[] = "\xB7\xC7\xB7\xA8:";                       // 非法:
 } // namespace logword
 
 class Tlog {

@@ -14,13 +14,13 @@ enum class RecordFormat { A, B };
 inline constexpr char ReadTypeCommand[] = "&Dx";
 
 struct MeterModel {
-    const char *ClassName;      // the driver class
-    const char *ModelName;      // the model name the class is named after
-    const char *FileBaseName;   // settings "Dll PlugIn/<base>.ini", log "<base>.log"
-    const char *VersionText;    // second line written to the log at creation
+    const char *ClassName;    // the driver class
+    const char *ModelName;    // the model name the class is named after
+    const char *FileBaseName; // settings "Dll PlugIn/<base>.ini", log "<base>.log"
+    const char *VersionText;  // second line written to the log at creation
     MeterFamily Family;
     const char *IdentifyCommand;
-    const char *DataCommand;    // its three characters also begin the data reply header
+    const char *DataCommand; // its three characters also begin the data reply header
     const char *ClearCommand;
     const char *ShutdownCommand;
     const char *ReadClockCommand;
@@ -28,15 +28,27 @@ struct MeterModel {
     const char *RangeCommand;   // "" when the model has no range query
     const char *WaitKey;        // "WAITTIMEOUT", or "WAITTIMEOUT " with a blank
     bool ReadsOpenCommDelay;
-    bool LogsStepLines;         // writes ">>" and "处理:" lines
+    bool LogsStepLines; // writes ">>" and "处理:" lines
     const char *ReplyTimeoutWord;
     RecordFormat Records;
-    bool KetoneFilter;          // drops readings flagged 4096 in field 4 and counts the rest
+    bool KetoneFilter; // drops readings flagged 4096 in field 4 and counts the rest
 };
 
 // Rows of the table, in the order of the main window's driver objects.
 enum class MeterModelId {
-    VTQ, VMK, Xevo, Lumo, Orvane, Zarnik, Solix, ZarnikKin, Dunel, LumoKin, Sibra, Ruvo, Dravo,
+    VTQ,
+    VMK,
+    Xevo,
+    Lumo,
+    Orvane,
+    Zarnik,
+    Solix,
+    ZarnikKin,
+    Dunel,
+    LumoKin,
+    Sibra,
+    Ruvo,
+    Dravo,
     VTQII
 };
 inline constexpr int kMeterModelCount = 14;

@@ -10,7 +10,10 @@ namespace {
 constexpr char kSection[] = "METER";
 
 // Key names match whatever blanks surround them, in the file or in the name asked for.
-std::string KeyOf(const char *asked) { return dstr::Trim(asked); }
+std::string KeyOf(const char *asked)
+{
+    return dstr::Trim(asked);
+}
 
 std::string ReadText(const IniFile &ini, const char *key, const std::string &def)
 {

@@ -23,8 +23,7 @@ int PollMeterWait::Wait(WaitSubject &subject, int timeoutMs, bool *flag)
         }
         if (subject.TakeLineEvent())
             return WAIT_OBJECT_0;
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return WAIT_TIMEOUT;
         const int fd = watching ? subject.ReceiveFd() : -1;
@@ -39,9 +38,13 @@ int PollMeterWait::Wait(WaitSubject &subject, int timeoutMs, bool *flag)
         if (ready <= 0)
             continue;
         switch (subject.ReceiveNow()) {
-        case WaitSubject::ReceiveResult::Ok: break;
-        case WaitSubject::ReceiveResult::Dead: watching = false; break;
-        case WaitSubject::ReceiveResult::Overflow: return WAIT_TIMEOUT;
+        case WaitSubject::ReceiveResult::Ok:
+            break;
+        case WaitSubject::ReceiveResult::Dead:
+            watching = false;
+            break;
+        case WaitSubject::ReceiveResult::Overflow:
+            return WAIT_TIMEOUT;
         }
         // Bytes handled after the time ran out end the wait as a time-out; a line among them
         // leaves the line event set for the next wait.

@@ -21,9 +21,9 @@ public:
     // Descriptor that becomes readable when the meter sends; -1 when there is none.
     virtual int ReceiveFd() const = 0;
     enum class ReceiveResult {
-        Ok,       // bytes (possibly none) handled
-        Dead,     // the port delivers nothing more: stop watching it
-        Overflow  // a reply line grew past its limit: the wait ends as a time-out
+        Ok,      // bytes (possibly none) handled
+        Dead,    // the port delivers nothing more: stop watching it
+        Overflow // a reply line grew past its limit: the wait ends as a time-out
     };
     // The receive event: reads and handles whatever the port holds now.
     virtual ReceiveResult ReceiveNow() = 0;

@@ -22,16 +22,14 @@ std::string YearText(const std::string &twoDigits)
 
 std::string LineA(const std::vector<std::string> &f, const std::string &seconds)
 {
-    return YearText(f[2]) + "-" + f[0] + "-" + f[1] + " " + f[3] + ":" + f[4] + ":" + seconds +
-           " " + f[5] + " " + f[6];
+    return YearText(f[2]) + "-" + f[0] + "-" + f[1] + " " + f[3] + ":" + f[4] + ":" + seconds + " " + f[5] + " " + f[6];
 }
 
 std::string LineB(const std::vector<std::string> &f, const std::string &seconds)
 {
     const std::string &stamp = f[0];
-    return YearText(dstr::Copy(stamp, 5, 2)) + "-" + dstr::Copy(stamp, 1, 2) + "-" +
-           dstr::Copy(stamp, 3, 2) + " " + dstr::Copy(stamp, 7, 2) + ":" +
-           dstr::Copy(stamp, 9, 2) + ":" + seconds + " " + f[1] + " " + f[2];
+    return YearText(dstr::Copy(stamp, 5, 2)) + "-" + dstr::Copy(stamp, 1, 2) + "-" + dstr::Copy(stamp, 3, 2) + " " +
+           dstr::Copy(stamp, 7, 2) + ":" + dstr::Copy(stamp, 9, 2) + ":" + seconds + " " + f[1] + " " + f[2];
 }
 
 constexpr size_t kFieldsA = 7;
@@ -51,8 +49,7 @@ void ConvertRecords(std::vector<std::string> &lines, RecordFormat format, const 
     }
 }
 
-void ConvertRecordsKetone(std::vector<std::string> &lines, const std::string &seconds,
-                          int32_t &announced)
+void ConvertRecordsKetone(std::vector<std::string> &lines, const std::string &seconds, int32_t &announced)
 {
     int32_t kept = 0;
     for (std::string &line : lines) {

@@ -34,12 +34,11 @@ void ConvertRecords(std::vector<std::string> &lines, RecordFormat format, const 
 // Format B that also drops ketone readings (to empty lines) and counts the readings kept. After
 // every line, also one that fails, announced is set to the count kept so far; with no lines it
 // keeps its value.
-void ConvertRecordsKetone(std::vector<std::string> &lines, const std::string &seconds,
-                          int32_t &announced);
+void ConvertRecordsKetone(std::vector<std::string> &lines, const std::string &seconds, int32_t &announced);
 
 struct RecordText {
-    std::string Text;       // each line followed by CR LF
-    int DroppedLines = 0;   // lines that did not fit whole
+    std::string Text;     // each line followed by CR LF
+    int DroppedLines = 0; // lines that did not fit whole
 };
 // The lines joined for a block item's Records field, cut after the last whole line that fits in
 // capacity bytes so that no line is ever stored in part.

@@ -75,8 +75,7 @@ bool IsPrefixFolder(const std::string &mount, const std::string &path)
 {
     if (mount == "/")
         return true;
-    return path.compare(0, mount.size(), mount) == 0 &&
-           (path.size() == mount.size() || path[mount.size()] == '/');
+    return path.compare(0, mount.size(), mount) == 0 && (path.size() == mount.size() || path[mount.size()] == '/');
 }
 
 std::string MountPointFromMountInfo(const std::string &resolved)
@@ -99,13 +98,13 @@ std::string MountPointFromMountInfo(const std::string &resolved)
 std::string MountPointByDevice(const std::string &resolved)
 {
     std::string cur = resolved;
-    struct stat st{};
+    struct stat st {};
     if (stat(cur.c_str(), &st) != 0)
         return "/";
     while (cur != "/") {
         const size_t slash = cur.find_last_of('/');
         const std::string parent = slash == 0 ? std::string("/") : cur.substr(0, slash);
-        struct stat pst{};
+        struct stat pst {};
         if (stat(parent.c_str(), &pst) != 0 || pst.st_dev != st.st_dev)
             break;
         cur = parent;
@@ -173,7 +172,7 @@ std::string ComPortPath(int portNumber)
     if (portNumber <= 0)
         return {};
     const std::string link = PortsFolder() + "/COM" + std::to_string(portNumber);
-    struct stat st{};
+    struct stat st {};
     if (EnvValue("VMK_PORTS_DIR").empty() && lstat(link.c_str(), &st) != 0)
         return "/dev/ttyS" + std::to_string(portNumber - 1);
     return link;

@@ -6,9 +6,15 @@ namespace vmk::dstr {
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 int HexDigit(char c)
 {
@@ -30,8 +36,7 @@ std::string Copy(const std::string &s, int index, int count)
     if (count <= 0 || index > len)
         return {};
     const int64_t available = len - (index - 1);
-    return s.substr(static_cast<size_t>(index - 1),
-                    static_cast<size_t>(count < available ? count : available));
+    return s.substr(static_cast<size_t>(index - 1), static_cast<size_t>(count < available ? count : available));
 }
 
 int Pos(const std::string &sub, const std::string &s)
@@ -56,7 +61,10 @@ void Delete(std::string &s, int index, int count)
     s.erase(static_cast<size_t>(index - 1), static_cast<size_t>(count));
 }
 
-std::string Trim(const std::string &s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(const std::string &s)
+{
+    return TrimLeft(TrimRight(s));
+}
 
 std::string TrimLeft(const std::string &s)
 {
@@ -136,6 +144,9 @@ int32_t StrToIntDef(const std::string &s, int32_t def)
     return value ? *value : def;
 }
 
-std::string IntToStr(int64_t value) { return std::to_string(value); }
+std::string IntToStr(int64_t value)
+{
+    return std::to_string(value);
+}
 
 } // namespace vmk::dstr

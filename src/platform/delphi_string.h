@@ -20,7 +20,7 @@ void Delete(std::string &s, int index, int count);
 std::string Trim(const std::string &s);
 std::string TrimLeft(const std::string &s);
 std::string TrimRight(const std::string &s);
-std::string UpperCase(const std::string &s); // ASCII letters only
+std::string UpperCase(const std::string &s);               // ASCII letters only
 bool SameText(const std::string &a, const std::string &b); // ASCII case-insensitive
 // Strict integer parse: optional sign, decimal digits or "$"/"0x" hexadecimal, no blanks or
 // other bytes, and the value must fit 32 bits.

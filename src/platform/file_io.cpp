@@ -24,9 +24,8 @@ bool WriteAll(int fd, const void *data, size_t size)
 
 bool IsGroupSharedFolder(const std::string &folder)
 {
-    struct stat st{};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) &&
-           (st.st_mode & S_IWGRP);
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) && (st.st_mode & S_IWGRP);
 }
 
 mode_t NewFileModeIn(const std::string &folder)
@@ -80,7 +79,7 @@ int OpenCreatingWithFolderMode(const std::string &path, int flags)
 
 bool MakeFolders(const std::string &path)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return true;
@@ -100,7 +99,7 @@ bool MakePrivateFolder(const std::string &path)
 {
     if (!MakeFolders(path))
         return false;
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return false;
     if (st.st_uid != ::geteuid() || IsGroupSharedFolder(path) || (st.st_mode & 077) == 0)

@@ -106,8 +106,7 @@ std::optional<std::pair<std::string, std::string>> EntryOf(const std::string &co
 
 std::string Unquote(const std::string &value)
 {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     return value;
 }
@@ -166,7 +165,10 @@ std::string Serialise(const ParsedFile &file)
 
 // A user outside the old group cannot keep it; the folder's group then stands, and a shared
 // folder gives its own group anyway.
-bool GiveGroup(int fd, gid_t group) { return ::fchown(fd, static_cast<uid_t>(-1), group) == 0; }
+bool GiveGroup(int fd, gid_t group)
+{
+    return ::fchown(fd, static_cast<uid_t>(-1), group) == 0;
+}
 
 // Replaces the file as a whole so that a failed write (full disk) leaves the old one in place.
 bool ReplaceFile(const std::string &path, const std::string &data)
@@ -201,8 +203,7 @@ bool ReplaceFile(const std::string &path, const std::string &data)
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
-std::string IniFile::ReadString(const std::string &section, const std::string &key,
-                                const std::string &def) const
+std::string IniFile::ReadString(const std::string &section, const std::string &key, const std::string &def) const
 {
     const auto file = Load(path_);
     if (!file)
@@ -237,8 +238,7 @@ bool IniFile::ValueExists(const std::string &section, const std::string &key) co
     return file && Find(*file, section, key).keyLine.has_value();
 }
 
-bool IniFile::WriteString(const std::string &section, const std::string &key,
-                          const std::string &value)
+bool IniFile::WriteString(const std::string &section, const std::string &key, const std::string &value)
 {
     const std::string name = dstr::Trim(section);
     const std::string k = dstr::Trim(key);

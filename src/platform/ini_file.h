@@ -17,8 +17,7 @@ public:
 
     const std::string &FileName() const { return path_; }
 
-    std::string ReadString(const std::string &section, const std::string &key,
-                           const std::string &def) const;
+    std::string ReadString(const std::string &section, const std::string &key, const std::string &def) const;
     // The value must be a whole integer (see dstr::StrToIntStrict); anything else gives def.
     int32_t ReadInteger(const std::string &section, const std::string &key, int32_t def) const;
     // An integer value other than 0 is true; a missing or non-integer value gives def.

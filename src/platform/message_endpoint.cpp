@@ -61,8 +61,7 @@ int OpenBoundSocket(const std::string &name)
 bool SentByThisUser(msghdr &msg)
 {
     for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS &&
-            c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
             ucred cred{};
             std::memcpy(&cred, CMSG_DATA(c), sizeof cred);
             return cred.uid == getuid();
@@ -92,8 +91,7 @@ std::optional<WinMessage> ReceiveAcceptable(int fd)
                 continue;
             return std::nullopt;
         }
-        if (n != static_cast<ssize_t>(kMessageDatagramSize) || (msg.msg_flags & MSG_CTRUNC) ||
-            !SentByThisUser(msg))
+        if (n != static_cast<ssize_t>(kMessageDatagramSize) || (msg.msg_flags & MSG_CTRUNC) || !SentByThisUser(msg))
             continue;
         return DecodeMessage(buf, static_cast<size_t>(n));
     }
@@ -150,9 +148,15 @@ uint32_t AllocateWindowHandle()
     return handle;
 }
 
-std::string WindowEndpointName(uint32_t handle) { return UserPrefix() + "wnd." + std::to_string(handle); }
+std::string WindowEndpointName(uint32_t handle)
+{
+    return UserPrefix() + "wnd." + std::to_string(handle);
+}
 
-std::string ClassEndpointName(const std::string &className) { return UserPrefix() + "cls." + className; }
+std::string ClassEndpointName(const std::string &className)
+{
+    return UserPrefix() + "cls." + className;
+}
 
 namespace {
 
@@ -172,7 +176,10 @@ bool EndpointBound(const std::string &name)
 
 } // namespace
 
-bool WindowEndpointAlive(uint32_t handle) { return handle != 0 && EndpointBound(WindowEndpointName(handle)); }
+bool WindowEndpointAlive(uint32_t handle)
+{
+    return handle != 0 && EndpointBound(WindowEndpointName(handle));
+}
 
 bool ClassEndpointAlive(const std::string &className)
 {

@@ -40,7 +40,10 @@ struct Outgoing {
 };
 
 // Progress reports only say how far something got: a newer one makes the older one worthless.
-bool IsProgress(uint32_t msg) { return msg == WM_METER_READ_PROGRESS || msg == WM_METER_PORT_PROGRESS; }
+bool IsProgress(uint32_t msg)
+{
+    return msg == WM_METER_READ_PROGRESS || msg == WM_METER_PORT_PROGRESS;
+}
 
 std::atomic<bool> postingClosed{false};
 
@@ -55,8 +58,7 @@ void SendOnce(const std::string &destination, const Datagram &bytes)
             close(fd);
         return;
     }
-    sendto(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
-           reinterpret_cast<const sockaddr *>(&addr), len);
+    sendto(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr *>(&addr), len);
     close(fd);
 }
 
@@ -221,8 +223,8 @@ private:
     bool stopped_ = false;
     std::thread *thread_ = nullptr;
     int wakeFd_ = -1;
-    int socket_ = -1;          // used by the sender thread only
-    std::string connectedTo_;  // used by the sender thread only
+    int socket_ = -1;         // used by the sender thread only
+    std::string connectedTo_; // used by the sender thread only
 };
 
 struct LocalWindows {
@@ -246,7 +248,10 @@ LocalWindows *&LocalsSlot()
 }
 
 // nullptr once ExitFlush has run.
-LocalWindows *Locals() { return LocalsSlot(); }
+LocalWindows *Locals()
+{
+    return LocalsSlot();
+}
 
 void LockBeforeFork()
 {

@@ -34,7 +34,10 @@ bool SetLine(int fd)
 
 } // namespace
 
-SerialPort::~SerialPort() { Close(); }
+SerialPort::~SerialPort()
+{
+    Close();
+}
 
 bool SerialPort::Open(int portNumber)
 {

@@ -39,7 +39,7 @@ int LockRetryingOnSignal(int fd, int operation)
 
 bool LockedObjectIsLinked(int fd)
 {
-    struct stat st{};
+    struct stat st {};
     return fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
@@ -92,7 +92,7 @@ Attempt CreateBlock(const std::string &name, size_t blockSize)
 
 Attempt OpenExistingBlock(int fd, const std::string &name, size_t blockSize)
 {
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || st.st_uid != getuid()) {
         close(fd);
         return Attempt::Refused;
@@ -211,6 +211,9 @@ void CloseShareData()
     mappedSize = 0;
 }
 
-size_t ShareDataSize() { return mappedSize; }
+size_t ShareDataSize()
+{
+    return mappedSize;
+}
 
 } // namespace vmk

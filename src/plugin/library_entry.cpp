@@ -9,7 +9,10 @@
 
 namespace {
 
-void LibraryUnload() { vmk::LibraryProc(vmk::DLL_PROCESS_DETACH); }
+void LibraryUnload()
+{
+    vmk::LibraryProc(vmk::DLL_PROCESS_DETACH);
+}
 
 __attribute__((constructor)) void LibraryLoad()
 {

@@ -5,8 +5,8 @@
 
 #include "platform/message_endpoint.h"
 #include "platform/share_block.h"
-#include "plugin/meter.h"
 #include "plugin/library_lifecycle.h"
+#include "plugin/meter.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -21,8 +21,7 @@ using vmk::Meter;
 using vmk::TMeter;
 
 static_assert(sizeof(::TMeterShareData) == sizeof(vmk::TMeterShareData));
-static_assert(offsetof(::TMeterShareData, MeterItems) ==
-              offsetof(vmk::TMeterShareData, MeterItems));
+static_assert(offsetof(::TMeterShareData, MeterItems) == offsetof(vmk::TMeterShareData, MeterItems));
 static_assert(offsetof(::TMeterDataItem, CRCCheck) == offsetof(vmk::TMeterDataItem, CRCCheck));
 static_assert(offsetof(::TMeterDataItem, MeterID) == offsetof(vmk::TMeterDataItem, MeterID));
 static_assert(offsetof(::TMeterDataItem, FieldNames) == offsetof(vmk::TMeterDataItem, FieldNames));
@@ -85,9 +84,15 @@ VMK_EXPORT void ShutdownMeter(TMeterShareData **block, uint32_t wnd)
     RunBlockOperation(block, wnd, &TMeter::ShutdownMeter, 2);
 }
 
-VMK_EXPORT void GetMeterTime(char *buf) { RunTextOperation(buf, &TMeter::GetMeterTime); }
+VMK_EXPORT void GetMeterTime(char *buf)
+{
+    RunTextOperation(buf, &TMeter::GetMeterTime);
+}
 
-VMK_EXPORT void GetMeterType(char *buf) { RunTextOperation(buf, &TMeter::GetMeterType); }
+VMK_EXPORT void GetMeterType(char *buf)
+{
+    RunTextOperation(buf, &TMeter::GetMeterType);
+}
 
 VMK_EXPORT void SetMeterTime(const char *text)
 {

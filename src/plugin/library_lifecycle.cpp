@@ -3,8 +3,8 @@
 #include "meters/meter_log.h"
 #include "platform/app_paths.h"
 #include "platform/share_block.h"
-#include "plugin/meter.h"
 #include "plugin/library_model.h"
+#include "plugin/meter.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,8 +24,7 @@ void LogAttachFailure(const std::string &reason) noexcept
         const std::string perUser = paths::PerUserDataFolder();
         if (perUser.empty())
             return;
-        Tlog(perUser + "VorlenDMS/" + LibraryModel().FileBaseName + ".log")
-            .WriteLine("Library not started: " + reason);
+        Tlog(perUser + "VorlenDMS/" + LibraryModel().FileBaseName + ".log").WriteLine("Library not started: " + reason);
     } catch (...) {
     }
 }
@@ -66,9 +65,14 @@ void LibraryDetach() noexcept
 void LibraryProc(int reason) noexcept
 {
     switch (reason) {
-    case DLL_PROCESS_ATTACH: LibraryAttach(); break;
-    case DLL_PROCESS_DETACH: LibraryDetach(); break;
-    default: break;
+    case DLL_PROCESS_ATTACH:
+        LibraryAttach();
+        break;
+    case DLL_PROCESS_DETACH:
+        LibraryDetach();
+        break;
+    default:
+        break;
     }
 }
 

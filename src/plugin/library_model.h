@@ -11,6 +11,9 @@
 
 namespace vmk {
 
-inline const MeterModel &LibraryModel() { return ModelOf(MeterModelId::VMK_LIBRARY_MODEL); }
+inline const MeterModel &LibraryModel()
+{
+    return ModelOf(MeterModelId::VMK_LIBRARY_MODEL);
+}
 
 } // namespace vmk

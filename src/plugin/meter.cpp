@@ -36,8 +36,7 @@ void TMeter::SetMeterTime(const std::string &Text)
 {
     if (Text.size() > kMaxClockText) {
         Tlog(LogFileName())
-            .WriteLine("SetMeterTime refused: text of " +
-                       dstr::IntToStr(static_cast<int64_t>(Text.size())) + " bytes");
+            .WriteLine("SetMeterTime refused: text of " + dstr::IntToStr(static_cast<int64_t>(Text.size())) + " bytes");
         return;
     }
     if (std::any_of(Text.begin(), Text.end(), IsControl)) {

@@ -55,7 +55,7 @@ enum {
     METER_ERROR_NO_IDENTIFY_REPLY = 2, /* no reply to the identify command on that port */
     METER_ERROR_REPLY_TIMEOUT = 3,     /* the reply to the command did not end in time */
     METER_ERROR_SEND_FAILED = 100,
-    METER_ERROR_REPLY_FAILED = 101     /* the reply could not be handled, e.g. a bad record */
+    METER_ERROR_REPLY_FAILED = 101 /* the reply could not be handled, e.g. a bad record */
 };
 
 /* Size of the buffer that GetMeterTime and GetMeterType fill: at most 255 bytes and a NUL. */
@@ -68,22 +68,22 @@ enum {
 #pragma pack(push, 1)
 typedef struct TMeterDataItem {
     int32_t Reserved1;
-    int32_t TotalRecords;      /* records announced by the meter */
-    int32_t ReceivedRecords;   /* records received */
-    int32_t FieldCount;        /* 4 */
+    int32_t TotalRecords;    /* records announced by the meter */
+    int32_t ReceivedRecords; /* records received */
+    int32_t FieldCount;      /* 4 */
     uint8_t Reserved2[8];
-    char EndRecChar;           /* line end of the replies, normally CR */
-    char SepRecChar;           /* record separator, normally RS (0x1E) */
-    char CRCCheck[32];         /* the meter's check digits, CR, the check value computed here */
+    char EndRecChar;   /* line end of the replies, normally CR */
+    char SepRecChar;   /* record separator, normally RS (0x1E) */
+    char CRCCheck[32]; /* the meter's check digits, CR, the check value computed here */
     char MeterID[32];
-    char FieldNames[512];      /* "FDate,FTime,fOrdinalValue,FValueType" */
-    char Records[49152];       /* "YYYY-M-D h:m:01 value type" lines, each ended by CR LF */
+    char FieldNames[512]; /* "FDate,FTime,fOrdinalValue,FValueType" */
+    char Records[49152];  /* "YYYY-M-D h:m:01 value type" lines, each ended by CR LF */
     uint8_t Reserved3[6];
 } TMeterDataItem;
 
 typedef struct TMeterShareData {
-    uint32_t AppHandle;        /* window handle of a running desktop program, else 0 */
-    int32_t MeterCount;        /* meters read by the last download */
+    uint32_t AppHandle; /* window handle of a running desktop program, else 0 */
+    int32_t MeterCount; /* meters read by the last download */
     TMeterDataItem MeterItems[4];
 } TMeterShareData;
 #pragma pack(pop)

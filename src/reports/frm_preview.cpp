@@ -111,15 +111,15 @@ void TFrmPreview::BuildToolBar()
     const QStyle *s = style();
     btnPrint = AddButton("btnPrint", "Print", ThemeIcon("document-print", QStyle::SP_DialogSaveButton, s),
                          &TFrmPreview::btnPrintClick);
-    btnSetup = AddButton("btnSetup", "Page Setup",
-                         ThemeIcon("document-page-setup", QStyle::SP_FileDialogDetailedView, s),
-                         &TFrmPreview::btnSetupClick);
+    btnSetup =
+        AddButton("btnSetup", "Page Setup", ThemeIcon("document-page-setup", QStyle::SP_FileDialogDetailedView, s),
+                  &TFrmPreview::btnSetupClick);
     btnFirst = AddButton("btnFirst", "First Page", ThemeIcon("go-first", QStyle::SP_MediaSkipBackward, s),
                          &TFrmPreview::btnFirstClick);
     btnPrior = AddButton("btnPrior", "Prior Page", ThemeIcon("go-previous", QStyle::SP_ArrowLeft, s),
                          &TFrmPreview::btnPriorClick);
-    btnNext = AddButton("btnNext", "Next Page", ThemeIcon("go-next", QStyle::SP_ArrowRight, s),
-                        &TFrmPreview::btnNextClick);
+    btnNext =
+        AddButton("btnNext", "Next Page", ThemeIcon("go-next", QStyle::SP_ArrowRight, s), &TFrmPreview::btnNextClick);
     btnLast = AddButton("btnLast", "Last Page", ThemeIcon("go-last", QStyle::SP_MediaSkipForward, s),
                         &TFrmPreview::btnLastClick);
     btnClose = AddButton("btnClose", "Close Window", ThemeIcon("window-close", QStyle::SP_DialogCloseButton, s),
@@ -162,9 +162,15 @@ void TFrmPreview::QRPreviewPageAvailable(int pageNumber)
     UpdatePageInfo();
 }
 
-void TFrmPreview::QRPreviewProgressUpdate(int progress) { ProgBar->setValue(progress); }
+void TFrmPreview::QRPreviewProgressUpdate(int progress)
+{
+    ProgBar->setValue(progress);
+}
 
-double TFrmPreview::PixelsPerMm() const { return logicalDpiX() / 25.4 * zoom_ / 100.0; }
+double TFrmPreview::PixelsPerMm() const
+{
+    return logicalDpiX() / 25.4 * zoom_ / 100.0;
+}
 
 void TFrmPreview::RenderPage()
 {
@@ -176,7 +182,10 @@ void TFrmPreview::RenderPage()
     pageView_->adjustSize();
 }
 
-QImage TFrmPreview::PageImage() const { return pageView_->pixmap().toImage(); }
+QImage TFrmPreview::PageImage() const
+{
+    return pageView_->pixmap().toImage();
+}
 
 void TFrmPreview::ShowPage(int page)
 {
@@ -241,9 +250,15 @@ void TFrmPreview::btnPrintClick()
     emit Printed(ok);
 }
 
-void TFrmPreview::btnSetupClick() { Printing().PageSetupDialog(*printer_, this); }
+void TFrmPreview::btnSetupClick()
+{
+    Printing().PageSetupDialog(*printer_, this);
+}
 
-void TFrmPreview::btnFirstClick() { ShowPage(1); }
+void TFrmPreview::btnFirstClick()
+{
+    ShowPage(1);
+}
 
 void TFrmPreview::btnPriorClick()
 {
@@ -257,9 +272,15 @@ void TFrmPreview::btnNextClick()
         ShowPage(currentPage_ + 1);
 }
 
-void TFrmPreview::btnLastClick() { ShowPage(std::max(FLastPage, 1)); }
+void TFrmPreview::btnLastClick()
+{
+    ShowPage(std::max(FLastPage, 1));
+}
 
-void TFrmPreview::btnCloseClick() { close(); }
+void TFrmPreview::btnCloseClick()
+{
+    close();
+}
 
 void TFrmPreview::closeEvent(QCloseEvent *event)
 {

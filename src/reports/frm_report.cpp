@@ -104,8 +104,14 @@ bool TFrmReport::RunReport(const QString &reportName, ReportKind report, ReportI
     return true;
 }
 
-TFrmPreview *TFrmReport::Preview(ReportKind report) const { return previews_[size_t(Index(report))]; }
+TFrmPreview *TFrmReport::Preview(ReportKind report) const
+{
+    return previews_[size_t(Index(report))];
+}
 
-QPrinter &TFrmReport::Printer(ReportKind report) { return *printers_[size_t(Index(report))]; }
+QPrinter &TFrmReport::Printer(ReportKind report)
+{
+    return *printers_[size_t(Index(report))];
+}
 
 } // namespace vmk

@@ -33,7 +33,10 @@ std::unique_ptr<PrintServices> &Current()
 
 } // namespace
 
-PrintServices &Printing() { return *Current(); }
+PrintServices &Printing()
+{
+    return *Current();
+}
 
 std::unique_ptr<PrintServices> SetPrintServices(std::unique_ptr<PrintServices> services)
 {

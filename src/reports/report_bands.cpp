@@ -7,7 +7,6 @@
 #include "reports/report_header.h"
 #include "reports/report_painter.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -17,7 +16,7 @@ namespace vmk {
 namespace {
 
 constexpr double kLineMm = 4.5;
-constexpr double kPicturePixelsPerMm = 4.0; // the chart is drawn as on a screen of about 100 dpi
+constexpr double kPicturePixelsPerMm = 4.0;  // the chart is drawn as on a screen of about 100 dpi
 constexpr double kPictureOversampling = 3.0; // and kept at about 300 dpi for the paper
 constexpr ReportFont kBandFont{8.5, false};
 constexpr ReportFont kHeadingFont{8, true};
@@ -29,9 +28,15 @@ ReportItem Text(const QString &name, const QString &text, const QRectF &rect, Re
     return TextItem(name, text, rect, font, flags);
 }
 
-QString DateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString DateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
-QString Numbered(const char *name, int number) { return QLatin1String(name) + QString::number(number); }
+QString Numbered(const char *name, int number)
+{
+    return QLatin1String(name) + QString::number(number);
+}
 
 // Summary columns: the row headings, then the seven slots and the total.
 constexpr double kSummaryHeadingMm = 22.0;
@@ -44,8 +49,7 @@ QString SummaryText(const LogBookStatsTable &stats, int row, int column, bool wh
     case 1:
         return ReportNumberText("%.0f", stats[0][k]);
     case 2:
-        return stats[1][k] > 0 ? ReportNumberText(wholeNumbers ? "%.0f" : "%.1f", stats[1][k])
-                               : QStringLiteral("- -");
+        return stats[1][k] > 0 ? ReportNumberText(wholeNumbers ? "%.0f" : "%.1f", stats[1][k]) : QStringLiteral("- -");
     default:
         return stats[3][k] > 0 ? ReportNumberText("%.1f", stats[3][k]) + QLatin1Char('%') : QStringLiteral("- -");
     }
@@ -75,10 +79,10 @@ ReportBand DataListBand(const DataListRow &row)
 {
     ReportBand band;
     band.name = QStringLiteral("QR_Detail_DataList");
-    const QString texts[7] = {DateText(row.date), row.time, GetLangStr(row.slot), row.value,
-                              GetLangStr(row.type), GetLangStr(row.status), row.comment};
-    const char *names[7] = {"qlf_date1", "qlf_time1", "qlf_slot1", "qlf_value1", "qlf_type1", "qlf_status1",
-                            "qlf_comments1"};
+    const QString texts[7] = {DateText(row.date),     row.time,   GetLangStr(row.slot), row.value, GetLangStr(row.type),
+                              GetLangStr(row.status), row.comment};
+    const char *names[7] = {"qlf_date1", "qlf_time1",   "qlf_slot1",    "qlf_value1",
+                            "qlf_type1", "qlf_status1", "qlf_comments1"};
     double height = kLineMm;
     for (int i = 0; i < 7; ++i) {
         const ColumnSpan &span = kDataListColumns[i];

@@ -41,7 +41,7 @@ ReportItem RuleItem(double y, double width, double penWidth = 0.2);
 
 struct ReportBand {
     QString name;
-    double height = 0; // millimetres
+    double height = 0;       // millimetres
     QList<ReportItem> items; // places relative to the band's top left corner
 };
 

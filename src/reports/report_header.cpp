@@ -31,7 +31,10 @@ ReportItem Caption(const QString &name, const char *text, double x, double y)
     return Text(name, shown, QRectF(x, y, TextWidthMm(shown, kCaptionFont) + 0.5, kLineMm), kCaptionFont);
 }
 
-QString Numbered(const char *name, int number) { return QLatin1String(name) + QString::number(number); }
+QString Numbered(const char *name, int number)
+{
+    return QLatin1String(name) + QString::number(number);
+}
 
 void AddHeaderBlock(QList<ReportItem> &items, int n, const ReportHeader &h)
 {
@@ -68,8 +71,7 @@ void AddTargetLine(QList<ReportItem> &items, int n, const ReportHeader &h, const
     }
 }
 
-void AddColumnTitles(QList<ReportItem> &items, int n, const QStringList &titles, const ColumnSpan *spans,
-                     double height)
+void AddColumnTitles(QList<ReportItem> &items, int n, const QStringList &titles, const ColumnSpan *spans, double height)
 {
     const double y = 38;
     items << RuleItem(y - 1, kBodyWidthMm);
@@ -120,15 +122,15 @@ double MaxLabelWidth(QList<ReportItem> &items, const QStringList &names)
 void ArrangeHeader(QList<ReportItem> &items, int n, double extra)
 {
     const double gap = 10 * kPixelMm;
-    const double w = MaxLabelWidth(items, {Numbered("qlbl_patient", n), Numbered("qlbl_Gender", n),
-                                           Numbered("qlbl_DateRange", n)});
+    const double w =
+        MaxLabelWidth(items, {Numbered("qlbl_patient", n), Numbered("qlbl_Gender", n), Numbered("qlbl_DateRange", n)});
     const ReportItem *patientCaption = FindItem(items, Numbered("qlbl_patient", n));
     const double x = w + (patientCaption ? patientCaption->rect.left() : 0);
     for (const char *name : {"ql_patient", "ql_gender", "ql_daterange"})
         if (ReportItem *value = FindItem(items, Numbered(name, n)))
             value->rect.moveLeft(x + gap);
-    const char *rightPairs[][2] = {{"qlbl_ReportDate", "ql_reportdate"}, {"qlbl_Unit", "ql_unit"},
-                                   {"qlbl_Provider", "ql_provider"}};
+    const char *rightPairs[][2] = {
+        {"qlbl_ReportDate", "ql_reportdate"}, {"qlbl_Unit", "ql_unit"}, {"qlbl_Provider", "ql_provider"}};
     for (const auto &pair : rightPairs) {
         const ReportItem *caption = FindItem(items, Numbered(pair[0], n));
         ReportItem *value = FindItem(items, Numbered(pair[1], n));
@@ -160,12 +162,12 @@ ReportBand BuildPageHeader(ReportKind kind, const QString &reportName, const Rep
     const int centred = Qt::AlignHCenter | Qt::AlignTop;
     switch (kind) {
     case ReportKind::DataList:
-        items << Text(QStringLiteral("qlbl_title1"), GetLangStr("Data List"), QRectF(0, 0, kBodyWidthMm, 9),
-                      kTitleFont, centred);
+        items << Text(QStringLiteral("qlbl_title1"), GetLangStr("Data List"), QRectF(0, 0, kBodyWidthMm, 9), kTitleFont,
+                      centred);
         break;
     case ReportKind::LogBook:
-        items << Text(QStringLiteral("qlbl_title2"), GetLangStr("Log Book"), QRectF(0, 0, kBodyWidthMm, 9),
-                      kTitleFont, centred);
+        items << Text(QStringLiteral("qlbl_title2"), GetLangStr("Log Book"), QRectF(0, 0, kBodyWidthMm, 9), kTitleFont,
+                      centred);
         break;
     case ReportKind::Charts:
     case ReportKind::PieChart:
@@ -177,8 +179,8 @@ ReportBand BuildPageHeader(ReportKind kind, const QString &reportName, const Rep
     switch (kind) {
     case ReportKind::DataList:
         AddTargetLine(items, n, header, QStringLiteral("QL_Hypo1"));
-        AddColumnTitles(items, n, {"Date", "Time", "Slot", "Value", "Type", "Status", "Comments"},
-                        kDataListColumns, kLineMm);
+        AddColumnTitles(items, n, {"Date", "Time", "Slot", "Value", "Type", "Status", "Comments"}, kDataListColumns,
+                        kLineMm);
         band.height = 38 + kLineMm + 2;
         break;
     case ReportKind::LogBook: {
@@ -192,8 +194,8 @@ ReportBand BuildPageHeader(ReportKind kind, const QString &reportName, const Rep
     }
     case ReportKind::Charts:
     case ReportKind::PieChart:
-        items << Text(Numbered("ql_title", n), GetLangStr(reportName), QRectF(0, 32, kBodyWidthMm, 7),
-                      kSecondTitleFont, centred);
+        items << Text(Numbered("ql_title", n), GetLangStr(reportName), QRectF(0, 32, kBodyWidthMm, 7), kSecondTitleFont,
+                      centred);
         band.height = 41;
         break;
     }
@@ -214,8 +216,8 @@ ReportBand BuildPageFooter(ReportKind kind, const QImage &logo, int page, int co
     picture.rect = QRectF(0, 1.5, 40, 10);
     picture.image = logo;
     band.items << picture;
-    const QString text = GetLangStr("Page") + QLatin1Char(' ') + QString::number(page) + QLatin1Char('/') +
-                         QString::number(count);
+    const QString text =
+        GetLangStr("Page") + QLatin1Char(' ') + QString::number(page) + QLatin1Char('/') + QString::number(count);
     band.items << Text(Numbered("QL_PageNum", n), text, QRectF(100, 4, 90, kLineMm), kValueFont,
                        Qt::AlignRight | Qt::AlignTop);
     return band;

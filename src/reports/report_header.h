@@ -14,14 +14,13 @@ struct ColumnSpan {
     double width;
 };
 // Columns of the data list: date, time, slot, value, type, status, comments.
-inline constexpr ColumnSpan kDataListColumns[7] = {{0, 22}, {22, 18}, {40, 28}, {68, 16},
+inline constexpr ColumnSpan kDataListColumns[7] = {{0, 22},  {22, 18},  {40, 28}, {68, 16},
                                                    {84, 26}, {110, 22}, {132, 58}};
 // Columns of the log book: date, the seven slots.
-inline constexpr ColumnSpan kLogBookColumns[8] = {{0, 22},   {22, 24},  {46, 24},  {70, 24},
-                                                  {94, 24},  {118, 24}, {142, 24}, {166, 24}};
-inline constexpr const char *kSlotNames[7] = {"Before Breakfast", "After Breakfast", "Before Lunch",
-                                              "After Lunch",      "Before Dinner",   "After Dinner",
-                                              "Night"};
+inline constexpr ColumnSpan kLogBookColumns[8] = {{0, 22},  {22, 24},  {46, 24},  {70, 24},
+                                                  {94, 24}, {118, 24}, {142, 24}, {166, 24}};
+inline constexpr const char *kSlotNames[7] = {"Before Breakfast", "After Breakfast", "Before Lunch", "After Lunch",
+                                              "Before Dinner",    "After Dinner",    "Night"};
 inline constexpr double kBodyWidthMm = 190.0;
 
 int ReportNumber(ReportKind kind);

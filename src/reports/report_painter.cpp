@@ -15,8 +15,7 @@ constexpr double kMmPerPoint = 25.4 / 72.0;
 
 QRectF ToUnits(const QRectF &mm)
 {
-    return QRectF(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm,
-                  mm.height() * kUnitsPerMm);
+    return QRectF(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm, mm.height() * kUnitsPerMm);
 }
 
 void PaintText(QPainter &painter, const ReportItem &item)

@@ -23,8 +23,7 @@ void PaintPageInto(QPainter &painter, const ReportPage &page, const QRectF &targ
 QImage RenderPageImage(const ReportPage &page, double pixelsPerMm);
 // Paints the pages first to last (1-based, inclusive) on the device, which the painter has begun
 // on; each page fills the device's full page.
-void PaintPages(QPainter &painter, QPagedPaintDevice &device, const ReportDocument &document, int first,
-                int last);
+void PaintPages(QPainter &painter, QPagedPaintDevice &device, const ReportDocument &document, int first, int last);
 // The whole report as an A4 PDF file; false with a reason when the file cannot be written.
 bool WriteReportPdf(const ReportDocument &document, const QString &path, QString *error = nullptr);
 

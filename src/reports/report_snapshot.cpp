@@ -76,8 +76,8 @@ std::vector<DataListRow> SnapshotDataList(const Dataset &readings, QStringList &
 {
     MissingFields(readings,
                   {QStringLiteral("fDate"), QStringLiteral("fTime"), QStringLiteral("fSlotTypeStr"),
-                   QStringLiteral("fCal_Value"), QStringLiteral("fValueTypeoldStr"),
-                   QStringLiteral("fValueStatusStr"), QStringLiteral("fComment")},
+                   QStringLiteral("fCal_Value"), QStringLiteral("fValueTypeoldStr"), QStringLiteral("fValueStatusStr"),
+                   QStringLiteral("fComment")},
                   errors);
     std::vector<DataListRow> rows;
     if (!readings.Active())
@@ -101,7 +101,7 @@ std::vector<DataListRow> SnapshotDataList(const Dataset &readings, QStringList &
 std::vector<LogBookRow> SnapshotLogBook(const Dataset &logBook, QStringList &errors)
 {
     static const char *slotNames[7] = {"Before Breakfast", "After Breakfast", "Before Lunch", "After Lunch",
-                                   "Before Dinner",    "After Dinner",    "Night"};
+                                       "Before Dinner",    "After Dinner",    "Night"};
     QStringList names{QStringLiteral("fDate")};
     for (const char *slot : slotNames)
         names << QLatin1String(slot);

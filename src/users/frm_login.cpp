@@ -47,8 +47,7 @@ ButtonFrame *NewLoginButton(QWidget *parent, const char *name, const char *capti
 
 } // namespace
 
-TfrmLogin::TfrmLogin(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login"));
@@ -252,7 +251,10 @@ void TfrmLogin::btnUserCancelClick()
     done(QDialog::Rejected);
 }
 
-void TfrmLogin::reject() { btnUserCancelClick(); }
+void TfrmLogin::reject()
+{
+    btnUserCancelClick();
+}
 
 void TfrmLogin::AutoLoginGuest()
 {

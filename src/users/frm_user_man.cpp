@@ -34,7 +34,10 @@ const QString kEditableColour = QStringLiteral("background-color: rgb(226, 242, 
 
 QString ColourStyle(uint32_t bgr)
 {
-    return QStringLiteral("background-color: rgb(%1, %2, %3);").arg(bgr & 0xff).arg((bgr >> 8) & 0xff).arg((bgr >> 16) & 0xff);
+    return QStringLiteral("background-color: rgb(%1, %2, %3);")
+        .arg(bgr & 0xff)
+        .arg((bgr >> 8) & 0xff)
+        .arg((bgr >> 16) & 0xff);
 }
 
 QFrame *NewFrame(QWidget *parent, const char *name)
@@ -133,23 +136,27 @@ void TFrmUserMan::BuildProviderPanel()
     GPProviderPanel = NewPanel(this, "GPProviderPanel", QRect());
     GPProviderInfo = NewHeader(GPProviderPanel, "GPProviderInfo", "Provider Information");
     GPProviderRect = NewFrame(GPProviderPanel, "GPProviderRect");
-    const LabelEdit labels[] = {
-        {lblFirstName, "lblFirstName", "First Name:"}, {lblLastName, "lblLastName", "Last Name:"},
-        {lblMiddleName, "lblMiddleName", "Middle Name:"}, {lblGender, "lblGender", "Gender:"},
-        {lblPhone, "lblPhone", "Phone:"},              {lblAddress, "lblAddress", "Address:"},
-        {lblCity, "lblCity", "City:"},                 {lblState, "lblState", "State:"},
-        {lblCountry, "lblCountry", "Country:"},        {lbl_pr_pass1, "lbl_pr_pass1", "Password:"},
-        {lbl_pr_pass2, "lbl_pr_pass2", "Confirm Password:"}};
+    const LabelEdit labels[] = {{lblFirstName, "lblFirstName", "First Name:"},
+                                {lblLastName, "lblLastName", "Last Name:"},
+                                {lblMiddleName, "lblMiddleName", "Middle Name:"},
+                                {lblGender, "lblGender", "Gender:"},
+                                {lblPhone, "lblPhone", "Phone:"},
+                                {lblAddress, "lblAddress", "Address:"},
+                                {lblCity, "lblCity", "City:"},
+                                {lblState, "lblState", "State:"},
+                                {lblCountry, "lblCountry", "Country:"},
+                                {lbl_pr_pass1, "lbl_pr_pass1", "Password:"},
+                                {lbl_pr_pass2, "lbl_pr_pass2", "Confirm Password:"}};
     for (const LabelEdit &l : labels)
         l.label = NewLabel(GPProviderPanel, l.labelName, l.caption);
     const struct {
         QLineEdit *&edit;
         const char *name;
-    } edits[] = {{edtPd_FirstName, "edtPd_FirstName"}, {edtPD_LastName, "edtPD_LastName"},
+    } edits[] = {{edtPd_FirstName, "edtPd_FirstName"},   {edtPD_LastName, "edtPD_LastName"},
                  {edtPD_MiddleName, "edtPD_MiddleName"}, {edtPD_Phone, "edtPD_Phone"},
-                 {edtPD_Address, "edtPD_Address"},   {edtPD_City, "edtPD_City"},
-                 {edtPD_State, "edtPD_State"},       {edtPD_Country, "edtPD_Country"},
-                 {edtpd_pass1, "edtpd_pass1"},       {edtpd_pass2, "edtpd_pass2"}};
+                 {edtPD_Address, "edtPD_Address"},       {edtPD_City, "edtPD_City"},
+                 {edtPD_State, "edtPD_State"},           {edtPD_Country, "edtPD_Country"},
+                 {edtpd_pass1, "edtpd_pass1"},           {edtpd_pass2, "edtpd_pass2"}};
     for (const auto &e : edits)
         e.edit = NewEdit(GPProviderPanel, e.name, QRect(0, 0, 200, 24));
     cboPD_Gender = NewDropDownList(GPProviderPanel, "cboPD_Gender", QRect(0, 0, 200, 24));
@@ -191,21 +198,26 @@ void TFrmUserMan::BuildPatientPanels()
     GPPatientInfoPanel = NewPanel(this, "GPPatientInfoPanel", QRect());
     GPPatientInfo = NewHeader(GPPatientInfoPanel, "GPPatientInfo", "Patient Information");
     GPPatientRect = NewFrame(GPPatientInfoPanel, "GPPatientRect");
-    const LabelEdit labels[] = {{Label2, "Label2", "First Name:"}, {Label4, "Label4", "Last Name:"},
-                                {Label5, "Label5", "Middle Name:"}, {lblDateOfBirth, "lblDateOfBirth", "Date of Birth:"},
-                                {Label6, "Label6", "Gender:"},     {Label7, "Label7", "Address:"},
-                                {Label8, "Label8", "City:"},       {Label9, "Label9", "State:"},
-                                {Label10, "Label10", "Phone:"}};
+    const LabelEdit labels[] = {
+        {Label2, "Label2", "First Name:"},  {Label4, "Label4", "Last Name:"},
+        {Label5, "Label5", "Middle Name:"}, {lblDateOfBirth, "lblDateOfBirth", "Date of Birth:"},
+        {Label6, "Label6", "Gender:"},      {Label7, "Label7", "Address:"},
+        {Label8, "Label8", "City:"},        {Label9, "Label9", "State:"},
+        {Label10, "Label10", "Phone:"}};
     for (const LabelEdit &l : labels)
         l.label = NewLabel(GPPatientInfoPanel, l.labelName, l.caption);
     const struct {
         QLineEdit *&edit;
         const char *name;
         QLabel *label;
-    } edits[] = {{edtFirstName, "edtFirstName", Label2},     {edtLastName, "edtLastName", Label4},
-                 {edtMiddleName, "edtMiddleName", Label5},   {edtDateofBirth, "edtDateofBirth", lblDateOfBirth},
-                 {cboGender, "cboGender", Label6},           {edtAddress, "edtAddress", Label7},
-                 {edtCity, "edtCity", Label8},               {edtState, "edtState", Label9},
+    } edits[] = {{edtFirstName, "edtFirstName", Label2},
+                 {edtLastName, "edtLastName", Label4},
+                 {edtMiddleName, "edtMiddleName", Label5},
+                 {edtDateofBirth, "edtDateofBirth", lblDateOfBirth},
+                 {cboGender, "cboGender", Label6},
+                 {edtAddress, "edtAddress", Label7},
+                 {edtCity, "edtCity", Label8},
+                 {edtState, "edtState", Label9},
                  {edtPhone, "edtPhone", Label10}};
     for (const auto &e : edits) {
         e.edit = NewEdit(GPPatientInfoPanel, e.name, QRect(0, 0, 200, 24));
@@ -223,10 +235,12 @@ void TFrmUserMan::BuildButtons()
         const char *caption;
         void (TFrmUserMan::*handler)();
     } buttons[] = {
-        {btnDeleteProviderOuter, btnDeleteProvider, "btnDeleteProvider", "Delete", &TFrmUserMan::btnDeleteProviderClick},
+        {btnDeleteProviderOuter, btnDeleteProvider, "btnDeleteProvider", "Delete",
+         &TFrmUserMan::btnDeleteProviderClick},
         {btnAddProviderOuter, btnAddProvider, "btnAddProvider", "Add", &TFrmUserMan::btnAddProviderClick},
         {btnSaveProviderOuter, btnSaveProvider, "btnSaveProvider", "Save", &TFrmUserMan::btnSaveProviderClick},
-        {btnCancelProviderOuter, btnCancelProvider, "btnCancelProvider", "Cancel", &TFrmUserMan::btnCancelProviderClick},
+        {btnCancelProviderOuter, btnCancelProvider, "btnCancelProvider", "Cancel",
+         &TFrmUserMan::btnCancelProviderClick},
         {btnChangeProviderPasswdOuter, btnChangeProviderPasswd, "btnChangeProviderPasswd", "Change Provider Password",
          &TFrmUserMan::btnChangeProviderPasswdClick},
         {btnChangeUMSPasswdOuter, btnChangeUMSPasswd, "btnChangeUMSPasswd", "Change UMS Password",
@@ -251,13 +265,16 @@ void TFrmUserMan::ConnectEditHandlers()
                 QApplication::beep();
         };
     };
-    for (QLineEdit *edit : {edtPd_FirstName, edtPD_LastName, edtPD_MiddleName, edtPD_Address, edtPD_City,
-                            edtPD_State, edtPD_Country, edtPD_Phone}) {
+    for (QLineEdit *edit : {edtPd_FirstName, edtPD_LastName, edtPD_MiddleName, edtPD_Address, edtPD_City, edtPD_State,
+                            edtPD_Country, edtPD_Phone}) {
         // textEdited covers typing, the Delete key and pasting, never a change made by code.
         connect(edit, &QLineEdit::textEdited, this, markModified);
         const auto beep = beepAtMax(edit);
         if (edit == edtPD_Phone)
-            KeyFilter::Install(edit, [beep](QChar &key) { beep(key); FilterIntegerKey(key); });
+            KeyFilter::Install(edit, [beep](QChar &key) {
+                beep(key);
+                FilterIntegerKey(key);
+            });
         else
             KeyFilter::Install(edit, beep);
     }
@@ -292,8 +309,8 @@ void TFrmUserMan::SetEditMaxLengths()
 
 void TFrmUserMan::SetEditColors()
 {
-    for (QLineEdit *edit : {edtFirstName, edtLastName, edtMiddleName, edtDateofBirth, cboGender, edtAddress, edtCity,
-                            edtState, edtPhone})
+    for (QLineEdit *edit :
+         {edtFirstName, edtLastName, edtMiddleName, edtDateofBirth, cboGender, edtAddress, edtCity, edtState, edtPhone})
         edit->setStyleSheet(ColourStyle(GlobalOption.DisableColor));
 }
 
@@ -337,8 +354,12 @@ void TFrmUserMan::FormResize()
     GBPatientInfoBox->setGeometry(c + 15, top, c / 2 + 10, panelHeight);
     GPPatientInfoPanel->setGeometry((c * 3) / 2 + 30, top, c, panelHeight);
     for (Panel *panel : {GPProviderPanel, GBPatientInfoBox, GPPatientInfoPanel}) {
-        QLabel *header = panel == GPProviderPanel ? GPProviderInfo : panel == GBPatientInfoBox ? GBPatientInfo : GPPatientInfo;
-        QFrame *frame = panel == GPProviderPanel ? GPProviderRect : panel == GBPatientInfoBox ? GPPatientInfoBox : GPPatientRect;
+        QLabel *header = panel == GPProviderPanel    ? GPProviderInfo
+                         : panel == GBPatientInfoBox ? GBPatientInfo
+                                                     : GPPatientInfo;
+        QFrame *frame = panel == GPProviderPanel    ? GPProviderRect
+                        : panel == GBPatientInfoBox ? GPPatientInfoBox
+                                                    : GPPatientRect;
         header->setGeometry(0, 0, panel->width(), 24);
         frame->setGeometry(0, 24, panel->width(), panel->height() - 24);
         frame->lower();
@@ -355,20 +376,22 @@ void TFrmUserMan::FormResize()
     const int unit = (w - 50) / 8;
     int x = 5;
     const int buttonTop = GPProviderPanel->geometry().bottom() + 1 + 10;
-    for (ButtonFrame *frame : {btnDeleteProviderOuter, btnAddProviderOuter, btnSaveProviderOuter, btnCancelProviderOuter,
-                               btnChangeProviderPasswdOuter, btnChangeUMSPasswdOuter}) {
+    for (ButtonFrame *frame : {btnDeleteProviderOuter, btnAddProviderOuter, btnSaveProviderOuter,
+                               btnCancelProviderOuter, btnChangeProviderPasswdOuter, btnChangeUMSPasswdOuter}) {
         const bool wide = frame == btnChangeProviderPasswdOuter || frame == btnChangeUMSPasswdOuter;
         frame->move(x, buttonTop);
         frame->SetButtonWidth(wide ? 2 * unit : unit);
         x += frame->width() + 5;
     }
 
-    const QList<QWidget *> providerLabels = {lblFirstName, lblLastName, lblMiddleName, lblGender,   lblPhone,    lblAddress,
-                                             lblCity,      lblState,    lblCountry,    lbl_pr_pass1, lbl_pr_pass2};
+    const QList<QWidget *> providerLabels = {lblFirstName, lblLastName,  lblMiddleName, lblGender,
+                                             lblPhone,     lblAddress,   lblCity,       lblState,
+                                             lblCountry,   lbl_pr_pass1, lbl_pr_pass2};
     const QList<QWidget *> providerEdits = {edtPd_FirstName, edtPD_LastName, edtPD_MiddleName, cboPD_Gender,
                                             edtPD_Phone,     edtPD_Address,  edtPD_City,       edtPD_State,
                                             edtPD_Country,   edtpd_pass1,    edtpd_pass2};
-    const QList<QWidget *> patientLabels = {Label2, Label4, Label5, lblDateOfBirth, Label6, Label7, Label8, Label9, Label10};
+    const QList<QWidget *> patientLabels = {Label2, Label4, Label5, lblDateOfBirth, Label6,
+                                            Label7, Label8, Label9, Label10};
     const QList<QWidget *> patientEdits = {edtFirstName, edtLastName, edtMiddleName, edtDateofBirth, cboGender,
                                            edtAddress,   edtCity,     edtState,      edtPhone};
     auto widest = [](const QList<QWidget *> &labels) {

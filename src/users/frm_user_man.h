@@ -86,8 +86,8 @@ public:
     QLabel *GPProviderInfo = nullptr;
     QFrame *GPProviderRect = nullptr;
     QLabel *lblFirstName = nullptr, *lblLastName = nullptr, *lblMiddleName = nullptr, *lblGender = nullptr,
-           *lblPhone = nullptr, *lblAddress = nullptr, *lblCity = nullptr, *lblState = nullptr,
-           *lblCountry = nullptr, *lbl_pr_pass1 = nullptr, *lbl_pr_pass2 = nullptr;
+           *lblPhone = nullptr, *lblAddress = nullptr, *lblCity = nullptr, *lblState = nullptr, *lblCountry = nullptr,
+           *lbl_pr_pass1 = nullptr, *lbl_pr_pass2 = nullptr;
     QLineEdit *edtPd_FirstName = nullptr, *edtPD_LastName = nullptr, *edtPD_MiddleName = nullptr,
               *edtPD_Phone = nullptr, *edtPD_Address = nullptr, *edtPD_City = nullptr, *edtPD_State = nullptr,
               *edtPD_Country = nullptr, *edtpd_pass1 = nullptr, *edtpd_pass2 = nullptr;
@@ -102,8 +102,7 @@ public:
     QLabel *Label2 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *lblDateOfBirth = nullptr, *Label6 = nullptr,
            *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr;
     QLineEdit *edtFirstName = nullptr, *edtLastName = nullptr, *edtMiddleName = nullptr, *edtDateofBirth = nullptr,
-              *cboGender = nullptr, *edtAddress = nullptr, *edtCity = nullptr, *edtState = nullptr,
-              *edtPhone = nullptr;
+              *cboGender = nullptr, *edtAddress = nullptr, *edtCity = nullptr, *edtState = nullptr, *edtPhone = nullptr;
     ButtonFrame *btnDeleteProviderOuter = nullptr, *btnAddProviderOuter = nullptr, *btnSaveProviderOuter = nullptr,
                 *btnCancelProviderOuter = nullptr, *btnChangeProviderPasswdOuter = nullptr,
                 *btnChangeUMSPasswdOuter = nullptr;

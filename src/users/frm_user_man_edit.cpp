@@ -31,8 +31,8 @@ constexpr int kMinPassword = 2, kMaxPassword = 20;
 QString TranslatedBaseValue(const QVariant &id)
 {
     QVariant value;
-    if (!DM || DM->LookupValue(QStringLiteral("FValue"), QLatin1String(tbl::Base_Info), value, QStringLiteral("Fid = ?"),
-                               {id}) != LookupStatus::Found)
+    if (!DM || DM->LookupValue(QStringLiteral("FValue"), QLatin1String(tbl::Base_Info), value,
+                               QStringLiteral("Fid = ?"), {id}) != LookupStatus::Found)
         return {};
     return GetLangStr(VariantToStr(value));
 }
@@ -146,7 +146,8 @@ void TFrmUserMan::ShowPatientInfo()
     edtLastName->setText(text(col::fLastName));
     edtMiddleName->setText(text(col::fMiddleName));
     const QDateTime birth = row.FieldByName(QLatin1String(col::fBirthDate)).AsDateTime();
-    edtDateofBirth->setText(birth.isValid() ? birth.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("1899-12-30"));
+    edtDateofBirth->setText(birth.isValid() ? birth.toString(QStringLiteral("yyyy-MM-dd"))
+                                            : QStringLiteral("1899-12-30"));
     const QVariant gender = row.FieldByName(QLatin1String(col::fGender)).Value();
     cboGender->setText(gender.isNull() ? QString() : TranslatedBaseValue(gender));
     edtAddress->setText(text(col::fAddress));
@@ -222,8 +223,8 @@ void TFrmUserMan::btnAddProviderClick()
     lblProviderName->adjustSize();
     edtPd_FirstName->setFocus();
     AttachPatientGrid(false);
-    for (QLineEdit *edit : {edtFirstName, edtLastName, edtMiddleName, edtDateofBirth, cboGender, edtAddress, edtCity,
-                            edtState, edtPhone})
+    for (QLineEdit *edit :
+         {edtFirstName, edtLastName, edtMiddleName, edtDateofBirth, cboGender, edtAddress, edtCity, edtState, edtPhone})
         edit->clear();
     cboPD_Gender->setCurrentIndex(cboPD_Gender->findText(GetLangStr("Male"), Qt::MatchExactly));
 }
@@ -260,8 +261,8 @@ bool TFrmUserMan::CheckDuplicated()
 {
     QVariant found;
     const QString fullName = edtPd_FirstName->text().trimmed() + u',' + edtPD_LastName->text().trimmed();
-    const LookupStatus status = DM ? DM->LookupValue(QLatin1String(col::fFullName), QLatin1String(tbl::Provider_Info), found,
-                                                     QStringLiteral("fFullName = ?"), {fullName})
+    const LookupStatus status = DM ? DM->LookupValue(QLatin1String(col::fFullName), QLatin1String(tbl::Provider_Info),
+                                                     found, QStringLiteral("fFullName = ?"), {fullName})
                                    : LookupStatus::Failed;
     if (status == LookupStatus::Failed) {
         ShowErrorMsg(QStringLiteral("Error in saving data"));
@@ -286,7 +287,8 @@ bool TFrmUserMan::SaveCurrentProvider(bool isNew)
     try {
         if (isNew) {
             row.Append();
-            row.FieldByName(QLatin1String(col::fPassword)).SetValue(HashPassword(TrimPasswordText(edtpd_pass1->text())));
+            row.FieldByName(QLatin1String(col::fPassword))
+                .SetValue(HashPassword(TrimPasswordText(edtpd_pass1->text())));
             const QDateTime now = Ui().Now();
             row.FieldByName(QLatin1String(col::fFirst_transfer_date)).SetValue(now);
             row.FieldByName(QLatin1String(col::fLast_transfer_date)).SetValue(now);
@@ -295,17 +297,16 @@ bool TFrmUserMan::SaveCurrentProvider(bool isNew)
         }
         const QString first = edtPd_FirstName->text().trimmed();
         const QString last = edtPD_LastName->text().trimmed();
-        const std::pair<const char *, QVariant> values[] = {
-            {col::fFirstName, first},
-            {col::fLastName, last},
-            {col::fMiddleName, edtPD_MiddleName->text().trimmed()},
-            {col::fFullName, first + u',' + last},
-            {col::fGender, gender},
-            {col::fAddress, edtPD_Address->text()},
-            {col::fCity, edtPD_City->text()},
-            {col::fState, edtPD_State->text()},
-            {col::fPhone, edtPD_Phone->text()},
-            {col::fCountry, edtPD_Country->text()}};
+        const std::pair<const char *, QVariant> values[] = {{col::fFirstName, first},
+                                                            {col::fLastName, last},
+                                                            {col::fMiddleName, edtPD_MiddleName->text().trimmed()},
+                                                            {col::fFullName, first + u',' + last},
+                                                            {col::fGender, gender},
+                                                            {col::fAddress, edtPD_Address->text()},
+                                                            {col::fCity, edtPD_City->text()},
+                                                            {col::fState, edtPD_State->text()},
+                                                            {col::fPhone, edtPD_Phone->text()},
+                                                            {col::fCountry, edtPD_Country->text()}};
         for (const auto &[field, value] : values)
             row.FieldByName(QLatin1String(field)).SetValue(value);
         row.Post();
@@ -366,7 +367,10 @@ bool TFrmUserMan::SaveProvider(bool showMessage)
     return true;
 }
 
-void TFrmUserMan::btnSaveProviderClick() { SaveProvider(true); }
+void TFrmUserMan::btnSaveProviderClick()
+{
+    SaveProvider(true);
+}
 
 bool TFrmUserMan::DeleteCurrentProvider()
 {

@@ -1,14 +1,14 @@
 #include "widgets/chart_builder.h"
 
+#include <QCategoryAxis>
 #include <QChart>
-#include <algorithm>
 #include <QChartView>
 #include <QCoreApplication>
-#include <QCategoryAxis>
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QPainter>
+#include <algorithm>
 
 namespace vmk {
 

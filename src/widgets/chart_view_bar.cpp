@@ -68,8 +68,9 @@ void AddBarSeries(QChart &chart, const ChartDescription &description)
     left->setTickType(QValueAxis::TicksDynamic);
     left->setTickAnchor(0);
     left->setLabelFormat(description.left.step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
-    for (auto [axis, text, align] : {std::tuple<QAbstractAxis *, QString, Qt::Alignment>{bottom, description.bottom.title, Qt::AlignBottom},
-                                     {left, description.left.title, Qt::AlignLeft}}) {
+    for (auto [axis, text, align] :
+         {std::tuple<QAbstractAxis *, QString, Qt::Alignment>{bottom, description.bottom.title, Qt::AlignBottom},
+          {left, description.left.title, Qt::AlignLeft}}) {
         QFont font = axis->titleFont();
         font.setBold(true);
         axis->setTitleFont(font);

@@ -40,8 +40,10 @@ QImage MarkerImage(PointerStyle style, const QColor &color, int size)
     const QRectF box(1, 1, side - 2, side - 2);
     switch (style) {
     case PointerStyle::Diamond:
-        p.drawPolygon(QPolygonF{{box.center().x(), box.top()}, {box.right(), box.center().y()},
-                                {box.center().x(), box.bottom()}, {box.left(), box.center().y()}});
+        p.drawPolygon(QPolygonF{{box.center().x(), box.top()},
+                                {box.right(), box.center().y()},
+                                {box.center().x(), box.bottom()},
+                                {box.left(), box.center().y()}});
         break;
     case PointerStyle::Rectangle:
         p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -92,7 +94,8 @@ QAbstractAxis *MakeBottomAxis(const ChartAxis &axis)
     if (axis.kind == AxisKind::DateTime) {
         auto *dates = new QDateTimeAxis;
         dates->setFormat(axis.format);
-        dates->setRange(QDateTime::fromMSecsSinceEpoch(qint64(axis.min)), QDateTime::fromMSecsSinceEpoch(qint64(axis.max)));
+        dates->setRange(QDateTime::fromMSecsSinceEpoch(qint64(axis.min)),
+                        QDateTime::fromMSecsSinceEpoch(qint64(axis.max)));
         dates->setTickCount(8);
         return dates;
     }

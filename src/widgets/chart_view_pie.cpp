@@ -3,12 +3,12 @@
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -47,8 +47,8 @@ QRectF FreeSpot(const QRectF &wanted, const std::vector<QRectF> &taken, QPointF 
     };
     constexpr int kSideSteps = 10;
     for (int step = 0; step < 40 * kSideSteps; ++step) {
-        const QRectF r = inBounds(
-            wanted.translated(side * 3 * (step % kSideSteps), (step / kSideSteps) * wanted.height() / 2));
+        const QRectF r =
+            inBounds(wanted.translated(side * 3 * (step % kSideSteps), (step / kSideSteps) * wanted.height() / 2));
         if (clear(r))
             return r;
     }
@@ -163,10 +163,9 @@ void AddPieSeries(QChart &chart, const ChartDescription &description)
         }
     }
     chart.setMargins(QMargins(15, 26, 15, 10));
-    QObject::connect(&chart, &QChart::plotAreaChanged, &chart,
-                     [chartPtr = &chart, pies, titles, labels](const QRectF &) {
-                         PlacePies(*chartPtr, pies, titles, labels);
-                     });
+    QObject::connect(
+        &chart, &QChart::plotAreaChanged, &chart,
+        [chartPtr = &chart, pies, titles, labels](const QRectF &) { PlacePies(*chartPtr, pies, titles, labels); });
 }
 
 } // namespace vmk

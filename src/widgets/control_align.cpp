@@ -58,8 +58,7 @@ void AlignChildren(QWidget *container)
                 free.setTop(g.bottom() + 1);
                 break;
             case Align::Bottom:
-                g = QRect(free.left(), free.bottom() + 1 - control->height(), free.width(),
-                          control->height());
+                g = QRect(free.left(), free.bottom() + 1 - control->height(), free.width(), control->height());
                 free.setBottom(g.top() - 1);
                 break;
             case Align::Left:
@@ -67,8 +66,7 @@ void AlignChildren(QWidget *container)
                 free.setLeft(g.right() + 1);
                 break;
             case Align::Right:
-                g = QRect(free.right() + 1 - control->width(), free.top(), control->width(),
-                          free.height());
+                g = QRect(free.right() + 1 - control->width(), free.top(), control->width(), free.height());
                 free.setRight(g.left() - 1);
                 break;
             default:

@@ -12,11 +12,15 @@ namespace vmk {
 
 namespace {
 
-bool IsNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool IsNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 // Formats a number by a printf form with one conversion (d, i, f, e or g), the text around it
 // kept; the form is a program constant, but it is parsed, never passed to printf.
-QString FormatNumber(const QString &format, double value) {
+QString FormatNumber(const QString &format, double value)
+{
     static const QRegularExpression re(QStringLiteral("^([^%]*)%[-+ 0#]*\\d*(?:\\.(\\d+))?([difeg])(.*)$"));
     const QRegularExpressionMatch m = re.match(format);
     if (!m.hasMatch())
@@ -33,8 +37,8 @@ QString FormatNumber(const QString &format, double value) {
 
 } // namespace
 
-DatasetModel::DatasetModel(Dataset *dataset, QObject *parent)
-    : QAbstractTableModel(parent), dataset_(dataset) {
+DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableModel(parent), dataset_(dataset)
+{
     if (dataset) {
         connect(dataset, &Dataset::DataChanged, this, &DatasetModel::OnDataChanged);
         connect(dataset, &Dataset::RowChanged, this, &DatasetModel::OnRowChanged);
@@ -44,7 +48,8 @@ DatasetModel::DatasetModel(Dataset *dataset, QObject *parent)
     }
 }
 
-void DatasetModel::SetColumns(std::vector<DatasetColumn> columns) {
+void DatasetModel::SetColumns(std::vector<DatasetColumn> columns)
+{
     beginResetModel();
     columns_ = std::move(columns);
     markers_.assign(columns_.size(), SortMarker::None);
@@ -52,13 +57,18 @@ void DatasetModel::SetColumns(std::vector<DatasetColumn> columns) {
     endResetModel();
 }
 
-DatasetColumn &DatasetModel::Column(int column) { return columns_.at(static_cast<size_t>(column)); }
-
-const DatasetColumn &DatasetModel::Column(int column) const {
+DatasetColumn &DatasetModel::Column(int column)
+{
     return columns_.at(static_cast<size_t>(column));
 }
 
-void DatasetModel::ColumnsChanged() {
+const DatasetColumn &DatasetModel::Column(int column) const
+{
+    return columns_.at(static_cast<size_t>(column));
+}
+
+void DatasetModel::ColumnsChanged()
+{
     if (columns_.empty())
         return;
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount() - 1);
@@ -66,47 +76,55 @@ void DatasetModel::ColumnsChanged() {
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount() - 1));
 }
 
-void DatasetModel::SetFooter(int rowCount, FooterFunction function) {
+void DatasetModel::SetFooter(int rowCount, FooterFunction function)
+{
     beginResetModel();
     footerRows_ = std::max(0, rowCount);
     footer_ = std::move(function);
     endResetModel();
 }
 
-void DatasetModel::FootersChanged() {
+void DatasetModel::FootersChanged()
+{
     if (footerRows_ > 0 && !columns_.empty())
         emit dataChanged(index(rows_, 0), index(rows_ + footerRows_ - 1, ColumnCount() - 1));
 }
 
-SortMarker DatasetModel::Marker(int column) const {
+SortMarker DatasetModel::Marker(int column) const
+{
     return column >= 0 && column < ColumnCount() ? markers_[static_cast<size_t>(column)] : SortMarker::None;
 }
 
-void DatasetModel::SetMarker(int column, SortMarker marker) {
+void DatasetModel::SetMarker(int column, SortMarker marker)
+{
     if (column < 0 || column >= ColumnCount())
         return;
     markers_[static_cast<size_t>(column)] = marker;
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-int DatasetModel::TitleImage(int column) const {
+int DatasetModel::TitleImage(int column) const
+{
     return column >= 0 && column < ColumnCount() ? titleImages_[static_cast<size_t>(column)] : -1;
 }
 
-void DatasetModel::SetTitleImage(int column, int image) {
+void DatasetModel::SetTitleImage(int column, int image)
+{
     if (column < 0 || column >= ColumnCount())
         return;
     titleImages_[static_cast<size_t>(column)] = image;
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-void DatasetModel::SetTitleImageList(const QList<QPixmap> &images) {
+void DatasetModel::SetTitleImageList(const QList<QPixmap> &images)
+{
     titleImageList_ = images;
     if (ColumnCount() > 0)
         emit headerDataChanged(Qt::Horizontal, 0, ColumnCount() - 1);
 }
 
-QString DatasetModel::SortKey(int column) const {
+QString DatasetModel::SortKey(int column) const
+{
     if (!dataset_ || !dataset_->Active() || column < 0 || column >= ColumnCount())
         return QString();
     const Field *field = dataset_->FindField(Column(column).fieldName);
@@ -122,7 +140,8 @@ QString DatasetModel::SortKey(int column) const {
     return key;
 }
 
-bool DatasetModel::TitleClick(int column) {
+bool DatasetModel::TitleClick(int column)
+{
     const QString key = SortKey(column);
     if (key.isEmpty())
         return false;
@@ -143,7 +162,8 @@ bool DatasetModel::TitleClick(int column) {
     return true;
 }
 
-void DatasetModel::sort(int column, Qt::SortOrder order) {
+void DatasetModel::sort(int column, Qt::SortOrder order)
+{
     const QString key = SortKey(column);
     if (key.isEmpty())
         return;
@@ -152,14 +172,16 @@ void DatasetModel::sort(int column, Qt::SortOrder order) {
     SetMarker(column, descending ? SortMarker::Down : SortMarker::Up);
 }
 
-QVariant DatasetModel::CellValue(int row, int column) const {
+QVariant DatasetModel::CellValue(int row, int column) const
+{
     if (!dataset_ || !dataset_->Active() || column < 0 || column >= ColumnCount())
         return QVariant();
     const Field *field = dataset_->FindField(Column(column).fieldName);
     return field ? dataset_->ValueAt(row, field->Index()) : QVariant();
 }
 
-QString DatasetModel::DisplayText(int row, int column) const {
+QString DatasetModel::DisplayText(int row, int column) const
+{
     if (column < 0 || column >= ColumnCount())
         return QString();
     const DatasetColumn &col = Column(column);
@@ -186,15 +208,18 @@ QString DatasetModel::DisplayText(int row, int column) const {
     return text;
 }
 
-int DatasetModel::rowCount(const QModelIndex &parent) const {
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
     return parent.isValid() ? 0 : rows_ + footerRows_;
 }
 
-int DatasetModel::columnCount(const QModelIndex &parent) const {
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
     return parent.isValid() ? 0 : ColumnCount();
 }
 
-QVariant DatasetModel::FooterData(int footerRow, int column, int role) const {
+QVariant DatasetModel::FooterData(int footerRow, int column, int role) const
+{
     if (role == IsFooterRole)
         return true;
     FooterCell cell;
@@ -214,7 +239,8 @@ QVariant DatasetModel::FooterData(int footerRow, int column, int role) const {
     }
 }
 
-QVariant DatasetModel::data(const QModelIndex &index, int role) const {
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
     if (!index.isValid() || index.column() >= ColumnCount())
         return QVariant();
     const int row = index.row();
@@ -252,7 +278,8 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
     }
 }
 
-bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
     if (!index.isValid() || index.row() >= rows_ || index.column() >= ColumnCount() || !dataset_)
         return false;
     const DatasetColumn &col = Column(index.column());
@@ -281,7 +308,8 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     return true;
 }
 
-Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
+{
     if (!index.isValid())
         return Qt::NoItemFlags;
     if (index.row() >= rows_)
@@ -292,7 +320,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {
     return f;
 }
 
-QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
     if (orientation == Qt::Vertical) {
         if (role == IsFooterRole)
             return section >= rows_;
@@ -320,19 +349,22 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
-void DatasetModel::OnDataChanged() {
+void DatasetModel::OnDataChanged()
+{
     beginResetModel();
     rows_ = dataset_ && dataset_->Active() ? dataset_->RecordCount() : 0;
     endResetModel();
     OnCurrentRowChanged(dataset_ ? dataset_->CurrentRow() : -1);
 }
 
-void DatasetModel::OnRowChanged(int row) {
+void DatasetModel::OnRowChanged(int row)
+{
     if (row >= 0 && row < rows_ && !columns_.empty())
         emit dataChanged(index(row, 0), index(row, ColumnCount() - 1));
 }
 
-void DatasetModel::OnCurrentRowChanged(int row) {
+void DatasetModel::OnCurrentRowChanged(int row)
+{
     const int old = current_;
     current_ = row < rows_ ? row : -1;
     if (old != current_) {
@@ -346,7 +378,8 @@ void DatasetModel::OnCurrentRowChanged(int row) {
     emit CurrentRowChanged(current_);
 }
 
-bool SortGridByTitle(QTableView &grid, int column) {
+bool SortGridByTitle(QTableView &grid, int column)
+{
     auto *model = qobject_cast<DatasetModel *>(grid.model());
     if (!model || !model->TitleClick(column))
         return false;
@@ -358,7 +391,8 @@ bool SortGridByTitle(QTableView &grid, int column) {
     return true;
 }
 
-void AttachDatasetView(QTableView &view, DatasetModel &model) {
+void AttachDatasetView(QTableView &view, DatasetModel &model)
+{
     view.setModel(&model);
     auto hideColumns = [&view, &model] {
         for (int c = 0; c < model.ColumnCount(); ++c)

@@ -29,9 +29,9 @@ struct DatasetColumn {
     // Date-time values: a QDateTime format ("yyyy-MM-dd"); numbers: a printf form ("%.1f").
     // Empty: the field's own text (AsString).
     QString displayFormat{};
-    bool checkBox = false;  // the value shown as a check box (CheckStateRole)
-    bool readOnly = true;   // false: the cell edits the field (Edit, set, Post)
-    bool hidden = false;    // kept in the model; the attached view hides it
+    bool checkBox = false;    // the value shown as a check box (CheckStateRole)
+    bool readOnly = true;     // false: the cell edits the field (Edit, set, Post)
+    bool hidden = false;      // kept in the model; the attached view hides it
     bool titleButton = false; // a title click sorts (see TitleClick)
     QString titleHint{};      // the title's tool tip, for a title that does something when clicked
     // When both are set: a value equal to keyList[i] (compared as text) shows pickList[i].
@@ -105,8 +105,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Sorts through the dataset by the column's sort key; sets that column's marker.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 

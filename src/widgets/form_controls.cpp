@@ -15,10 +15,7 @@ bool IsClick(const QWidget *w, const QMouseEvent *event)
 
 class FocusOutFilter : public QObject {
 public:
-    FocusOutFilter(QObject *parent, std::function<void()> handler)
-        : QObject(parent), handler_(std::move(handler))
-    {
-    }
+    FocusOutFilter(QObject *parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override

@@ -7,11 +7,11 @@
 
 #include <QAbstractButton>
 #include <QFrame>
-#include <functional>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 namespace vmk {
 

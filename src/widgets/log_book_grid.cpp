@@ -27,7 +27,8 @@ LogBookGrid::LogBookGrid(QTableView &grid, Dataset &query, TLogBookStats &stats,
 {
     SetColumns();
     model_->SetCellStyle([this](int row, int column, CellStyle &style) { StyleCell(row, column, style); });
-    model_->SetFooter(3, [this](int footerRow, int column, struct FooterCell &cell) { FooterCell(footerRow, column, cell); });
+    model_->SetFooter(
+        3, [this](int footerRow, int column, struct FooterCell &cell) { FooterCell(footerRow, column, cell); });
     grid_.setModel(model_);
     AttachDatasetView(grid_, *model_);
     grid_.setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -45,8 +46,11 @@ LogBookGrid::~LogBookGrid() = default;
 void LogBookGrid::SetColumns()
 {
     std::vector<DatasetColumn> columns;
-    columns.push_back({.fieldName = QStringLiteral("fDate"), .title = GetLangStr("Date"), .alignment = Qt::AlignCenter,
-                       .titleButton = true, .formatter = [](const QVariant &value) {
+    columns.push_back({.fieldName = QStringLiteral("fDate"),
+                       .title = GetLangStr("Date"),
+                       .alignment = Qt::AlignCenter,
+                       .titleButton = true,
+                       .formatter = [](const QVariant &value) {
                            const QDate date = value.toDate();
                            return date.isValid() ? DateToStr(date) : value.toString();
                        }});
@@ -57,8 +61,8 @@ void LogBookGrid::SetColumns()
             title[blank] = QLatin1Char('\n');
         columns.push_back({.fieldName = QLatin1String(name), .title = title, .alignment = Qt::AlignCenter});
     }
-    columns.push_back({.fieldName = QLatin1String(kLogBookTotalField), .title = GetLangStr("Total"),
-                       .alignment = Qt::AlignCenter});
+    columns.push_back(
+        {.fieldName = QLatin1String(kLogBookTotalField), .title = GetLangStr("Total"), .alignment = Qt::AlignCenter});
     model_->SetColumns(std::move(columns));
 }
 

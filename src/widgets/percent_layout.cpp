@@ -57,8 +57,7 @@ std::optional<LayoutKeyword> ParseLayoutKeyword(const QString &helpKeyword)
 PixelRect KeywordToPixels(const LayoutKeyword &keyword, int containerWidth, int containerHeight)
 {
     return PixelRect{PercentOf(keyword.Left, containerWidth), PercentOf(keyword.Top, containerHeight),
-                     PercentOf(keyword.Width, containerWidth),
-                     PercentOf(keyword.Height, containerHeight)};
+                     PercentOf(keyword.Width, containerWidth), PercentOf(keyword.Height, containerHeight)};
 }
 
 void SetHelpKeyword(QWidget *control, const QString &keyword)

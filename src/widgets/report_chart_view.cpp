@@ -75,7 +75,8 @@ void ReportChartView::ConnectLegend()
         if (!SeriesVisible(name))
             SetSeriesVisible(name, false);
         for (QLegendMarker *marker : chart()->legend()->markers(series))
-            connect(marker, &QLegendMarker::clicked, this, [this, name] { SetSeriesVisible(name, !SeriesVisible(name)); });
+            connect(marker, &QLegendMarker::clicked, this,
+                    [this, name] { SetSeriesVisible(name, !SeriesVisible(name)); });
     }
 }
 

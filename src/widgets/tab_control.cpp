@@ -14,8 +14,7 @@ constexpr int kTabHeight = 22;
 } // namespace
 
 TabControl::TabControl(QWidget *parent)
-    : QWidget(parent), header_(new QWidget(this)), stack_(new QStackedWidget(this)),
-      group_(new QButtonGroup(this))
+    : QWidget(parent), header_(new QWidget(this)), stack_(new QStackedWidget(this)), group_(new QButtonGroup(this))
 {
     group_->setExclusive(true);
     connect(group_, &QButtonGroup::idClicked, this, &TabControl::UserSelected);

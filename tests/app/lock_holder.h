@@ -66,7 +66,7 @@ private:
             return false;
         if (kind == LockKind::Flock)
             return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        struct flock record{};
+        struct flock record {};
         record.l_type = kind == LockKind::RecordWrite ? F_WRLCK : F_RDLCK;
         record.l_whence = SEEK_SET;
         record.l_start = 0;

@@ -122,7 +122,8 @@ TEST_F(DataRootLayoutTest, AnExistingDatabaseKeepsItsKeyAndIsClosedToOthers)
 {
     QDir().mkpath(QString::fromStdString(root + "/data"));
     SqliteDb db;
-    ASSERT_TRUE(db.Open(QString::fromStdString(database), kDefaultDatabasePassword, SqliteDb::OpenMode::CreateIfMissing));
+    ASSERT_TRUE(
+        db.Open(QString::fromStdString(database), kDefaultDatabasePassword, SqliteDb::OpenMode::CreateIfMissing));
     db.Exec("CREATE TABLE t (x INTEGER)");
     db.Close();
     for (const std::string &path : {root, root + "/data"})

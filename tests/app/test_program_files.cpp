@@ -27,11 +27,10 @@ TEST(ProgramFiles, EveryNamedPictureIsBuiltAndReadable)
 {
     ASSERT_FALSE(BinDir().isEmpty());
     const PictureCase pictures[] = {
-        {"Image/OrmetLogo.ico", 64, 64},       {"Image/OrmetLogo.bmp", 128, 128},
-        {"Image/MainbkGround.jpg", 1024, 768}, {"Image/Splash.jpg", 492, 269},
-        {"Image/MainButton1.jpg", 160, 160},   {"Image/MainButton2.jpg", 160, 160},
-        {"Image/MainButton3.jpg", 160, 160},   {"Image/CheckNone.png", 20, 20},
-        {"Image/CheckSome.png", 20, 20},       {"Image/CheckAll.png", 20, 20},
+        {"Image/OrmetLogo.ico", 64, 64},     {"Image/OrmetLogo.bmp", 128, 128},   {"Image/MainbkGround.jpg", 1024, 768},
+        {"Image/Splash.jpg", 492, 269},      {"Image/MainButton1.jpg", 160, 160}, {"Image/MainButton2.jpg", 160, 160},
+        {"Image/MainButton3.jpg", 160, 160}, {"Image/CheckNone.png", 20, 20},     {"Image/CheckSome.png", 20, 20},
+        {"Image/CheckAll.png", 20, 20},
     };
     for (const PictureCase &p : pictures) {
         SCOPED_TRACE(p.file);

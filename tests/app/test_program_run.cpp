@@ -10,13 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <csignal>
 #include <cstring>
-#include <optional>
-#include <sys/mman.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/file.h>
-#include <csignal>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace vmk {
@@ -170,7 +170,8 @@ TEST_F(ProgramRunTest, DeadHandleInTheBlockIsReplaced)
 TEST_F(ProgramRunTest, MissingDatabaseShowsItsMessageAndEnds)
 {
     const QString errors = RunToEnd(kExitNoDatabase);
-    EXPECT_TRUE(errors.contains("Error: Database File " + box.DatabasePath() + " doesn't Exist!")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Error: Database File " + box.DatabasePath() + " doesn't Exist!"))
+        << errors.toStdString();
     EXPECT_TRUE(box.DebugLog().contains("Error in Open Database!"));
 }
 

@@ -98,17 +98,19 @@ TEST_P(ReportPageUnderXvfb, ShowsEveryReportViewOfTheStoredReadings)
     // The whole screen but the window manager's title bar, as a maximised window would have it.
     ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"), window,
                                                         QStringLiteral("0"), QStringLiteral("0")}));
-    ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QStringLiteral("--sync"), window,
-                                                        QString::number(screen.width()), QString::number(screen.height() - 30)}));
-    ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}));
+    ASSERT_TRUE(display.Run(QStringLiteral("xdotool"),
+                            {QStringLiteral("windowsize"), QStringLiteral("--sync"), window,
+                             QString::number(screen.width()), QString::number(screen.height() - 30)}));
+    ASSERT_TRUE(
+        display.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}));
 
     const QString home = ScreenshotPath(QStringLiteral("xvfb-home-%1.png").arg(size));
     ASSERT_TRUE(display.Screenshot(home));
     const QImage homeShot(home);
 
     // The Report menu's items in order; each opens the report page on that view.
-    const char *views[] = {"data-list", "log-book", "glucose-trend", "standard-day", "pie-chart", "average-day",
-                           "average-week"};
+    const char *views[] = {"data-list", "log-book",    "glucose-trend", "standard-day",
+                           "pie-chart", "average-day", "average-week"};
     for (int item = 0; item < int(std::size(views)); ++item) {
         QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"),
                          QStringLiteral("alt+r")};
@@ -116,7 +118,8 @@ TEST_P(ReportPageUnderXvfb, ShowsEveryReportViewOfTheStoredReadings)
             keys << QStringLiteral("Down");
         keys << QStringLiteral("Return");
         ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), keys));
-        const QString picture = ScreenshotPath(QStringLiteral("xvfb-report-%1-%2.png").arg(QLatin1String(views[item]), size));
+        const QString picture =
+            ScreenshotPath(QStringLiteral("xvfb-report-%1-%2.png").arg(QLatin1String(views[item]), size));
         ASSERT_TRUE(display.Screenshot(picture)) << views[item];
         const QImage shot(picture);
         ASSERT_EQ(shot.size(), screen);

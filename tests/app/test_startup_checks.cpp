@@ -166,7 +166,7 @@ TEST_F(StartupChecksTest, InUseMessagesFallBackToEnglish)
         int id;
         const char *caption;
     } cases[] = {{1033, "Warning"}, {1035, "Varoitus"}, {1036, "Avertissement"}, {1046, "Aviso"},
-                 {2052, "警告"},     {2077, "Varning"},  {0, "Warning"},         {3082, "Warning"}};
+                 {2052, "警告"},    {2077, "Varning"},  {0, "Warning"},          {3082, "Warning"}};
     for (const Case &c : cases)
         EXPECT_EQ(DatabaseInUseMessage(c.id).Caption, QString::fromUtf8(c.caption)) << c.id;
     EXPECT_EQ(DatabaseInUseMessage(3082).Text, "The program is being used by another user, please check it!");

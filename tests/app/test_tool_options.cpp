@@ -59,9 +59,9 @@ TEST_P(ToolOptions, HelpShowsTheUsageAndCreatesNothing)
 TEST_P(ToolOptions, UnknownOptionIsRefusedWithStatusTwoAndCreatesNothing)
 {
     test::TempDir dir;
-    for (const QStringList &args : {QStringList{QStringLiteral("--no-such-option")},
-                                    QStringList{QStringLiteral("out"), QStringLiteral("--no-such-option")},
-                                    QStringList{QStringLiteral("-z")}}) {
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("--no-such-option")},
+          QStringList{QStringLiteral("out"), QStringLiteral("--no-such-option")}, QStringList{QStringLiteral("-z")}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const ToolRun run = RunTool(dir, QString::fromLatin1(GetParam()), args);
         EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();

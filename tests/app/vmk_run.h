@@ -39,7 +39,8 @@ public:
     std::optional<uint32_t> AppHandle() const;
     bool BlockExists() const;
     // Polls until the condition holds (or the time is up); answers the last result.
-    template <typename F> static bool WaitFor(F condition, int timeoutMs = 60000);
+    template <typename F>
+    static bool WaitFor(F condition, int timeoutMs = 60000);
 
 private:
     static bool Sleep();
@@ -49,7 +50,8 @@ private:
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 
-template <typename F> bool VmkSandbox::WaitFor(F condition, int timeoutMs)
+template <typename F>
+bool VmkSandbox::WaitFor(F condition, int timeoutMs)
 {
     for (int waited = 0; waited < timeoutMs; waited += 50) {
         if (condition())

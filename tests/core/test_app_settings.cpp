@@ -1,9 +1,9 @@
 #include "core/app_settings.h"
 
 #include "core/globals.h"
-#include "support/scoped_env.h"
 #include "support/fake_ui_services.h"
 #include "support/file_modes.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace vmk {
@@ -24,8 +24,14 @@ std::string FileBytes(const QString &path)
 }
 
 // Little-endian helpers for writing the expectation by hand.
-std::string U16(unsigned v) { return {char(v & 0xff), char((v >> 8) & 0xff)}; }
-std::string U32(unsigned v) { return U16(v & 0xffff) + U16(v >> 16); }
+std::string U16(unsigned v)
+{
+    return {char(v & 0xff), char((v >> 8) & 0xff)};
+}
+std::string U32(unsigned v)
+{
+    return U16(v & 0xffff) + U16(v >> 16);
+}
 
 std::string Header(unsigned dirOffset, unsigned count)
 {
@@ -47,7 +53,9 @@ protected:
 
 TEST_F(ArchiveTest, EmptyArchiveIsTheHeaderAlone)
 {
-    { TqelPak pak(nullptr, Path("debug.pak")); }
+    {
+        TqelPak pak(nullptr, Path("debug.pak"));
+    }
     EXPECT_EQ(FileBytes(Path("debug.pak")), Header(86, 0));
     EXPECT_EQ(QFileInfo(Path("debug.pak")).permissions() & 0x0077, 0) << "owner-only";
 }
@@ -63,8 +71,8 @@ TEST_F(ArchiveTest, TwoFilesAreLaidOutByteForByte)
         pak.AddFile(Path("db.bin"), "data1.dat", 0);
         pak.Compact();
     }
-    const std::string expected = Header(95, 2) + "hello\n" + std::string("\x01\x00\x02", 3) +
-                                 Entry("vmk.dbg", 86, 6) + Entry("data1.dat", 92, 3);
+    const std::string expected = Header(95, 2) + "hello\n" + std::string("\x01\x00\x02", 3) + Entry("vmk.dbg", 86, 6) +
+                                 Entry("data1.dat", 92, 3);
     EXPECT_EQ(FileBytes(Path("debug.pak")), expected);
     EXPECT_EQ(expected.size(), 95u + 2 * 266);
 
@@ -104,7 +112,10 @@ TEST_F(ArchiveTest, ReopenAppendsAfterTheStoredEntries)
 {
     WriteTextFile(dir.file("x"), "abc");
     WriteTextFile(dir.file("y"), "de");
-    { TqelPak pak(nullptr, Path("debug.pak")); pak.AddFile(Path("x"), "x", 0); }
+    {
+        TqelPak pak(nullptr, Path("debug.pak"));
+        pak.AddFile(Path("x"), "x", 0);
+    }
     {
         TqelPak pak(nullptr, Path("debug.pak"));
         ASSERT_EQ(pak.Directory().Count(), 1);
@@ -118,7 +129,10 @@ TEST_F(ArchiveTest, ReopenWithCountZeroIgnoresTheStoredDirectoryOffset)
     std::string bytes = Header(500, 0) + std::string(20, 'q');
     WriteTextFile(dir.file("debug.pak"), bytes);
     WriteTextFile(dir.file("y"), "de");
-    { TqelPak pak(nullptr, Path("debug.pak")); pak.AddFile(Path("y"), "y", 0); }
+    {
+        TqelPak pak(nullptr, Path("debug.pak"));
+        pak.AddFile(Path("y"), "y", 0);
+    }
     const std::string after = FileBytes(Path("debug.pak"));
     EXPECT_EQ(after.substr(0, 86), Header(88, 1));
     EXPECT_EQ(after.substr(86, 2), "de");

@@ -69,8 +69,9 @@ TEST(FileRoutines, IsFileInUseWhenAnotherOpenHoldsALock)
         int (*lock)(int fd);
     } holders[] = {
         {"flock", [](int fd) { return ::flock(fd, LOCK_SH); }},
-        {"record lock", [](int fd) {
-             struct flock range{};
+        {"record lock",
+         [](int fd) {
+             struct flock range {};
              range.l_type = F_RDLCK;
              range.l_whence = SEEK_SET;
              range.l_start = 0;

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ TEST(KeyFilters, FloatKeyTurnsAPointIntoTheCommaWhenCommaIsDecimal)
     test::FormatSettingsGuard guard;
     FormatSettings.DecimalSeparator = ',';
     UserDecimalSeparator = ',';
-    ExpectFiltered(FilterFloatKey, {{'.', ','}, {',', ','}, {'7', '7'}, {8, 8}, {'a', 0}, {'-', 0},
-                                    {' ', 0}, {'e', 0}, {13, 0}});
+    ExpectFiltered(FilterFloatKey,
+                   {{'.', ','}, {',', ','}, {'7', '7'}, {8, 8}, {'a', 0}, {'-', 0}, {' ', 0}, {'e', 0}, {13, 0}});
 }
 
 TEST(KeyFilters, FloatKeyPassesTheUsersOwnSeparatorToo)
@@ -58,8 +58,8 @@ TEST(KeyFilters, FloatKeyPassesTheUsersOwnSeparatorToo)
 
 TEST(KeyFilters, IntegerKeyPassesDigitsBlankMinusAndBackspace)
 {
-    ExpectFiltered(FilterIntegerKey, {{'0', '0'}, {'9', '9'}, {' ', ' '}, {'-', '-'}, {8, 8},
-                                      {'+', 0}, {'a', 0}, {'.', 0}, {13, 0}});
+    ExpectFiltered(FilterIntegerKey,
+                   {{'0', '0'}, {'9', '9'}, {' ', ' '}, {'-', '-'}, {8, 8}, {'+', 0}, {'a', 0}, {'.', 0}, {13, 0}});
 }
 
 TEST(KeyFilters, EnterMovesToTheNextControlOfTheForm)

@@ -60,10 +60,10 @@ TEST_F(NumberRoutinesTest, TryStrToFloatAnySepReadsEitherSeparatorWhenThePointIs
         float value;
     };
     const std::vector<Case> cases = {
-        {'.', "5.5", true, 5.5f},      {'.', "5,5", true, 5.5f},    {'.', " -12.25 ", true, -12.25f},
-        {'.', "1e3", true, 1000.0f},   {'.', ".5", true, 0.5f},     {'.', "abc", false, 0},
-        {'.', "", false, 0},           {'.', "1.2.3", false, 0},    {'.', "5 5", false, 0},
-        {'.', "1e", false, 0},         {'.', "1e99", false, 0},     {',', "5,5", true, 5.5f},
+        {'.', "5.5", true, 5.5f},    {'.', "5,5", true, 5.5f}, {'.', " -12.25 ", true, -12.25f},
+        {'.', "1e3", true, 1000.0f}, {'.', ".5", true, 0.5f},  {'.', "abc", false, 0},
+        {'.', "", false, 0},         {'.', "1.2.3", false, 0}, {'.', "5 5", false, 0},
+        {'.', "1e", false, 0},       {'.', "1e99", false, 0},  {',', "5,5", true, 5.5f},
         {',', "5.5", false, 0},
     };
     for (const Case &c : cases) {

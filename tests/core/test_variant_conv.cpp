@@ -52,11 +52,16 @@ TEST(VariantConv, VariantToIntOfEachKindOfFieldValue)
         int number;
     };
     const std::vector<Case> cases = {
-        {QVariant(), 0},          {QVariant(QMetaType(QMetaType::Int)), 0},
-        {QVariant(600), 600},     {QVariant(qlonglong(-3)), -3},
-        {QVariant(2.5), 2},       {QVariant(3.5), 4},
-        {QVariant(-2.6), -3},     {QVariant(QString(" 12 ")), 12},
-        {QVariant(QString("7.5")), 8}, {QVariant(QString("abc")), 0},
+        {QVariant(), 0},
+        {QVariant(QMetaType(QMetaType::Int)), 0},
+        {QVariant(600), 600},
+        {QVariant(qlonglong(-3)), -3},
+        {QVariant(2.5), 2},
+        {QVariant(3.5), 4},
+        {QVariant(-2.6), -3},
+        {QVariant(QString(" 12 ")), 12},
+        {QVariant(QString("7.5")), 8},
+        {QVariant(QString("abc")), 0},
         {QVariant(true), 1},
     };
     for (const Case &c : cases)

@@ -30,8 +30,7 @@ TEST(WideStrings, PosFromOffsets)
     } cases[] = {{"", "abc", 1, 0},  {"ab", "aab", 0, 2}, {"ab", "aab", 1, 2}, {"a", "aab", 2, 2},
                  {"a", "aab", 3, 0}, {"b", "aab", 9, 0},  {"x", "aab", 1, 0}};
     for (const auto &c : cases)
-        EXPECT_EQ(WidePosFrom(QLatin1String(c.sub), QLatin1String(c.s), c.offset), c.pos)
-            << c.sub << " in " << c.s;
+        EXPECT_EQ(WidePosFrom(QLatin1String(c.sub), QLatin1String(c.s), c.offset), c.pos) << c.sub << " in " << c.s;
 }
 
 TEST(WideStrings, CompareTextIgnoresCaseAndExpandNameIsAbsolute)
@@ -67,8 +66,7 @@ TEST(FileStreamW, CreateEmptiesAnExistingFileAndReportsAMissingFolder)
         TFileStreamW stream(missing, fmCreate);
         FAIL() << "created in a missing folder";
     } catch (const EFCreateError &e) {
-        EXPECT_EQ(e.Message(),
-                  "TFileStreamW: Cannot create file \"" + missing + "\". " + GetOSErrorText(ENOENT));
+        EXPECT_EQ(e.Message(), "TFileStreamW: Cannot create file \"" + missing + "\". " + GetOSErrorText(ENOENT));
     }
     EXPECT_THROW(TFileStreamW(missing, fmOpenRead), EFOpenError);
     EXPECT_THROW(TFileStreamW(QString::fromStdString(dir.path()), fmOpenRead), EFOpenError);

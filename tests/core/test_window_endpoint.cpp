@@ -27,8 +27,7 @@ bool SendDatagram(const std::string &name, const void *data, size_t size)
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path + 1, name.data(), name.size());
     const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    const bool ok = ::sendto(fd, data, size, 0, reinterpret_cast<sockaddr *>(&addr), len) ==
-                    static_cast<ssize_t>(size);
+    const bool ok = ::sendto(fd, data, size, 0, reinterpret_cast<sockaddr *>(&addr), len) == static_cast<ssize_t>(size);
     ::close(fd);
     return ok;
 }

@@ -40,9 +40,12 @@ TEST_F(ChartQueryTest, TrendPutsAfterMealAndNightAtMidnight)
     const ChartDescription chart = BuildGlucoseTrend(Db(), March(), now, 500);
     ASSERT_EQ(chart.series.size(), 5u);
     const QDate a(2024, 3, 4), b(2024, 3, 5), c(2024, 3, 10);
-    EXPECT_EQ(XY(chart.series[2]), (Points{{Ms(a, QTime(7, 0)), 131}, {Ms(a, QTime(7, 30)), 100},
-                                           {Ms(a, QTime(12, 0)), 90}, {Ms(b, QTime(7, 0)), 109},
-                                           {Ms(b, QTime(18, 0)), 91}, {Ms(c, QTime(8, 0)), 121}}));
+    EXPECT_EQ(XY(chart.series[2]), (Points{{Ms(a, QTime(7, 0)), 131},
+                                           {Ms(a, QTime(7, 30)), 100},
+                                           {Ms(a, QTime(12, 0)), 90},
+                                           {Ms(b, QTime(7, 0)), 109},
+                                           {Ms(b, QTime(18, 0)), 91},
+                                           {Ms(c, QTime(8, 0)), 121}}));
     EXPECT_EQ(XY(chart.series[3]), (Points{{Ms(a), 200}, {Ms(b), 132}, {Ms(b), 54}}));
     EXPECT_EQ(XY(chart.series[4]), (Points{{Ms(a), 110}}));
     EXPECT_EQ(chart.bottom.min, Ms(QDate(2024, 2, 26)));
@@ -53,8 +56,9 @@ TEST_F(ChartQueryTest, TrendPutsAfterMealAndNightAtMidnight)
     EXPECT_EQ(chart.band->high, 131);
     EXPECT_EQ(chart.band->low, 110);
     EXPECT_EQ(chart.band->hypo, 90);
-    EXPECT_EQ(XY(chart.series[0]), (Points{{chart.bottom.min, 131}, {chart.bottom.max, 131},
-                                           {chart.bottom.max, 110}, {chart.bottom.min, 110}}));
+    EXPECT_EQ(
+        XY(chart.series[0]),
+        (Points{{chart.bottom.min, 131}, {chart.bottom.max, 131}, {chart.bottom.max, 110}, {chart.bottom.min, 110}}));
     EXPECT_EQ(XY(chart.series[1]), (Points{{chart.bottom.min, 90}, {chart.bottom.max, 90}}));
     EXPECT_EQ(chart.series[2].pointerSize, 3);
     EXPECT_EQ(BuildGlucoseTrend(Db(), March(), now, 501).series[2].pointerSize, 4);
@@ -94,11 +98,17 @@ TEST_F(ChartQueryTest, StandardDayPlotsEveryCountedReadingAtItsTime)
 {
     const ChartDescription chart = BuildStandardDay(Db(), March(), 500);
     ASSERT_EQ(chart.series.size(), 3u);
-    EXPECT_EQ(XY(chart.series[2]),
-              (Points{{DayFraction(3, 0), 150}, {DayFraction(7, 0), 109}, {DayFraction(7, 0), 131},
-                      {DayFraction(7, 30), 100}, {DayFraction(8, 0), 121}, {DayFraction(9, 0), 200},
-                      {DayFraction(12, 0), 90}, {DayFraction(13, 0), 132}, {DayFraction(18, 0), 91},
-                      {DayFraction(20, 0), 54}, {DayFraction(23, 30), 110}}));
+    EXPECT_EQ(XY(chart.series[2]), (Points{{DayFraction(3, 0), 150},
+                                           {DayFraction(7, 0), 109},
+                                           {DayFraction(7, 0), 131},
+                                           {DayFraction(7, 30), 100},
+                                           {DayFraction(8, 0), 121},
+                                           {DayFraction(9, 0), 200},
+                                           {DayFraction(12, 0), 90},
+                                           {DayFraction(13, 0), 132},
+                                           {DayFraction(18, 0), 91},
+                                           {DayFraction(20, 0), 54},
+                                           {DayFraction(23, 30), 110}}));
     EXPECT_EQ(chart.bottom.min, 0);
     EXPECT_EQ(chart.bottom.max, 1);
     EXPECT_DOUBLE_EQ(chart.bottom.step, 1.0 / 24);
@@ -156,9 +166,9 @@ TEST_F(ChartQueryTest, PieSlicesTitlesAndMarks)
 
 TEST(MarkTextTest, ZeroMarksAreHiddenWhateverTheSeparatorAndBlanks)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"0 %", ""}, {"0,0 %", ""}, {"0.0 %", ""}, {" 0 % ", ""}, {"0", ""},
-        {"0,5 %", "0,5 %"}, {"27.3 %", "27.3 %"}, {"121", "121"}, {"abc", "abc"}};
+    const std::pair<const char *, const char *> cases[] = {{"0 %", ""},          {"0,0 %", ""},  {"0.0 %", ""},
+                                                           {" 0 % ", ""},        {"0", ""},      {"0,5 %", "0,5 %"},
+                                                           {"27.3 %", "27.3 %"}, {"121", "121"}, {"abc", "abc"}};
     for (const auto &[in, out] : cases) {
         QString text = QLatin1String(in);
         SeriesGetMarkText(text);
@@ -205,7 +215,8 @@ TEST_F(ChartQueryTest, AverageWeekLeavesNightOut)
     const ChartDescription chart = BuildAverageWeek(Db(), March(), 799);
     // Sunday 121 before; Monday (131 + 100 + 90) / 3 and 200; Tuesday (109 + 91) / 2 and
     // (132 + 54) / 2; the night 110 and slot 8's 150 take no part.
-    EXPECT_EQ(Bars(chart.series[0]), (Points{{0.5, 121}, {1.5, 107}, {2.5, 100}, {3.5, 0}, {4.5, 0}, {5.5, 0}, {6.5, 0}}));
+    EXPECT_EQ(Bars(chart.series[0]),
+              (Points{{0.5, 121}, {1.5, 107}, {2.5, 100}, {3.5, 0}, {4.5, 0}, {5.5, 0}, {6.5, 0}}));
     EXPECT_EQ(Bars(chart.series[1]), (Points{{0.5, 0}, {1.5, 200}, {2.5, 93}, {3.5, 0}, {4.5, 0}, {5.5, 0}, {6.5, 0}}));
     EXPECT_TRUE(chart.series[1].points[0].mark.isEmpty());
     EXPECT_EQ(chart.series[0].points[0].label, "Sunday");

@@ -53,10 +53,8 @@ struct MissingCase {
 TEST_F(DataModuleFixture, MissingDatabaseShowsItsMessageAndQuits)
 {
     const MissingCase cases[] = {
-        {1033, "Database File ", "Error"},
-        {1035, "Tiedostoa ", "Virhe"},
-        {2077, "Databasfilen ", "Fel"},
-        {2052, "Database File ", "Error"}, // no text of its own: English
+        {1033, "Database File ", "Error"}, {1035, "Tiedostoa ", "Virhe"},
+        {2077, "Databasfilen ", "Fel"},    {2052, "Database File ", "Error"}, // no text of its own: English
         {4242, "Database File ", "Error"},
     };
     for (const MissingCase &c : cases) {

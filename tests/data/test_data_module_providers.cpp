@@ -16,9 +16,7 @@ protected:
     }
     int Count(const QString &table, const QString &condition, const QVariantList &values)
     {
-        return dm->adoConn.QueryValue("SELECT count(*) FROM " + table + " WHERE " + condition, values)
-            .value()
-            .toInt();
+        return dm->adoConn.QueryValue("SELECT count(*) FROM " + table + " WHERE " + condition, values).value().toInt();
     }
     int PatientsOf(int providerId) { return Count(tbl::Patient_Info, "fProviderID = ?", {providerId}); }
     // Adds a provider as the user management window does: append, fill in, post.

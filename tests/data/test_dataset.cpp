@@ -1,7 +1,7 @@
 // Fields, parameters, writing back, sort, Locate, lookup and calculated fields.
 
-#include "test_dataset_fixture.h"
 #include "support/scoped_env.h"
+#include "test_dataset_fixture.h"
 
 #include <QDateTime>
 
@@ -10,11 +10,12 @@ namespace {
 
 class DatasetTest : public DatasetFixture {};
 
-TEST_F(DatasetTest, FieldsAreTypedFromTheDeclaredColumnType) {
+TEST_F(DatasetTest, FieldsAreTypedFromTheDeclaredColumnType)
+{
     Dataset ds;
     OpenPeople(ds);
-    EXPECT_EQ(ds.FieldNames(), QStringList({"fID", "fName", "fBorn", "fDay", "fAt", "fScore", "fActive",
-                                            "fSlot", "fComment"}));
+    EXPECT_EQ(ds.FieldNames(),
+              QStringList({"fID", "fName", "fBorn", "fDay", "fAt", "fScore", "fActive", "fSlot", "fComment"}));
     EXPECT_EQ(&ds.FieldByName("FNAME"), &ds.FieldByName("fname"));
     EXPECT_EQ(ds.FindField("missing"), nullptr);
     EXPECT_THROW(ds.FieldByName("missing"), DatabaseError);
@@ -46,7 +47,8 @@ TEST_F(DatasetTest, FieldsAreTypedFromTheDeclaredColumnType) {
     EXPECT_EQ(expr.Fields(1).FieldName(), "count(*)");
 }
 
-TEST_F(DatasetTest, ParametersAreBoundByCaseInsensitiveName) {
+TEST_F(DatasetTest, ParametersAreBoundByCaseInsensitiveName)
+{
     Dataset ds(&db);
     ds.SetSQL("SELECT * FROM People WHERE fName = :Name OR fSlot = :slot OR fName = ':notParam' "
               "-- :alsoNot\n OR fID = :NAME");
@@ -70,7 +72,8 @@ TEST_F(DatasetTest, ParametersAreBoundByCaseInsensitiveName) {
     EXPECT_EQ(ds.ParamByName("name").Value(), QVariant(hostile));
 }
 
-TEST_F(DatasetTest, ExecSqlRunsWithParameters) {
+TEST_F(DatasetTest, ExecSqlRunsWithParameters)
+{
     Dataset ds(&db);
     ds.SetSQL("UPDATE People SET fComment = :c WHERE fSlot = :s");
     ds.ParamByName("c").SetValue("it's \"quoted\"; DROP TABLE People");
@@ -80,7 +83,8 @@ TEST_F(DatasetTest, ExecSqlRunsWithParameters) {
     EXPECT_EQ(Scalar("SELECT fComment FROM People WHERE fSlot = 9"), QVariant("it's \"quoted\"; DROP TABLE People"));
 }
 
-TEST_F(DatasetTest, EditPostWritesOnlyChangedColumnsByKey) {
+TEST_F(DatasetTest, EditPostWritesOnlyChangedColumnsByKey)
+{
     Dataset ds;
     OpenPeople(ds);
     ds.Next();
@@ -112,7 +116,8 @@ TEST_F(DatasetTest, EditPostWritesOnlyChangedColumnsByKey) {
     ds.Cancel();
 }
 
-TEST_F(DatasetTest, InsertReadsBackAutonumberAndDefaults) {
+TEST_F(DatasetTest, InsertReadsBackAutonumberAndDefaults)
+{
     Dataset ds;
     OpenPeople(ds);
     ds.Next();
@@ -132,7 +137,8 @@ TEST_F(DatasetTest, InsertReadsBackAutonumberAndDefaults) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM People"), QVariant(5LL));
 }
 
-TEST_F(DatasetTest, DeleteRemovesTheRowAndKeepsThePlace) {
+TEST_F(DatasetTest, DeleteRemovesTheRowAndKeepsThePlace)
+{
     Dataset ds;
     OpenPeople(ds);
     ds.Next();
@@ -145,7 +151,8 @@ TEST_F(DatasetTest, DeleteRemovesTheRowAndKeepsThePlace) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM People"), QVariant(0LL));
 }
 
-TEST_F(DatasetTest, TableWithoutKeyFindsRowsByTheirValues) {
+TEST_F(DatasetTest, TableWithoutKeyFindsRowsByTheirValues)
+{
     Dataset ds(&db);
     ds.SetSQL("SELECT * FROM TempRec WHERE fMeterID = :MeterID");
     ds.SetUpdateTable("TempRec");
@@ -162,13 +169,15 @@ TEST_F(DatasetTest, TableWithoutKeyFindsRowsByTheirValues) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM TempRec WHERE fValue = '95'"), QVariant(0LL));
 }
 
-TEST_F(DatasetTest, UpdateTableAndKeyMustBePlainNames) {
+TEST_F(DatasetTest, UpdateTableAndKeyMustBePlainNames)
+{
     Dataset ds(&db);
     EXPECT_THROW(ds.SetUpdateTable("People; DROP TABLE People"), DatabaseError);
     EXPECT_THROW(ds.SetUpdateTable("People", "fID--"), DatabaseError);
 }
 
-TEST_F(DatasetTest, SortOrdersByFieldsAndKeepsTheCurrentRecord) {
+TEST_F(DatasetTest, SortOrdersByFieldsAndKeepsTheCurrentRecord)
+{
     Dataset ds;
     OpenPeople(ds);
     ds.Last(); // Carl
@@ -196,7 +205,8 @@ TEST_F(DatasetTest, SortOrdersByFieldsAndKeepsTheCurrentRecord) {
     EXPECT_EQ(ds.Sort(), "");
 }
 
-TEST_F(DatasetTest, BookmarksSurviveSortAndFailAfterDelete) {
+TEST_F(DatasetTest, BookmarksSurviveSortAndFailAfterDelete)
+{
     Dataset ds;
     OpenPeople(ds);
     ds.Next();
@@ -210,7 +220,8 @@ TEST_F(DatasetTest, BookmarksSurviveSortAndFailAfterDelete) {
     EXPECT_THROW(ds.GotoBookmark(anna), DatabaseError);
 }
 
-TEST_F(DatasetTest, LocateMatchesByOptions) {
+TEST_F(DatasetTest, LocateMatchesByOptions)
+{
     Dataset ds;
     OpenPeople(ds);
     struct Case {
@@ -245,7 +256,8 @@ TEST_F(DatasetTest, LocateMatchesByOptions) {
     EXPECT_TRUE(ds.Lookup("fSlot", 99, "fName").isNull());
 }
 
-TEST_F(DatasetTest, LocateComparesTextAsItsColumnDoes) {
+TEST_F(DatasetTest, LocateComparesTextAsItsColumnDoes)
+{
     db.ExecScript("CREATE TABLE Names (fPlain TEXT(30), fFolded TEXT(30) COLLATE NOCASE);"
                   "INSERT INTO Names VALUES ('x', 'y'), ('Guest,Guest', 'Guest,Guest');");
     Dataset ds(&db);
@@ -270,7 +282,8 @@ TEST_F(DatasetTest, LocateComparesTextAsItsColumnDoes) {
     EXPECT_EQ(ds.Lookup("fFolded", "guest,guest", "fPlain"), QVariant("Guest,Guest"));
 }
 
-TEST_F(DatasetTest, LookupFieldsFollowTheirKeyAndOpenTheirSource) {
+TEST_F(DatasetTest, LookupFieldsFollowTheirKeyAndOpenTheirSource)
+{
     Dataset slotTypes(&db);
     slotTypes.SetSQL("SELECT * FROM SlotType");
     Dataset ds;
@@ -303,7 +316,8 @@ TEST_F(DatasetTest, LookupFieldsFollowTheirKeyAndOpenTheirSource) {
     EXPECT_TRUE(ds2.FieldByName("fSlotStr").IsNull());
 }
 
-TEST_F(DatasetTest, CalculatedFieldsAreFilledByOnCalcFields) {
+TEST_F(DatasetTest, CalculatedFieldsAreFilledByOnCalcFields)
+{
     Dataset ds;
     ds.AddCalculatedField("fLabel", FieldType::String);
     int calls = 0;
@@ -343,7 +357,8 @@ TEST_F(DatasetTest, CalculatedFieldsAreFilledByOnCalcFields) {
     EXPECT_EQ(plainCalls, 0); // no calculated field: the handler never runs
 }
 
-TEST_F(DatasetTest, RequeryUsesNewParametersAndRefreshStaysOnTheRecord) {
+TEST_F(DatasetTest, RequeryUsesNewParametersAndRefreshStaysOnTheRecord)
+{
     Dataset ds(&db);
     ds.SetSQL("SELECT * FROM TempRec WHERE fMeterID = :MeterID");
     ds.ParamByName("MeterID").SetValue("M1");
@@ -370,7 +385,8 @@ namespace vmk::test {
 namespace {
 
 // Stored texts and the values a field gives for them.
-TEST(DatasetFieldValues, StoredTextsConvertByFieldType) {
+TEST(DatasetFieldValues, StoredTextsConvertByFieldType)
+{
     struct Case {
         FieldType type;
         QVariant stored;
@@ -409,7 +425,8 @@ TEST(DatasetFieldValues, StoredTextsConvertByFieldType) {
     EXPECT_EQ(FieldTypeFromDeclared(""), FieldType::Unknown);
 }
 
-TEST(DatasetFieldValues, SkippedLocalHourStaysAValidValue) {
+TEST(DatasetFieldValues, SkippedLocalHourStaysAValidValue)
+{
     ScopedTimeZone berlin("Europe/Berlin");
     const bool gapIsInvalid = !QDateTime(QDate(2013, 3, 31), QTime(2, 30)).isValid();
     const QVariant v = FieldValueFromStorage(FieldType::DateTime, "2013-03-31 02:30:00");

@@ -19,7 +19,8 @@ struct EventCase {
 
 const Log kScroll = {"BeforeScroll", "AfterScroll"};
 
-Log Join(std::initializer_list<Log> parts) {
+Log Join(std::initializer_list<Log> parts)
+{
     Log all;
     for (const Log &p : parts)
         all.insert(all.end(), p.begin(), p.end());
@@ -31,66 +32,125 @@ const Log kEdit = {"BeforeEdit", "AfterEdit"};
 const Log kPost = {"BeforePost", "AfterPost"};
 const Log kCancelInsert = {"BeforeCancel", "BeforeScroll", "AfterCancel", "AfterScroll"};
 
-void SetName(Dataset &ds) { ds.FieldByName("fName").SetValue("Zed"); }
+void SetName(Dataset &ds)
+{
+    ds.FieldByName("fName").SetValue("Zed");
+}
 
-const std::vector<EventCase> &Cases() {
+const std::vector<EventCase> &Cases()
+{
     static const std::vector<EventCase> cases = {
-        {"Close", nullptr, [](Dataset &ds) { ds.Close(); }, {"BeforeClose", "AfterClose"},
-         DataSetState::Inactive},
-        {"Open", [](Dataset &ds) { ds.Close(); }, [](Dataset &ds) { ds.Open(); },
-         {"BeforeOpen", "AfterOpen", "AfterScroll"}, DataSetState::Browse},
+        {"Close", nullptr, [](Dataset &ds) { ds.Close(); }, {"BeforeClose", "AfterClose"}, DataSetState::Inactive},
+        {"Open",
+         [](Dataset &ds) { ds.Close(); },
+         [](Dataset &ds) { ds.Open(); },
+         {"BeforeOpen", "AfterOpen", "AfterScroll"},
+         DataSetState::Browse},
         {"OpenEmpty",
          [](Dataset &ds) { ds.SetSQL("SELECT * FROM People WHERE fID < 0"); },
-         [](Dataset &ds) { ds.Open(); }, {"BeforeOpen", "AfterOpen"}, DataSetState::Browse},
+         [](Dataset &ds) { ds.Open(); },
+         {"BeforeOpen", "AfterOpen"},
+         DataSetState::Browse},
         {"FirstOnFirst", nullptr, [](Dataset &ds) { ds.First(); }, kScroll, DataSetState::Browse},
         {"Last", nullptr, [](Dataset &ds) { ds.Last(); }, kScroll, DataSetState::Browse},
         {"Next", nullptr, [](Dataset &ds) { ds.Next(); }, kScroll, DataSetState::Browse},
-        {"NextOnLastRowSetsEof", [](Dataset &ds) { ds.SetRecNo(3); },
-         [](Dataset &ds) { ds.Next(); }, kScroll, DataSetState::Browse},
-        {"NextAtEof", [](Dataset &ds) { ds.Last(); }, [](Dataset &ds) { ds.Next(); },
-         {"BeforeScroll"}, DataSetState::Browse},
+        {"NextOnLastRowSetsEof", [](Dataset &ds) { ds.SetRecNo(3); }, [](Dataset &ds) { ds.Next(); }, kScroll,
+         DataSetState::Browse},
+        {"NextAtEof",
+         [](Dataset &ds) { ds.Last(); },
+         [](Dataset &ds) { ds.Next(); },
+         {"BeforeScroll"},
+         DataSetState::Browse},
         {"PriorAtBof", nullptr, [](Dataset &ds) { ds.Prior(); }, {"BeforeScroll"}, DataSetState::Browse},
         {"MoveByZero", nullptr, [](Dataset &ds) { ds.MoveBy(0); }, {"BeforeScroll"}, DataSetState::Browse},
         {"RecNoSame", nullptr, [](Dataset &ds) { ds.SetRecNo(1); }, {}, DataSetState::Browse},
         {"RecNoOther", nullptr, [](Dataset &ds) { ds.SetRecNo(2); }, kScroll, DataSetState::Browse},
-        {"LocateFound", nullptr, [](Dataset &ds) { ds.Locate("fName", "Carl"); }, kScroll,
+        {"LocateFound", nullptr, [](Dataset &ds) { ds.Locate("fName", "Carl"); }, kScroll, DataSetState::Browse},
+        {"LocateMissing",
+         nullptr,
+         [](Dataset &ds) { ds.Locate("fName", "Nobody"); },
+         {"BeforeScroll"},
          DataSetState::Browse},
-        {"LocateMissing", nullptr, [](Dataset &ds) { ds.Locate("fName", "Nobody"); },
-         {"BeforeScroll"}, DataSetState::Browse},
         {"Requery", nullptr, [](Dataset &ds) { ds.Requery(); }, kScroll, DataSetState::Browse},
         {"Insert", nullptr, [](Dataset &ds) { ds.Insert(); }, kInsert, DataSetState::Insert},
         {"Append", nullptr, [](Dataset &ds) { ds.Append(); }, kInsert, DataSetState::Insert},
         {"Edit", nullptr, [](Dataset &ds) { ds.Edit(); }, kEdit, DataSetState::Edit},
-        {"EditOnEmptyInserts", [](Dataset &ds) { ds.SetSQL("SELECT * FROM People WHERE fID < 0"); ds.Open(); },
+        {"EditOnEmptyInserts",
+         [](Dataset &ds) {
+             ds.SetSQL("SELECT * FROM People WHERE fID < 0");
+             ds.Open();
+         },
          [](Dataset &ds) { ds.Edit(); }, kInsert, DataSetState::Insert},
-        {"EditPost", nullptr, [](Dataset &ds) { ds.Edit(); SetName(ds); ds.Post(); },
+        {"EditPost", nullptr,
+         [](Dataset &ds) {
+             ds.Edit();
+             SetName(ds);
+             ds.Post();
+         },
          Join({kEdit, kPost}), DataSetState::Browse},
-        {"InsertPostNoScroll", nullptr, [](Dataset &ds) { ds.Insert(); SetName(ds); ds.Post(); },
+        {"InsertPostNoScroll", nullptr,
+         [](Dataset &ds) {
+             ds.Insert();
+             SetName(ds);
+             ds.Post();
+         },
          Join({kInsert, kPost}), DataSetState::Browse},
-        {"EditCancel", nullptr, [](Dataset &ds) { ds.Edit(); ds.Cancel(); },
+        {"EditCancel", nullptr,
+         [](Dataset &ds) {
+             ds.Edit();
+             ds.Cancel();
+         },
          Join({kEdit, {"BeforeCancel", "AfterCancel"}}), DataSetState::Browse},
-        {"InsertCancelScrolls", nullptr, [](Dataset &ds) { ds.Insert(); ds.Cancel(); },
+        {"InsertCancelScrolls", nullptr,
+         [](Dataset &ds) {
+             ds.Insert();
+             ds.Cancel();
+         },
          Join({kInsert, kCancelInsert}), DataSetState::Browse},
-        {"DeleteWhileInsertingCancels", nullptr, [](Dataset &ds) { ds.Append(); ds.Delete(); },
+        {"DeleteWhileInsertingCancels", nullptr,
+         [](Dataset &ds) {
+             ds.Append();
+             ds.Delete();
+         },
          Join({kInsert, kCancelInsert}), DataSetState::Browse},
-        {"Delete", nullptr, [](Dataset &ds) { ds.Delete(); },
-         {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}, DataSetState::Browse},
-        {"ChangedEditPostsOnMove", nullptr, [](Dataset &ds) { ds.Edit(); SetName(ds); ds.Next(); },
+        {"Delete",
+         nullptr,
+         [](Dataset &ds) { ds.Delete(); },
+         {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"},
+         DataSetState::Browse},
+        {"ChangedEditPostsOnMove", nullptr,
+         [](Dataset &ds) {
+             ds.Edit();
+             SetName(ds);
+             ds.Next();
+         },
          Join({kEdit, kPost, kScroll}), DataSetState::Browse},
-        {"UnchangedEditCancelsOnMove", nullptr, [](Dataset &ds) { ds.Edit(); ds.Next(); },
+        {"UnchangedEditCancelsOnMove", nullptr,
+         [](Dataset &ds) {
+             ds.Edit();
+             ds.Next();
+         },
          Join({kEdit, {"BeforeCancel", "AfterCancel"}, kScroll}), DataSetState::Browse},
-        {"NewRecordValuesDoNotCountAsChange",
-         [](Dataset &ds) { ds.OnNewRecord = [](Dataset &d) { SetName(d); }; },
-         [](Dataset &ds) { ds.Append(); ds.First(); },
+        {"NewRecordValuesDoNotCountAsChange", [](Dataset &ds) { ds.OnNewRecord = [](Dataset &d) { SetName(d); }; },
+         [](Dataset &ds) {
+             ds.Append();
+             ds.First();
+         },
          Join({{"BeforeInsert", "BeforeScroll", "AfterInsert", "AfterScroll"}, kCancelInsert, kScroll}),
          DataSetState::Browse},
-        {"AfterInsertValuesCountAsChange",
-         [](Dataset &ds) { ds.AfterInsert = [](Dataset &d) { SetName(d); }; },
-         [](Dataset &ds) { ds.Append(); ds.First(); },
-         Join({{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterScroll"}, kPost, kScroll}),
-         DataSetState::Browse},
+        {"AfterInsertValuesCountAsChange", [](Dataset &ds) { ds.AfterInsert = [](Dataset &d) { SetName(d); }; },
+         [](Dataset &ds) {
+             ds.Append();
+             ds.First();
+         },
+         Join({{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterScroll"}, kPost, kScroll}), DataSetState::Browse},
         {"EventsFireWithControlsDisabled", [](Dataset &ds) { ds.DisableControls(); },
-         [](Dataset &ds) { ds.Next(); ds.Edit(); SetName(ds); ds.Post(); },
+         [](Dataset &ds) {
+             ds.Next();
+             ds.Edit();
+             SetName(ds);
+             ds.Post();
+         },
          Join({kScroll, kEdit, kPost}), DataSetState::Browse},
     };
     return cases;
@@ -98,7 +158,8 @@ const std::vector<EventCase> &Cases() {
 
 class DatasetEventOrder : public DatasetFixture, public ::testing::WithParamInterface<EventCase> {};
 
-TEST_P(DatasetEventOrder, FiresInClassLibraryOrder) {
+TEST_P(DatasetEventOrder, FiresInClassLibraryOrder)
+{
     const EventCase &c = GetParam();
     Dataset ds;
     OpenPeople(ds);
@@ -122,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Operations, DatasetEventOrder, ::testing::ValuesIn(Case
 
 class DatasetStates : public DatasetFixture {};
 
-TEST_F(DatasetStates, CursorFlagsFollowTheClassLibrary) {
+TEST_F(DatasetStates, CursorFlagsFollowTheClassLibrary)
+{
     Dataset ds;
     OpenPeople(ds);
     EXPECT_TRUE(ds.Bof());
@@ -149,7 +211,8 @@ TEST_F(DatasetStates, CursorFlagsFollowTheClassLibrary) {
     EXPECT_EQ(visited, 3);
 }
 
-TEST_F(DatasetStates, EmptyAndClosedDatasets) {
+TEST_F(DatasetStates, EmptyAndClosedDatasets)
+{
     Dataset ds(&db);
     ds.SetSQL("SELECT * FROM People WHERE fID < 0");
     EXPECT_FALSE(ds.Active());
@@ -165,7 +228,8 @@ TEST_F(DatasetStates, EmptyAndClosedDatasets) {
     EXPECT_THROW(ds.Next(), DatabaseError);
 }
 
-TEST_F(DatasetStates, WritesNeedEditOrInsertState) {
+TEST_F(DatasetStates, WritesNeedEditOrInsertState)
+{
     Dataset ds;
     OpenPeople(ds);
     EXPECT_THROW(ds.FieldByName("fName").SetValue("x"), DatabaseError);
@@ -186,7 +250,8 @@ TEST_F(DatasetStates, WritesNeedEditOrInsertState) {
     EXPECT_EQ(readOnly.State(), DataSetState::Browse);
 }
 
-TEST_F(DatasetStates, FailedPostKeepsTheEdit) {
+TEST_F(DatasetStates, FailedPostKeepsTheEdit)
+{
     Dataset ds;
     OpenPeople(ds);
     ds.Edit();
@@ -199,7 +264,8 @@ TEST_F(DatasetStates, FailedPostKeepsTheEdit) {
     EXPECT_EQ(ds.FieldByName("fName").AsString(), "Bob");
 }
 
-TEST_F(DatasetStates, HandlerExceptionReachesCaller) {
+TEST_F(DatasetStates, HandlerExceptionReachesCaller)
+{
     Dataset ds;
     OpenPeople(ds);
     ds.BeforePost = [](Dataset &) { throw DatabaseError("refused"); };
@@ -210,7 +276,8 @@ TEST_F(DatasetStates, HandlerExceptionReachesCaller) {
     EXPECT_EQ(Scalar("SELECT fName FROM People WHERE fID = 1"), QVariant("Bob"));
 }
 
-TEST_F(DatasetStates, ControlsGetOneRefreshWhenEnabledAgain) {
+TEST_F(DatasetStates, ControlsGetOneRefreshWhenEnabledAgain)
+{
     Dataset ds;
     OpenPeople(ds);
     int data = 0;

@@ -15,37 +15,40 @@ namespace vmk::test {
 
 class DatasetFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         const QString path = QString::fromStdString(dir.file("data.dat"));
         ASSERT_TRUE(db.Open(path, "key", SqliteDb::OpenMode::CreateIfMissing));
-        db.ExecScript(
-            "CREATE TABLE People (fID INTEGER PRIMARY KEY AUTOINCREMENT, fName TEXT(30), "
-            "  fBorn DATETIME, fDay DATE, fAt TIME, fScore FLOAT, fActive BOOLEAN, "
-            "  fSlot SMALLINT, fComment TEXT(60) DEFAULT 'none');"
-            "INSERT INTO People (fName, fBorn, fDay, fAt, fScore, fActive, fSlot) VALUES "
-            "  ('Bob', '2012-06-13 07:05:00', '2012-06-13', '07:05:00', 5.5, 1, 2),"
-            "  ('anna', '2001-01-02 03:04:05', '2001-01-02', '03:04:05', 7.25, 0, 1),"
-            "  ('Carl', NULL, NULL, NULL, NULL, NULL, 9);"
-            "CREATE TABLE SlotType (fSlotType SMALLINT, fSlotText TEXT(50));"
-            "INSERT INTO SlotType VALUES (1, 'Before Breakfast'), (2, 'After Breakfast');"
-            "CREATE TABLE TempRec (fMeterID TEXT(20), fValue TEXT(30), fCheck BOOLEAN);"
-            "INSERT INTO TempRec VALUES ('M1', '120', 1), ('M1', '95', 1), ('M2', '80', 0);");
+        db.ExecScript("CREATE TABLE People (fID INTEGER PRIMARY KEY AUTOINCREMENT, fName TEXT(30), "
+                      "  fBorn DATETIME, fDay DATE, fAt TIME, fScore FLOAT, fActive BOOLEAN, "
+                      "  fSlot SMALLINT, fComment TEXT(60) DEFAULT 'none');"
+                      "INSERT INTO People (fName, fBorn, fDay, fAt, fScore, fActive, fSlot) VALUES "
+                      "  ('Bob', '2012-06-13 07:05:00', '2012-06-13', '07:05:00', 5.5, 1, 2),"
+                      "  ('anna', '2001-01-02 03:04:05', '2001-01-02', '03:04:05', 7.25, 0, 1),"
+                      "  ('Carl', NULL, NULL, NULL, NULL, NULL, 9);"
+                      "CREATE TABLE SlotType (fSlotType SMALLINT, fSlotText TEXT(50));"
+                      "INSERT INTO SlotType VALUES (1, 'Before Breakfast'), (2, 'After Breakfast');"
+                      "CREATE TABLE TempRec (fMeterID TEXT(20), fValue TEXT(30), fCheck BOOLEAN);"
+                      "INSERT INTO TempRec VALUES ('M1', '120', 1), ('M1', '95', 1), ('M2', '80', 0);");
     }
 
     // A dataset over People in key order, writable through fID.
-    void OpenPeople(Dataset &ds) {
+    void OpenPeople(Dataset &ds)
+    {
         ds.SetConnection(&db);
         ds.SetSQL("SELECT * FROM People ORDER BY fID");
         ds.SetUpdateTable("People", "fID");
         ds.Open();
     }
 
-    QVariant Scalar(const QString &sql, const QVariantList &args = {}) {
+    QVariant Scalar(const QString &sql, const QVariantList &args = {})
+    {
         return db.QueryValue(sql, args).value_or(QVariant());
     }
 
     // Names of the event handlers as they fire, in order.
-    void Record(Dataset &ds, std::vector<std::string> &log) {
+    void Record(Dataset &ds, std::vector<std::string> &log)
+    {
         auto on = [&log](const char *name) { return [&log, name](Dataset &) { log.push_back(name); }; };
         ds.BeforeOpen = on("BeforeOpen");
         ds.AfterOpen = on("AfterOpen");

@@ -24,7 +24,10 @@ protected:
         ASSERT_TRUE(BuildDeliveredDatabase(path, kKey, &error)) << error.toStdString();
         ASSERT_TRUE(db.Open(path, kKey));
     }
-    QVariant Value(const QString &sql, const QVariantList &values = {}) { return db.QueryValue(sql, values).value_or(QVariant()); }
+    QVariant Value(const QString &sql, const QVariantList &values = {})
+    {
+        return db.QueryValue(sql, values).value_or(QVariant());
+    }
     QStringList Column(const QString &sql)
     {
         QStringList out;
@@ -60,20 +63,26 @@ TEST_F(DeliveredDatabaseTest, HoldsTheRequiredRows)
     const int male = Value("SELECT fID FROM Base_Info WHERE fName = 'Gender' AND fValue = 'Male'").toInt();
     EXPECT_GT(male, 0);
     EXPECT_EQ(Value("SELECT fGender FROM Provider_Info WHERE fID = ?", {guest}).toInt(), male);
-    EXPECT_LT(Value("SELECT fID FROM Patient_Info WHERE fProviderID = ? AND fFullName = 'Guest,Guest'", {guest}).toInt(), 0);
-    EXPECT_EQ(Value("SELECT count(*) FROM Patient_Info WHERE fProviderID = ? AND fFullName = 'Home,Home'", {guest}).toInt(), 1);
+    EXPECT_LT(
+        Value("SELECT fID FROM Patient_Info WHERE fProviderID = ? AND fFullName = 'Guest,Guest'", {guest}).toInt(), 0);
+    EXPECT_EQ(
+        Value("SELECT count(*) FROM Patient_Info WHERE fProviderID = ? AND fFullName = 'Home,Home'", {guest}).toInt(),
+        1);
     EXPECT_EQ(Value("SELECT count(*) FROM Patient_Info WHERE fGender IS NULL").toInt(), 0);
 
     const QStringList models = Column("SELECT fName FROM Device_Type ORDER BY fName");
     EXPECT_EQ(models.size(), 17);
-    for (const char *name : {"Vorlen Tavin", "Vorlen Tavin II", "Vorlen Fasko Sync", "Vorlen Pelo Dual", "Vorlen Dravo"})
+    for (const char *name :
+         {"Vorlen Tavin", "Vorlen Tavin II", "Vorlen Fasko Sync", "Vorlen Pelo Dual", "Vorlen Dravo"})
         EXPECT_TRUE(models.contains(name)) << name;
 
     EXPECT_EQ(Column("SELECT fValue FROM Base_Info WHERE fName = 'ChooseDate' ORDER BY fID").value(0), "All");
     EXPECT_EQ(Column("SELECT fValue FROM Base_Info WHERE fName = 'ChooseDate'").size(), 8);
-    EXPECT_EQ(Column("SELECT fValue FROM Base_Info WHERE fName = 'Unit' ORDER BY fID"), (QStringList{"mg/dL", "mmol/L"}));
+    EXPECT_EQ(Column("SELECT fValue FROM Base_Info WHERE fName = 'Unit' ORDER BY fID"),
+              (QStringList{"mg/dL", "mmol/L"}));
     EXPECT_TRUE(Column("SELECT LanguageID FROM LanguageConst").contains("1033"));
-    EXPECT_EQ(Column("SELECT fSlotType FROM Result_Slot_Type ORDER BY 1"), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(Column("SELECT fSlotType FROM Result_Slot_Type ORDER BY 1"),
+              (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
     EXPECT_EQ(Column("SELECT fValueType FROM Result_Value_Type ORDER BY 1"), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(Column("SELECT fValueStatus FROM Result_Value_Status ORDER BY 1"), (QStringList{"1", "2"}));
     // The ID generator is past every ID the accounts use.

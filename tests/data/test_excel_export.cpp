@@ -52,8 +52,7 @@ ParsedSheet Parse(const QByteArray &document)
             sheet.styles[style].family = a.value(x, QStringLiteral("Family")).toString();
             sheet.fontFamilies << sheet.styles[style].family;
         } else if (name == u"Row") {
-            row = a.hasAttribute(ss, QStringLiteral("Index")) ? a.value(ss, QStringLiteral("Index")).toInt()
-                                                              : row + 1;
+            row = a.hasAttribute(ss, QStringLiteral("Index")) ? a.value(ss, QStringLiteral("Index")).toInt() : row + 1;
             sheet.rows[row];
         } else if (name == u"Cell") {
             sheet.rows[row].append({a.value(ss, QStringLiteral("StyleID")).toString(), QString()});
@@ -105,10 +104,8 @@ TEST(ExcelExport, DocumentParsesAndHoldsTheRowsCellsAndTextsUnchanged)
 {
     const std::vector<ExcelReadingRow> readings{
         Reading(QStringLiteral("131"), TargetResult::Above, QStringLiteral("=HYPERLINK(\"http://x\";\"y\")")),
-        Reading(QStringLiteral("100"), TargetResult::Below,
-                QStringLiteral("<Cell ss:Formula=\"=1+1\"/> & \"q\"")),
-        Reading(QStringLiteral("120"), TargetResult::Within, QStringLiteral("a]]>b &amp; c"),
-                QStringLiteral("=SN<2>")),
+        Reading(QStringLiteral("100"), TargetResult::Below, QStringLiteral("<Cell ss:Formula=\"=1+1\"/> & \"q\"")),
+        Reading(QStringLiteral("120"), TargetResult::Within, QStringLiteral("a]]>b &amp; c"), QStringLiteral("=SN<2>")),
         Reading(QStringLiteral("85"), TargetResult::Hypo,
                 QStringLiteral("bell\x07"
                                "tab\tend\x1F")),
@@ -186,12 +183,11 @@ TEST(ExcelExport, ValueStylesCarryTheResultColoursAndEveryFontItsFamily)
         ASSERT_TRUE(sheet.error.isEmpty());
         for (const auto &c : cases) {
             const auto style = sheet.styles.value(QLatin1String(c.style));
-            EXPECT_EQ(style.interior, colours.Of(c.result).background.name(QColor::HexRgb).toUpper())
-                << c.style;
+            EXPECT_EQ(style.interior, colours.Of(c.result).background.name(QColor::HexRgb).toUpper()) << c.style;
             EXPECT_EQ(style.fontColor, c.font) << c.style;
         }
-        EXPECT_EQ(sheet.styles.keys(), (QStringList{"Default", "s62", "s63", "s64", "s65", "s66", "s67",
-                                                    "s68", "s69", "s70", "s71", "s72", "s73", "s74", "s76"}));
+        EXPECT_EQ(sheet.styles.keys(), (QStringList{"Default", "s62", "s63", "s64", "s65", "s66", "s67", "s68", "s69",
+                                                    "s70", "s71", "s72", "s73", "s74", "s76"}));
         EXPECT_EQ(sheet.fontFamilies.size(), 10);
         EXPECT_EQ(sheet.fontFamilies.removeDuplicates(), 9);
         EXPECT_EQ(sheet.fontFamilies, QStringList{swiss ? "Swiss" : "Roman"});

@@ -48,8 +48,10 @@ TEST_F(ImportFormat, RecordTextThatIsNoReadingsGivesAFormatError)
         {"an error line of the meter", "ERROR 101\r\n", 1, -4},
         {"a reading and an error line, the reading stored", "2012-06-13 07:05:00 126 1\r\nERROR 101\r\n", 2, -4},
         {"no record text although records were received", "", 5, -4},
-        {"a reading whose date is no date, the others stored", "2012-06-13 07:05:00 126 1\r\n2012-13-40 07:05:00 "
-                                                                "127 1\r\n", 2, -4},
+        {"a reading whose date is no date, the others stored",
+         "2012-06-13 07:05:00 126 1\r\n2012-13-40 07:05:00 "
+         "127 1\r\n",
+         2, -4},
         {"every reading stored already", "2012-06-13 07:05:00 126 1\r\n", 1, -1},
         {"empty lines between stored readings", "\r\n2012-06-13 07:05:00 126 1\r\n\r\n", 1, -1},
         {"an error line beside a new reading", "2012-06-14 07:05:00 126 1\r\nERROR 101\r\n", 2, 0},

@@ -204,8 +204,8 @@ TEST(ReadingClassification, TypeAndStatusFollowTheModel)
         const char *model;
         int type, status;
     };
-    const Case cases[] = {{1, "VORLEN XEVO", 3, 2},     {3, "VORLEN TAVIN", 2, 2},  {4, "VORLEN TAVIN", 1, 1},
-                          {4, "VORLEN SIBRA", 3, 2},    {1, "VORLEN SIBRA", 1, 1},  {12, "VORLEN SIBRA", 2, 2},
+    const Case cases[] = {{1, "VORLEN XEVO", 3, 2},     {3, "VORLEN TAVIN", 2, 2}, {4, "VORLEN TAVIN", 1, 1},
+                          {4, "VORLEN SIBRA", 3, 2},    {1, "VORLEN SIBRA", 1, 1}, {12, "VORLEN SIBRA", 2, 2},
                           {1, "VORLEN TAVIN II", 1, 1}, {7, "VORLEN XEVO", 1, 1}};
     for (const Case &c : cases) {
         const ValueTypeStatus got = TypeAndStatusOf(c.code, QLatin1String(c.model));

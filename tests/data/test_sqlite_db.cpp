@@ -15,7 +15,8 @@ const QByteArray kKey = "s3cr3t-Key'\"";
 
 class SqliteDbTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         path = QString::fromStdString(dir.file("data1.dat"));
         ASSERT_TRUE(db.Open(path, kKey, SqliteDb::OpenMode::CreateIfMissing)) << db.LastError().toStdString();
         db.ExecScript("CREATE TABLE People (fID INTEGER PRIMARY KEY, fName TEXT, fBorn DATETIME);");
@@ -26,7 +27,8 @@ protected:
     SqliteDb db;
 };
 
-TEST_F(SqliteDbTest, FileIsEncryptedAndOpensOnlyWithItsKey) {
+TEST_F(SqliteDbTest, FileIsEncryptedAndOpensOnlyWithItsKey)
+{
     db.Exec("INSERT INTO People (fName) VALUES (?)", QVariantList{"Ann"});
     db.Close();
 
@@ -46,14 +48,16 @@ TEST_F(SqliteDbTest, FileIsEncryptedAndOpensOnlyWithItsKey) {
     EXPECT_EQ(other.QueryValue("SELECT fName FROM People").value(), QVariant("Ann"));
 }
 
-TEST_F(SqliteDbTest, MissingFileIsNotCreatedInExistingMode) {
+TEST_F(SqliteDbTest, MissingFileIsNotCreatedInExistingMode)
+{
     SqliteDb other;
     const QString missing = QString::fromStdString(dir.file("none.dat"));
     EXPECT_FALSE(other.Open(missing, kKey));
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-TEST_F(SqliteDbTest, HostileTextTravelsAsBoundValue) {
+TEST_F(SqliteDbTest, HostileTextTravelsAsBoundValue)
+{
     const QString hostile = "O'Brien'); DROP TABLE People; --\"";
     db.Exec("INSERT INTO People (fName) VALUES (:Name)", QVariantMap{{"name", hostile}});
     EXPECT_EQ(db.Changes(), 1);
@@ -63,7 +67,8 @@ TEST_F(SqliteDbTest, HostileTextTravelsAsBoundValue) {
               QVariant(1LL));
 }
 
-TEST_F(SqliteDbTest, ValuesBindByType) {
+TEST_F(SqliteDbTest, ValuesBindByType)
+{
     const QDateTime born(QDate(2012, 6, 13), QTime(7, 5, 0));
     db.Exec("INSERT INTO People (fName, fBorn) VALUES (?, ?)", QVariantList{QVariant(), born});
     EXPECT_EQ(db.QueryValue("SELECT fBorn FROM People").value(), QVariant("2012-06-13 07:05:00"));
@@ -74,7 +79,8 @@ TEST_F(SqliteDbTest, ValuesBindByType) {
     EXPECT_EQ(db.QueryValue("SELECT ?", {QTime(23, 59, 1)}).value(), QVariant("23:59:01"));
 }
 
-TEST_F(SqliteDbTest, NoRowDiffersFromNullAndFromFailure) {
+TEST_F(SqliteDbTest, NoRowDiffersFromNullAndFromFailure)
+{
     EXPECT_FALSE(db.QueryValue("SELECT fName FROM People").has_value());
     db.Exec("INSERT INTO People (fName) VALUES (NULL)");
     ASSERT_TRUE(db.QueryValue("SELECT fName FROM People").has_value());
@@ -83,7 +89,8 @@ TEST_F(SqliteDbTest, NoRowDiffersFromNullAndFromFailure) {
     EXPECT_EQ(db.TableColumns("People"), QStringList({"fID", "fName", "fBorn"}));
 }
 
-TEST_F(SqliteDbTest, TransactionRollsBackUnlessCommitted) {
+TEST_F(SqliteDbTest, TransactionRollsBackUnlessCommitted)
+{
     {
         vmk::SqlTransaction tr(db);
         db.Exec("INSERT INTO People (fName) VALUES ('a')");
@@ -99,7 +106,8 @@ TEST_F(SqliteDbTest, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(db.QueryValue("SELECT count(*) FROM People").value(), QVariant(1LL));
 }
 
-TEST(SqlIdentifier, OnlyPlainNamesPass) {
+TEST(SqlIdentifier, OnlyPlainNamesPass)
+{
     for (const char *good : {"Result_Log", "fID", "_x", "a1"})
         EXPECT_TRUE(vmk::IsValidSqlIdentifier(good)) << good;
     for (const char *bad : {"", "1a", "a b", "a;b", "a'", "a-b", "Ä"})
@@ -111,15 +119,17 @@ TEST(SqlIdentifier, OnlyPlainNamesPass) {
 
 namespace {
 
-TEST_F(SqliteDbTest, NoCaseNamesCompareWithFullCaseFolding) {
+TEST_F(SqliteDbTest, NoCaseNamesCompareWithFullCaseFolding)
+{
     db.ExecScript("CREATE TABLE Names (fName TEXT COLLATE NOCASE);");
     const struct {
         const char *stored;
         const char *asked;
         bool same;
     } cases[] = {
-        {"Äijä", "äijä", true},     {"ÄIJÄ", "äijä", true},   {"Straße", "STRASSE", true}, {"Ωmega", "ωMEGA", true},
-        {"Home,Home", "home,HOME", true}, {"Äijä", "Aija", false}, {"Lee", "Lee ", false},
+        {"Äijä", "äijä", true},   {"ÄIJÄ", "äijä", true},           {"Straße", "STRASSE", true},
+        {"Ωmega", "ωMEGA", true}, {"Home,Home", "home,HOME", true}, {"Äijä", "Aija", false},
+        {"Lee", "Lee ", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.asked);
@@ -132,7 +142,8 @@ TEST_F(SqliteDbTest, NoCaseNamesCompareWithFullCaseFolding) {
     }
 }
 
-TEST_F(SqliteDbTest, NoCaseKeepsTheOrderOfAsciiNames) {
+TEST_F(SqliteDbTest, NoCaseKeepsTheOrderOfAsciiNames)
+{
     db.ExecScript("CREATE TABLE Names (fName TEXT COLLATE NOCASE);");
     for (const char *name : {"b", "A", "a_", "C", "Ä", "ab"})
         db.Exec("INSERT INTO Names VALUES (?)", QVariantList{QString::fromUtf8(name)});

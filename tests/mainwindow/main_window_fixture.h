@@ -4,10 +4,10 @@
 #include "core/number_routines.h"
 #include "data/data_module.h"
 #include "data/delivered_database.h"
-#include "widgets/form_controls.h"
 #include "mainwindow/frm_main.h"
 #include "support/fake_ui_services.h"
 #include "support/temp_dir.h"
+#include "widgets/form_controls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,8 +68,8 @@ protected:
         ReadLocaleNumberSeparators(QLocale::c());
         UserDecimalSeparator = '.';
         QVariant guest;
-        dm->LookupValue(QStringLiteral("fID"), QStringLiteral("Provider_Info"), guest,
-                        QStringLiteral("fFullName=?"), {QStringLiteral("Guest,Guest")});
+        dm->LookupValue(QStringLiteral("fID"), QStringLiteral("Provider_Info"), guest, QStringLiteral("fFullName=?"),
+                        {QStringLiteral("Guest,Guest")});
         CurrentOperator.ProviderID = guest.toInt();
     }
 

@@ -1,8 +1,8 @@
 #include "test_meter_page_fixture.h"
 
+#include "mainwindow/main_db_import.h"
 #include "widgets/dataset_model.h"
 #include "widgets/date_edit.h"
-#include "mainwindow/main_db_import.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -63,7 +63,8 @@ protected:
     QVariant PatientValue(const char *field)
     {
         return dm->adoConn
-            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) + QStringLiteral(" from Patient_Info where fID=?"),
+            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
+                            QStringLiteral(" from Patient_Info where fID=?"),
                         {CurrentOperator.PatientID})
             .value_or(QVariant());
     }
@@ -153,7 +154,8 @@ TEST_F(AssignTest, AFailedTransferKeepsTheDownloadOnThePageAndSaysWhy)
     EXPECT_EQ(Count("Temp_Records"), 300);
     ASSERT_EQ(ui->boxes.size(), 1);
     EXPECT_EQ(ui->boxes[0].icon, MsgIcon::Error);
-    EXPECT_TRUE(ui->boxes[0].text.startsWith(QStringLiteral("Error in saving data\r\n"))) << ui->boxes[0].text.toStdString();
+    EXPECT_TRUE(ui->boxes[0].text.startsWith(QStringLiteral("Error in saving data\r\n")))
+        << ui->boxes[0].text.toStdString();
     EXPECT_TRUE(ui->boxes[0].text.contains(QStringLiteral("full"))) << ui->boxes[0].text.toStdString();
     EXPECT_EQ(Page(), kAssignPage);
     EXPECT_TRUE(w().RecordsPending);
@@ -212,10 +214,11 @@ TEST_F(AssignTest, TheMeterGridTakesOnlyLeftRightAndBackspace)
         Qt::Key key;
         int column;
     };
-    for (const Case &c : {Case{Qt::Key_Left, 0}, Case{Qt::Key_Right, 1}, Case{Qt::Key_Backspace, 0},
-                          Case{Qt::Key_Right, 1}, Case{Qt::Key_Space, 1}, Case{Qt::Key_Delete, 1},
-                          Case{Qt::Key_Down, 1}}) {
-        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    for (const Case &c :
+         {Case{Qt::Key_Left, 0}, Case{Qt::Key_Right, 1}, Case{Qt::Key_Backspace, 0}, Case{Qt::Key_Right, 1},
+          Case{Qt::Key_Space, 1}, Case{Qt::Key_Delete, 1}, Case{Qt::Key_Down, 1}}) {
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier,
+                        c.key == Qt::Key_Space ? QStringLiteral(" ") : QString());
         QCoreApplication::sendEvent(grid, &press);
         EXPECT_EQ(grid->currentIndex().column(), c.column) << c.key;
     }

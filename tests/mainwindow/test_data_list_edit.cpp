@@ -34,8 +34,7 @@ protected:
     int CurrentValue() { return Readings().FieldByName(QLatin1String(col::fValue1)).AsInteger(); }
     // Answers the comment dialog once it is open: the text to type, and OK or Cancel; meanwhile
     // runs while the dialog is open, before the answer.
-    void AnswerDialog(const QString &typed, bool ok, int *maxLength = nullptr,
-                      std::function<void()> meanwhile = {})
+    void AnswerDialog(const QString &typed, bool ok, int *maxLength = nullptr, std::function<void()> meanwhile = {})
     {
         // Tries again until the dialog's own loop runs, however busy the machine is. The window
         // as context drops the answer if the test ends without a dialog.

@@ -5,8 +5,8 @@
 #include "widgets/dataset_model.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <QGroupBox>
+#include <QPushButton>
 
 #include <cstring>
 

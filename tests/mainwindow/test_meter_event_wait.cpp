@@ -95,7 +95,7 @@ TEST_F(MeterEventWaitDriverTest, ProgressIsHandledDuringTheOperationAndDoneAfter
     rig.Attach(2, Meter("Z2", 2));
     Driver()->GetMeterData();
     const std::vector<Msg> expected{PortMsg(1, 2), ErrorMsg(2, 1), PortMsg(2, 2), ReadMsg(0, 2),
-                                    ReadMsg(1, 2), ReadMsg(2, 2), DoneMsg(0, 1)};
+                                    ReadMsg(1, 2), ReadMsg(2, 2),  DoneMsg(0, 1)};
     // Read progress posted by the receive event that completes the reply is handled after the
     // wait, like the done message; everything before it inside the operation.
     ASSERT_GE(handled.size(), 3u);
@@ -134,8 +134,7 @@ TEST_F(MeterEventWaitDriverTest, LineCompletedAfterTheDeadlineIsNotTheNextPortsR
     driver->GetMeterData();
     QCoreApplication::processEvents();
 
-    const std::vector<Msg> expected{PortMsg(1, 2), ErrorMsg(2, 1), PortMsg(2, 2), ErrorMsg(2, 2),
-                                    DoneMsg(0, 0)};
+    const std::vector<Msg> expected{PortMsg(1, 2), ErrorMsg(2, 1), PortMsg(2, 2), ErrorMsg(2, 2), DoneMsg(0, 0)};
     EXPECT_EQ(handled, expected);
     ASSERT_TRUE(rig.sim.WaitForFrames(second, 1, 5000));
     EXPECT_FALSE(rig.sim.WaitForFrames(second, 2, 300)); // its identify command only

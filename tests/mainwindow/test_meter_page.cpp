@@ -1,7 +1,7 @@
 #include "test_meter_page_fixture.h"
 
-#include "widgets/status_bar.h"
 #include "meters/meter_classes.h"
+#include "widgets/status_bar.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,8 +11,8 @@
 #include <QTimer>
 
 using namespace vmk;
-using vmk::test::MeterWindowTest;
 using sim::Reading;
+using vmk::test::MeterWindowTest;
 
 namespace {
 
@@ -43,7 +43,8 @@ TEST_F(MeterWindowTest, DownloadShowsProgressAndSummaryThenOpensTheAssignmentPag
     EXPECT_EQ(Page(), kAssignPage);
     EXPECT_TRUE(w().RecordsPending);
     EXPECT_EQ(w().RecordsCheckState, 1);
-    for (QWidget *control : std::initializer_list<QWidget *>{w().btnDownloadMeter, w().btnClearMeter, w().cboChooseMeter})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{w().btnDownloadMeter, w().btnClearMeter, w().cboChooseMeter})
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(w().mniMeter->menuAction()->isEnabled());
 }
@@ -181,7 +182,7 @@ TEST_F(MeterWindowTest, TheLowLimitComesFromTheMetersThatReportIt)
         const char *reply;
         int low;
     };
-    const Case cases[] = {{"Vorlen Dravo", "12", 10}, {"Vorlen Dravo", "4", 10}, {"Vorlen Dravo", "8", 20},
+    const Case cases[] = {{"Vorlen Dravo", "12", 10}, {"Vorlen Dravo", "4", 10},  {"Vorlen Dravo", "8", 20},
                           {"Vorlen Dravo", "x", 20},  {"Vorlen Sibra", "20", 20}, {"Vorlen Sibra", "15", 10},
                           {"Vorlen Sibra", "x", 10}};
     for (const Case &c : cases) {

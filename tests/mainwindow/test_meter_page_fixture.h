@@ -14,8 +14,8 @@
 #include <QDeadlineTimer>
 
 #include <atomic>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
 #include "main_window_fixture.h"
 
 #include "data/password_hash.h"
-#include "widgets/date_edit.h"
 #include "users/frm_passwd.h"
+#include "widgets/date_edit.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -144,8 +144,8 @@ TEST_F(PatientPage, HighTargetIsCheckedAgainstTheBoundsOfTheDisplayUnit)
         bool mmol;
         const char *high;
         bool accepted;
-    } cases[] = {{false, "601", false}, {false, "600", true}, {false, "19", false}, {true, "33.4", false},
-                 {true, "33.3", true},  {true, "1.0", false}};
+    } cases[] = {{false, "601", false}, {false, "600", true}, {false, "19", false},
+                 {true, "33.4", false}, {true, "33.3", true}, {true, "1.0", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.high);
         ui->boxes.clear();
@@ -431,10 +431,8 @@ TEST_F(PatientPageKeys, TypingMarksTheChangeAndFiltersTheKeysOfEachEdit)
         bool range;
         bool kept;
     } cases[] = {
-        {"name letter", Qt::Key_A, "a", false, true},
-        {"phone letter", Qt::Key_X, "x", false, false},
-        {"phone digit", Qt::Key_5, "5", false, true},
-        {"target letter", Qt::Key_Q, "q", true, false},
+        {"name letter", Qt::Key_A, "a", false, true}, {"phone letter", Qt::Key_X, "x", false, false},
+        {"phone digit", Qt::Key_5, "5", false, true}, {"target letter", Qt::Key_Q, "q", true, false},
         {"target digit", Qt::Key_1, "1", true, true},
     };
     QLineEdit *edits[] = {w().edtFirstName, w().edtPhone, w().edtPhone, w().edtRangeHypo, w().edtRangeHypo};

@@ -46,8 +46,8 @@ protected:
     static void Click(QWidget *button)
     {
         const QPoint centre = button->rect().center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(button, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
@@ -58,8 +58,8 @@ protected:
 
 TEST_F(PatientPageFocus, TheButtonsOfThePageNeverTakeTheFocus)
 {
-    for (QPushButton *button : {w().btnSavePatient, w().btnCancelPatient, w().btnRangeRestore,
-                                w().btnRestoreTimeSlot}) {
+    for (QPushButton *button :
+         {w().btnSavePatient, w().btnCancelPatient, w().btnRangeRestore, w().btnRestoreTimeSlot}) {
         SCOPED_TRACE(button->objectName().toStdString());
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
     }
@@ -158,10 +158,10 @@ TEST_F(PatientPageFocus, TheRangeErrorShowsEnglishTextNotItsKey)
 
 TEST_F(PatientPageFocus, NamesDifferingOnlyInCaseBeyondAsciiAreOnePatient)
 {
-    dm->ExecSQL(QStringLiteral("Insert Into Patient_Info (fID, fProviderID, fFirstName, fLastName, fFullName) Values "
-                               "(60, ?, ?, ?, ?)"),
-                {CurrentOperator.ProviderID, QStringLiteral("Äijä"), QStringLiteral("Öljy"),
-                 QStringLiteral("Äijä,Öljy")});
+    dm->ExecSQL(
+        QStringLiteral("Insert Into Patient_Info (fID, fProviderID, fFirstName, fLastName, fFullName) Values "
+                       "(60, ?, ?, ?, ?)"),
+        {CurrentOperator.ProviderID, QStringLiteral("Äijä"), QStringLiteral("Öljy"), QStringLiteral("Äijä,Öljy")});
     w().edtFirstName->setText(QStringLiteral("äijä"));
     w().edtLastName->setText(QStringLiteral("ÖLJY"));
     EXPECT_FALSE(w().IsPatientNameFree());

@@ -110,9 +110,8 @@ TEST_F(PreferencesTest, CancelRestoresAndAFailedSaveIsShown)
 
 TEST_F(PreferencesTest, DefaultUnitByLanguage)
 {
-    const std::pair<int, const char *> cases[] = {{1033, "mg/dL"},  {1036, "mg/dL"},  {1046, "mg/dL"},
-                                                  {2025, "mg/dL"},  {1035, "mmol/L"}, {2077, "mmol/L"},
-                                                  {2052, "kept"}};
+    const std::pair<int, const char *> cases[] = {{1033, "mg/dL"},  {1036, "mg/dL"},  {1046, "mg/dL"}, {2025, "mg/dL"},
+                                                  {1035, "mmol/L"}, {2077, "mmol/L"}, {2052, "kept"}};
     for (const auto &[id, unit] : cases) {
         GlobalOption.MeterSetting.UnitText = "kept";
         w().SetDefaultUnits(id);

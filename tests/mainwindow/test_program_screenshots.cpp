@@ -5,8 +5,8 @@
 #include "test_meter_page_fixture.h"
 
 #include "core/app_settings.h"
-#include "widgets/form_controls.h"
 #include "mainwindow/main_db_import.h"
+#include "widgets/form_controls.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -50,7 +50,8 @@ protected:
         QCoreApplication::processEvents();
         const QImage shot = w().grab().toImage();
         ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(folder_ + QStringLiteral("/%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
+        EXPECT_TRUE(
+            shot.save(folder_ + QStringLiteral("/%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
         ExpectTextsFit(name);
     }
 

@@ -51,7 +51,7 @@ TEST_F(ReportPageTest, StoredDatesNotBeforeNowBecomeYesterday)
 
 TEST_F(ReportPageTest, ReportDatesAreValidFrom1900To2999)
 {
-    const std::pair<const char *, bool> cases[] = {{"1899-12-31", false}, {"1900-01-01", true}, {"2999-12-31", true},
+    const std::pair<const char *, bool> cases[] = {{"1899-12-31", false}, {"1900-01-01", true},  {"2999-12-31", true},
                                                    {"3000-01-01", false}, {"2012-13-45", false}, {"", false}};
     for (const auto &[text, valid] : cases) {
         QDate value;

@@ -4,9 +4,9 @@
 
 #include "report_views_fixture.h"
 
+#include "../reports/fake_print_services.h"
 #include "reports/frm_preview.h"
 #include "reports/frm_report.h"
-#include "../reports/fake_print_services.h"
 
 #include <QDir>
 

@@ -6,11 +6,11 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 
@@ -29,9 +29,9 @@ TEST_F(Shell, ToolbarAndMenuStateForEveryPageWithAndWithoutPrinters)
         bool printers;
         const char *enabled;
     } cases[] = {
-        {0, 0, true, "00000"},  {1, 0, true, "00100"},  {2, 0, true, "00010"},  {3, 0, true, "00001"},
-        {4, 0, true, "11000"},  {4, 1, true, "10000"},  {4, 0, false, "01000"}, {4, 3, false, "00000"},
-        {5, 0, true, "00000"},  {1, 0, false, "00100"},
+        {0, 0, true, "00000"}, {1, 0, true, "00100"},  {2, 0, true, "00010"},  {3, 0, true, "00001"},
+        {4, 0, true, "11000"}, {4, 1, true, "10000"},  {4, 0, false, "01000"}, {4, 3, false, "00000"},
+        {5, 0, true, "00000"}, {1, 0, false, "00100"},
     };
     for (const auto &c : cases) {
         PrintersAvailable = c.printers;

@@ -82,7 +82,8 @@ TEST_F(StartupLoad, MissingPicturesAreLoggedAndTheWindowShowsWithoutThem)
     CreateWindow();
     EXPECT_TRUE(w().isVisible());
     EXPECT_FALSE(w().ImgLogo->HasPicture());
-    const QString log = QString::fromStdString(test::ReadTextFile((DebugPath + QStringLiteral("Vmk.dbg")).toStdString()));
+    const QString log =
+        QString::fromStdString(test::ReadTextFile((DebugPath + QStringLiteral("Vmk.dbg")).toStdString()));
     EXPECT_TRUE(log.contains(QStringLiteral("Picture not loaded: ") + AppPath + QStringLiteral("Image/Logo.jpg")));
     EXPECT_TRUE(log.contains(AppPath + QStringLiteral("Image/MainButton1.jpg")));
 }

@@ -25,10 +25,7 @@ protected:
             texts << edit->text();
         return texts;
     }
-    int SlotAt(int hour, int minute)
-    {
-        return w().SlotOfTime(QDateTime(QDate(2012, 6, 13), QTime(hour, minute, 30)));
-    }
+    int SlotAt(int hour, int minute) { return w().SlotOfTime(QDateTime(QDate(2012, 6, 13), QTime(hour, minute, 30))); }
 };
 
 TEST_F(TimeSlotBox, RestoreWritesTheDefaultHoursAndMarksThePatientChanged)
@@ -112,8 +109,8 @@ TEST_F(TimeSlotBox, RecalculationGivesEveryReadingOfThePatientTheSlotOfItsTime)
         int patient;
         const char *time;
         int slotAfter;
-    } readings[] = {{7, "05:59:59", 6}, {7, "06:00:00", 7}, {7, "07:30:00", 1}, {7, "21:59:00", 6},
-                    {7, "23:10:00", 6}, {8, "06:00:00", 3}};
+    } readings[] = {{7, "05:59:59", 6}, {7, "06:00:00", 7}, {7, "07:30:00", 1},
+                    {7, "21:59:00", 6}, {7, "23:10:00", 6}, {8, "06:00:00", 3}};
     for (const auto &r : readings)
         dm->ExecSQL(QStringLiteral("Insert Into Result_Log (fPatientID, fTime, fSlotType) Values (?, ?, 3)"),
                     {r.patient, QString::fromLatin1(r.time)});

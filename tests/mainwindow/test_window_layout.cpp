@@ -4,14 +4,14 @@
 #include "widgets/status_bar.h"
 #include "widgets/tab_control.h"
 
-#include <QScreen>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -153,8 +153,8 @@ TEST_P(WindowLayout, GridColumnsStatusPanelsAndPatientButtons)
     const int u = (fw - 50) / 6;
     const int top = w().GPPatientInfo->geometry().bottom() + 1 + 25;
     int left = 8;
-    for (ButtonFrame *frame : {w().btnDeletePatientOuter, w().btnAddPatientOuter, w().btnSavePatientOuter,
-                               w().btnCancelPatientOuter}) {
+    for (ButtonFrame *frame :
+         {w().btnDeletePatientOuter, w().btnAddPatientOuter, w().btnSavePatientOuter, w().btnCancelPatientOuter}) {
         EXPECT_EQ(frame->pos(), QPoint(left, top));
         EXPECT_EQ(frame->Button()->width(), u);
         EXPECT_EQ(frame->size(), frame->Button()->size());
@@ -191,9 +191,8 @@ TEST_P(WindowLayout, EveryControlOfEveryPageLiesInsideItsParent)
             if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || !control->isVisibleTo(sheet))
                 continue;
             EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
-                << name.toStdString() << " at " << control->x() << "," << control->y() << " "
-                << control->width() << "x" << control->height() << " in "
-                << control->parentWidget()->objectName().toStdString() << " "
+                << name.toStdString() << " at " << control->x() << "," << control->y() << " " << control->width() << "x"
+                << control->height() << " in " << control->parentWidget()->objectName().toStdString() << " "
                 << control->parentWidget()->width() << "x" << control->parentWidget()->height();
         }
     }

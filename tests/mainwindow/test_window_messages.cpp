@@ -22,7 +22,8 @@ using vmk::test::ProgramLayoutTest;
 namespace {
 
 // Runs the event loop until done() holds or a generous time has passed.
-template <typename Done> bool ProcessEventsUntil(Done done)
+template <typename Done>
+bool ProcessEventsUntil(Done done)
 {
     QElapsedTimer clock;
     clock.start();
@@ -44,9 +45,9 @@ int SendFromAnotherProcess(const std::string &endpointName, const WinMessage &me
     const pid_t child = fork();
     if (child == 0) {
         const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
-        const bool sent = fd >= 0 && sendto(fd, datagram.data(), datagram.size(), 0,
-                                            reinterpret_cast<const sockaddr *>(&address), length) ==
-                                         ssize_t(datagram.size());
+        const bool sent =
+            fd >= 0 && sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr *>(&address),
+                              length) == ssize_t(datagram.size());
         _exit(sent ? 0 : 1);
     }
     int status = -1;
@@ -71,8 +72,8 @@ std::set<std::string> NamesBoundByThisProcess()
     while (std::getline(table, line)) {
         std::istringstream fields(line);
         std::string num, refs, protocol, flags, type, state, inode, path;
-        if (fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path &&
-            inodes.count(inode) && path.rfind('@', 0) == 0)
+        if (fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path && inodes.count(inode) &&
+            path.rfind('@', 0) == 0)
             names.insert(path.substr(1));
     }
     return names;
@@ -139,9 +140,7 @@ TEST_F(WindowMessages, TerminateDuringANestedWaitEndsTheWaitThenTheEventLoop)
     QStringList order;
     QTimer::singleShot(0, [&] {
         QEventLoop wait;
-        QTimer::singleShot(0, [&] {
-            PostMessageTo(main->Handle(), WM_APP_TERMINATE, 0, 0);
-        });
+        QTimer::singleShot(0, [&] { PostMessageTo(main->Handle(), WM_APP_TERMINATE, 0, 0); });
         // Without the message this wait would last far longer than the test.
         QTimer::singleShot(600000, &wait, &QEventLoop::quit);
         wait.exec();

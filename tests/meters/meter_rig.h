@@ -21,10 +21,22 @@ namespace vmk::test {
 
 // A message as (number, wParam, lParam), for comparing sequences.
 using Msg = std::tuple<uint32_t, int64_t, int64_t>;
-inline Msg PortMsg(int64_t port, int64_t ports) { return {WM_METER_PORT_PROGRESS, port, ports}; }
-inline Msg ErrorMsg(int64_t code, int64_t port) { return {WM_METER_ERROR, code, port}; }
-inline Msg ReadMsg(int64_t received, int64_t total) { return {WM_METER_READ_PROGRESS, received, total}; }
-inline Msg DoneMsg(int64_t code, int64_t found) { return {WM_METER_DONE, code, found}; }
+inline Msg PortMsg(int64_t port, int64_t ports)
+{
+    return {WM_METER_PORT_PROGRESS, port, ports};
+}
+inline Msg ErrorMsg(int64_t code, int64_t port)
+{
+    return {WM_METER_ERROR, code, port};
+}
+inline Msg ReadMsg(int64_t received, int64_t total)
+{
+    return {WM_METER_READ_PROGRESS, received, total};
+}
+inline Msg DoneMsg(int64_t code, int64_t found)
+{
+    return {WM_METER_DONE, code, found};
+}
 
 class MeterRig {
 public:
@@ -60,8 +72,7 @@ public:
     // Writes the model's settings file: a [METER] section with the given key=value lines.
     void WriteSettings(const MeterModel &model, const std::string &lines) const
     {
-        WriteTextFile(ProgramFolder() + "Dll PlugIn/" + model.FileBaseName + ".ini",
-                      "[METER]\r\n" + lines);
+        WriteTextFile(ProgramFolder() + "Dll PlugIn/" + model.FileBaseName + ".ini", "[METER]\r\n" + lines);
     }
 
     // A meter at COM<com>; returns its number in the simulator.

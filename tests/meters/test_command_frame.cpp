@@ -24,12 +24,11 @@ struct CrcCase {
 TEST(CrcStr, GivesTheCheckValueOfEveryDriverCommandAndTheStandardTexts)
 {
     const std::vector<CrcCase> cases = {
-        {"&CB ", "49355"}, {"&AZ ", "96"},    {"&CJ ", "204"},   {"&CH ", "24781"},
-        {"&AE ", "12392"}, {"&EB ", "49451"}, {"&EZ ", "49441"}, {"&EJ ", "300"},
-        {"&EH ", "24877"}, {"&EE ", "61737"}, {"&DB ", "378"},   {"&GZ ", "384"},
-        {"&DJ ", "49533"}, {"&GJ ", "49549"}, {"&DH ", "41340"}, {"&Dj ", "356"},
-        {"&Dx ", "41320"}, {"&F3 ", "37375"}, {"&F) ", "61940"},
-        {"123456789", "19255"}, {"", "65535"}, {"abc", "22345"},
+        {"&CB ", "49355"}, {"&AZ ", "96"},    {"&CJ ", "204"},   {"&CH ", "24781"}, {"&AE ", "12392"},
+        {"&EB ", "49451"}, {"&EZ ", "49441"}, {"&EJ ", "300"},   {"&EH ", "24877"}, {"&EE ", "61737"},
+        {"&DB ", "378"},   {"&GZ ", "384"},   {"&DJ ", "49533"}, {"&GJ ", "49549"}, {"&DH ", "41340"},
+        {"&Dj ", "356"},   {"&Dx ", "41320"}, {"&F3 ", "37375"}, {"&F) ", "61940"}, {"123456789", "19255"},
+        {"", "65535"},     {"abc", "22345"},
     };
     for (const CrcCase &c : cases)
         EXPECT_EQ(CrcStr(c.text), c.check) << "text \"" << c.text << "\"";
@@ -94,8 +93,7 @@ TEST(SplitStr, CutsAtTheDelimiterAndFoldsRunsOfIt)
         {"abc", ',', {"abc"}},
         {"", ',', {}},
         {" a  b ", ' ', {"", "a", "b"}},
-        {"FDate,FTime,fOrdinalValue,FValueType", ',',
-         {"FDate", "FTime", "fOrdinalValue", "FValueType"}},
+        {"FDate,FTime,fOrdinalValue,FValueType", ',', {"FDate", "FTime", "fOrdinalValue", "FValueType"}},
         {"r1\x1Er2\x1E\x1Er3", '\x1E', {"r1", "r2", "r3"}},
     };
     for (const SplitCase &c : cases)

@@ -9,7 +9,10 @@ namespace {
 using sim::MeterState;
 using sim::Reading;
 
-const MeterModel &Zarnik() { return ModelOf(MeterModelId::Zarnik); }
+const MeterModel &Zarnik()
+{
+    return ModelOf(MeterModelId::Zarnik);
+}
 
 class LibraryMeterTest : public ::testing::Test {
 protected:

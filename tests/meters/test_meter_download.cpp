@@ -57,7 +57,10 @@ struct FamilyCase {
     std::vector<std::string> raw;
 };
 
-void PrintTo(const FamilyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FamilyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FamilyDownloadTest : public DownloadTest, public ::testing::WithParamInterface<FamilyCase> {};
 
@@ -121,8 +124,7 @@ TEST_F(DownloadTest, ShortRecordsBecomeEmptyLinesInReplyOrder)
 {
     Meter(sim::Family::C, {"03 05 09 17 04 120 1", "03 05 09 17 04 120", "12 31 10 23 59 88 2"});
     Driver(MeterModelId::Xevo)->GetMeterData();
-    EXPECT_EQ(FieldText(Item().Records),
-              "2009-03-05 17:04:00 120 1\r\n\r\n2010-12-31 23:59:00 88 2\r\n");
+    EXPECT_EQ(FieldText(Item().Records), "2009-03-05 17:04:00 120 1\r\n\r\n2010-12-31 23:59:00 88 2\r\n");
     EXPECT_EQ(Item().ReceivedRecords, 3);
 }
 
@@ -252,7 +254,10 @@ struct RangeCase {
     std::string value;
 };
 
-void PrintTo(const RangeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class RangeQueryTest : public DownloadTest, public ::testing::WithParamInterface<RangeCase> {};
 
@@ -282,13 +287,13 @@ TEST_P(RangeQueryTest, ValueOfTheReply)
     EXPECT_EQ(rig.sim.Frames(meter).back(), sim::Frame(command + " "));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, RangeQueryTest,
-    ::testing::Values(RangeCase{"Sibra", MeterModelId::Sibra, "", "20"},
-                      RangeCase{"SibraNoBlankBeforeAck", MeterModelId::Sibra, sim::Frame("&F3 20"), "2"},
-                      RangeCase{"SibraNoAck", MeterModelId::Sibra, "&F3 20 1234\r", ""},
-                      RangeCase{"Dravo", MeterModelId::Dravo, sim::Frame("&F) 12 "), "12"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, RangeQueryTest,
+                         ::testing::Values(RangeCase{"Sibra", MeterModelId::Sibra, "", "20"},
+                                           RangeCase{"SibraNoBlankBeforeAck", MeterModelId::Sibra, sim::Frame("&F3 20"),
+                                                     "2"},
+                                           RangeCase{"SibraNoAck", MeterModelId::Sibra, "&F3 20 1234\r", ""},
+                                           RangeCase{"Dravo", MeterModelId::Dravo, sim::Frame("&F) 12 "), "12"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DownloadTest, RangeQueryWhileBusyLeavesTheTextAlone)
 {

@@ -13,7 +13,10 @@ using sim::FaultKind;
 using sim::MeterState;
 using sim::Reading;
 
-const MeterModel &Zarnik() { return ModelOf(MeterModelId::Zarnik); }
+const MeterModel &Zarnik()
+{
+    return ModelOf(MeterModelId::Zarnik);
+}
 
 MeterState MeterWithRecords(int count, const std::string &id = "ZK0001")
 {
@@ -45,10 +48,9 @@ TEST_F(MeterEngineTest, MeterOnThirdPortOfFifteen)
     auto driver = Driver();
     driver->GetMeterData();
 
-    const std::vector<Msg> expected{
-        PortMsg(1, 15), ErrorMsg(2, 1), PortMsg(2, 15), ErrorMsg(2, 2), PortMsg(3, 15),
-        ReadMsg(0, 4),  ReadMsg(1, 4),  ReadMsg(2, 4),  ReadMsg(3, 4),  ReadMsg(4, 4),
-        DoneMsg(0, 1)};
+    const std::vector<Msg> expected{PortMsg(1, 15), ErrorMsg(2, 1), PortMsg(2, 15), ErrorMsg(2, 2),
+                                    PortMsg(3, 15), ReadMsg(0, 4),  ReadMsg(1, 4),  ReadMsg(2, 4),
+                                    ReadMsg(3, 4),  ReadMsg(4, 4),  DoneMsg(0, 1)};
     EXPECT_EQ(rig.Messages(), expected);
     EXPECT_EQ(rig.block->Block()->MeterCount, 1);
     EXPECT_EQ(FieldText(rig.block->Block()->MeterItems[0].MeterID), "ZK0001");
@@ -98,8 +100,7 @@ TEST_F(MeterEngineTest, WaitTimeoutZeroTimesOutEveryIdentifyAtOnce)
     rig.Attach(1, MeterWithRecords(1));
     rig.Attach(2, MeterWithRecords(1));
     Driver()->GetMeterData();
-    const std::vector<Msg> expected{PortMsg(1, 2), ErrorMsg(2, 1), PortMsg(2, 2), ErrorMsg(2, 2),
-                                    DoneMsg(0, 0)};
+    const std::vector<Msg> expected{PortMsg(1, 2), ErrorMsg(2, 1), PortMsg(2, 2), ErrorMsg(2, 2), DoneMsg(0, 0)};
     EXPECT_EQ(rig.Messages(), expected);
 }
 
@@ -126,8 +127,7 @@ TEST_F(MeterEngineTest, BusyDriverIgnoresCallsFromInsideAnOperation)
         }
     };
     driver->GetMeterData();
-    const std::vector<Msg> expected{PortMsg(1, 1), ReadMsg(0, 2), ReadMsg(1, 2), ReadMsg(2, 2),
-                                    DoneMsg(0, 1)};
+    const std::vector<Msg> expected{PortMsg(1, 1), ReadMsg(0, 2), ReadMsg(1, 2), ReadMsg(2, 2), DoneMsg(0, 1)};
     EXPECT_EQ(rig.Messages(), expected);
 }
 
@@ -152,8 +152,10 @@ struct HeaderCase {
     int32_t announced;
     int32_t received;
 };
-void PrintTo(const HeaderCase &c, std::ostream *os) { *os << c.name; }
-
+void PrintTo(const HeaderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class HeaderTest : public MeterEngineTest, public ::testing::WithParamInterface<HeaderCase> {};
 
@@ -170,11 +172,11 @@ TEST_P(HeaderTest, AnnouncedAndReceivedCounts)
     EXPECT_EQ(rig.Messages().back(), DoneMsg(0, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, HeaderTest,
-    ::testing::Values(HeaderCase{"Counted", " 3", 3, 3}, HeaderCase{"BlanksAround", " 12 ", 12, 3},
-                      HeaderCase{"NoDigits", " none", 100, 3}, HeaderCase{"ShortHeader", "5", 100, 2}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Headers, HeaderTest,
+                         ::testing::Values(HeaderCase{"Counted", " 3", 3, 3}, HeaderCase{"BlanksAround", " 12 ", 12, 3},
+                                           HeaderCase{"NoDigits", " none", 100, 3},
+                                           HeaderCase{"ShortHeader", "5", 100, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MeterEngineTest, ReplyInBurstsWithShortPausesArrivesWhole)
 {
@@ -235,8 +237,10 @@ struct IdentifyCase {
     bool accepted;
     std::string meterId;
 };
-void PrintTo(const IdentifyCase &c, std::ostream *os) { *os << c.name; }
-
+void PrintTo(const IdentifyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class IdentifyTest : public MeterEngineTest, public ::testing::WithParamInterface<IdentifyCase> {};
 
@@ -247,24 +251,22 @@ TEST_P(IdentifyTest, AcceptedOrRejected)
     rig.sim.AddFault(meter, Fault(FaultKind::RawReply, "&EB").Bytes(GetParam().reply));
     auto driver = Driver();
     driver->GetMeterData();
-    const std::vector<Msg> expected =
-        GetParam().accepted
-            ? std::vector<Msg>{PortMsg(1, 1), ReadMsg(0, 1), ReadMsg(1, 1), DoneMsg(0, 1)}
-            : std::vector<Msg>{PortMsg(1, 1), DoneMsg(0, 0)};
+    const std::vector<Msg> expected = GetParam().accepted
+                                          ? std::vector<Msg>{PortMsg(1, 1), ReadMsg(0, 1), ReadMsg(1, 1), DoneMsg(0, 1)}
+                                          : std::vector<Msg>{PortMsg(1, 1), DoneMsg(0, 0)};
     EXPECT_EQ(rig.Messages(), expected);
     EXPECT_EQ(driver->MeterID(), GetParam().meterId);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, IdentifyTest,
-    ::testing::Values(IdentifyCase{"IdBetweenBlanks", sim::Frame("&EB 12345 "), true, "12345"},
-                      IdentifyCase{"AckAtPositionFive", sim::Frame("&EB "), false, "Default"},
-                      IdentifyCase{"AckAtPositionSix", sim::Frame("&EB 7"), true, "7"},
-                      IdentifyCase{"BlankId", sim::Frame("&EB    "), true, ""},
-                      IdentifyCase{"WrongEcho", sim::Frame("&EX 12345 "), false, "Default"},
-                      IdentifyCase{"EchoCaseDiffers", sim::Frame("&eb 12345 "), false, "Default"},
-                      IdentifyCase{"NoAck", "&EB 12345 4711\r", false, "Default"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, IdentifyTest,
+                         ::testing::Values(IdentifyCase{"IdBetweenBlanks", sim::Frame("&EB 12345 "), true, "12345"},
+                                           IdentifyCase{"AckAtPositionFive", sim::Frame("&EB "), false, "Default"},
+                                           IdentifyCase{"AckAtPositionSix", sim::Frame("&EB 7"), true, "7"},
+                                           IdentifyCase{"BlankId", sim::Frame("&EB    "), true, ""},
+                                           IdentifyCase{"WrongEcho", sim::Frame("&EX 12345 "), false, "Default"},
+                                           IdentifyCase{"EchoCaseDiffers", sim::Frame("&eb 12345 "), false, "Default"},
+                                           IdentifyCase{"NoAck", "&EB 12345 4711\r", false, "Default"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MeterEngineTest, RejectedIdentifyWithEarlyAckIsLoggedAsIllegal)
 {
@@ -365,7 +367,8 @@ TEST_F(MeterEngineTest, LogOfARun)
     driver.GetMeterData();
 
     const std::string identifyReply = sim::Frame("&CB T1 ");
-    const std::string dataReply = sim::Frame("&AZ 1\x1E" "03 05 09 17 04 120 1\x1E");
+    const std::string dataReply = sim::Frame("&AZ 1\x1E"
+                                             "03 05 09 17 04 120 1\x1E");
     const std::vector<std::string> expected{
         "",
         "Dll Version: 1.5",
@@ -374,14 +377,20 @@ TEST_F(MeterEngineTest, LogOfARun)
         ">>",
         "Open COMM1",
         logword::Success,
-        std::string("\xB7\xA2\xCB\xCD" "&CB \x06" "49355\r"),
+        std::string("\xB7\xA2\xCB\xCD"
+                    "&CB \x06"
+                    "49355\r"),
         logword::Handling + identifyReply,
-        std::string("\xB7\xA2\xCB\xCD" "&AZ \x06" "96\r"),
+        std::string("\xB7\xA2\xCB\xCD"
+                    "&AZ \x06"
+                    "96\r"),
         logword::Handling + dataReply,
     };
     EXPECT_EQ(rig.LogTexts(tavin), expected);
     const std::string log = rig.LogBytes(tavin);
-    EXPECT_NE(log.find("&CB \x06" "49355\r\r\n"), std::string::npos);
+    EXPECT_NE(log.find("&CB \x06"
+                       "49355\r\r\n"),
+              std::string::npos);
 }
 
 } // namespace

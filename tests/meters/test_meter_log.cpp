@@ -11,12 +11,15 @@ TEST(MeterLogTest, LinesAreTimeStampedAndKeepTheirBytes)
 {
     TempDir dir;
     const Tlog log(dir.file("m.log"));
-    EXPECT_TRUE(log.WriteLine(std::string(logword::Send) + "&CB \x06" "49355\r"));
+    EXPECT_TRUE(log.WriteLine(std::string(logword::Send) + "&CB \x06"
+                                                           "49355\r"));
     EXPECT_TRUE(log.WriteLine("second"));
     const std::string text = ReadTextFile(dir.file("m.log"));
     const std::regex form(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} )"
-                          "\xB7\xA2\xCB\xCD&CB \x06" "49355\r\r\n"
-                          R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} second)" "\r\n");
+                          "\xB7\xA2\xCB\xCD&CB \x06"
+                          "49355\r\r\n"
+                          R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} second)"
+                          "\r\n");
     EXPECT_TRUE(std::regex_match(text, form)) << text;
 }
 

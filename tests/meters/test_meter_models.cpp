@@ -24,7 +24,10 @@ struct ClassCase {
     bool stepLines;
 };
 
-void PrintTo(const ClassCase &c, std::ostream *os) { *os << c.className; }
+void PrintTo(const ClassCase &c, std::ostream *os)
+{
+    *os << c.className;
+}
 
 const char *const kReceive = logword::ReceiveTimeout;
 const char *const kAccept = logword::AcceptTimeout;
@@ -82,23 +85,21 @@ TEST_P(MeterClassTest, FramesMessagesAndLogWords)
     driver->ClearMeterData();
     driver->ShutdownMeter();
 
-    const std::vector<std::string> frames{c.identify, c.data, c.identify, c.data,
+    const std::vector<std::string> frames{c.identify, c.data,  c.identify, c.data,
                                           c.identify, c.clear, c.identify, c.shutdown};
     EXPECT_EQ(rig.sim.Frames(meter), frames);
-    const std::vector<Msg> expected{PortMsg(1, 1), ErrorMsg(3, 1), DoneMsg(0, 0),
-                                    PortMsg(1, 1), ReadMsg(0, 1),  ReadMsg(1, 1), DoneMsg(0, 1),
-                                    PortMsg(1, 1), DoneMsg(1, 1),  PortMsg(1, 1), DoneMsg(2, 1)};
+    const std::vector<Msg> expected{PortMsg(1, 1), ErrorMsg(3, 1), DoneMsg(0, 0), PortMsg(1, 1),
+                                    ReadMsg(0, 1), ReadMsg(1, 1),  DoneMsg(0, 1), PortMsg(1, 1),
+                                    DoneMsg(1, 1), PortMsg(1, 1),  DoneMsg(2, 1)};
     EXPECT_EQ(rig.Messages(), expected);
 
     const std::vector<std::string> log = rig.LogTexts(model);
-    const auto has = [&](const std::string &line) {
-        return std::find(log.begin(), log.end(), line) != log.end();
-    };
+    const auto has = [&](const std::string &line) { return std::find(log.begin(), log.end(), line) != log.end(); };
     EXPECT_TRUE(has(std::string("COMM1") + c.timeoutWord));
     EXPECT_EQ(has(">>"), c.stepLines);
-    EXPECT_EQ(std::any_of(log.begin(), log.end(),
-                          [](const std::string &l) { return l.rfind(logword::Handling, 0) == 0; }),
-              c.stepLines);
+    EXPECT_EQ(
+        std::any_of(log.begin(), log.end(), [](const std::string &l) { return l.rfind(logword::Handling, 0) == 0; }),
+        c.stepLines);
     // The second log line names the library version, right after the creation line.
     ASSERT_GE(log.size(), 2u);
     EXPECT_TRUE(std::regex_match(log[1], std::regex(R"(Dll Version: \d+\.\d+)"))) << log[1];
@@ -122,13 +123,18 @@ TEST(MeterModelTableTest, FileNamesFollowTheModelNames)
 
 TEST(MeterModelTableTest, ModelTextPicksTheLongestMatchingName)
 {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"Vorlen Tavin II", "TVTQIIMeter"},         {"Vorlen Tavin", "TVTQMeter"},
-        {"Vorlen Lumo Kin", "TVorlenLumoKinMeter"}, {"Vorlen Lumo", "TVorlenLumoMeter"},
-        {"Vorlen Zarnik Kin", "TVorlenZarnikKinMeter"}, {"Vorlen Zarnik", "TVorlenZarnikMeter"},
-        {"Vorlen Merok", "TVMKMeter"},              {"Vorlen Fasko Sync", "TVorlenLumoMeter"},
-        {"Vorlen Fasko", "TVorlenLumoMeter"},       {"Vorlen Pelo Dual", "TVorlenLumoMeter"},
-        {"My Vorlen Ruvo (USB)", "TVorlenRuvoMeter"}, {"Vorlen Dravo", "TVorlenDravoMeter"}};
+    const std::vector<std::pair<std::string, std::string>> cases{{"Vorlen Tavin II", "TVTQIIMeter"},
+                                                                 {"Vorlen Tavin", "TVTQMeter"},
+                                                                 {"Vorlen Lumo Kin", "TVorlenLumoKinMeter"},
+                                                                 {"Vorlen Lumo", "TVorlenLumoMeter"},
+                                                                 {"Vorlen Zarnik Kin", "TVorlenZarnikKinMeter"},
+                                                                 {"Vorlen Zarnik", "TVorlenZarnikMeter"},
+                                                                 {"Vorlen Merok", "TVMKMeter"},
+                                                                 {"Vorlen Fasko Sync", "TVorlenLumoMeter"},
+                                                                 {"Vorlen Fasko", "TVorlenLumoMeter"},
+                                                                 {"Vorlen Pelo Dual", "TVorlenLumoMeter"},
+                                                                 {"My Vorlen Ruvo (USB)", "TVorlenRuvoMeter"},
+                                                                 {"Vorlen Dravo", "TVorlenDravoMeter"}};
     for (const auto &[text, cls] : cases) {
         const MeterModel *m = FindModelForText(text);
         ASSERT_NE(m, nullptr) << text;

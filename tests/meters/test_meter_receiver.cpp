@@ -11,7 +11,11 @@ TEST(MeterReceiverTest, LineEndsSetTheEventAndSeparatorsCountOnceTheBufferIsLong
     r.SetDataCommand("&EZ");
     std::vector<std::pair<int32_t, int32_t>> progress;
     r.SetProgress([&](int32_t got, int32_t total) { progress.emplace_back(got, total); });
-    EXPECT_EQ(r.Feed("&EZ 2\x1E" "rec1\x1E" "rec2\x1E\x06" "1\r"), MeterReceiver::FeedResult::Ok);
+    EXPECT_EQ(r.Feed("&EZ 2\x1E"
+                     "rec1\x1E"
+                     "rec2\x1E\x06"
+                     "1\r"),
+              MeterReceiver::FeedResult::Ok);
     EXPECT_EQ(progress, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 2}, {2, 2}}));
     EXPECT_EQ(r.Received(), 3);
     EXPECT_TRUE(r.TakeLineEvent());

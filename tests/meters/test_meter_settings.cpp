@@ -31,7 +31,10 @@ protected:
     TempDir dir;
 };
 
-const MeterModel &Zarnik() { return ModelOf(MeterModelId::Zarnik); }
+const MeterModel &Zarnik()
+{
+    return ModelOf(MeterModelId::Zarnik);
+}
 
 TEST_F(MeterSettingsTest, MissingFileGivesTheDefaults)
 {
@@ -55,8 +58,10 @@ struct KeyCase {
     std::function<int32_t(const TDllIni &)> field;
     int32_t expected;
 };
-void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
-
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SettingsKeyTest : public MeterSettingsTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -66,24 +71,38 @@ TEST_P(SettingsKeyTest, ReadsTheValue)
     EXPECT_EQ(GetParam().field(Load(Zarnik())), GetParam().expected);
 }
 
-int32_t Sep(const TDllIni &s) { return static_cast<unsigned char>(s.SepRecChar); }
-int32_t End(const TDllIni &s) { return static_cast<unsigned char>(s.EndRecChar); }
-int32_t Start(const TDllIni &s) { return s.StartComm; }
-int32_t Stop(const TDllIni &s) { return s.EndComm; }
-int32_t Wait(const TDllIni &s) { return s.WaitTimeout; }
+int32_t Sep(const TDllIni &s)
+{
+    return static_cast<unsigned char>(s.SepRecChar);
+}
+int32_t End(const TDllIni &s)
+{
+    return static_cast<unsigned char>(s.EndRecChar);
+}
+int32_t Start(const TDllIni &s)
+{
+    return s.StartComm;
+}
+int32_t Stop(const TDllIni &s)
+{
+    return s.EndComm;
+}
+int32_t Wait(const TDllIni &s)
+{
+    return s.WaitTimeout;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, SettingsKeyTest,
-    ::testing::Values(KeyCase{"SepRecCharAskedWithBlank", "SepRecChar=31\r\n", Sep, 0x1F},
-                      KeyCase{"EndRecCharLowEightBits", "EndRecChar=266\r\n", End, 0x0A},
-                      KeyCase{"WaitKeyWithBlankBeforeEquals", "WAITTIMEOUT =500\r\n", Wait, 500},
-                      KeyCase{"KeyInOtherCase", "startcomm=4\r\n", Start, 4},
-                      KeyCase{"HexWithPrefix0x", "StartComm=0x3\r\n", Start, 3},
-                      KeyCase{"HexWithDollar", "EndComm=$A\r\n", Stop, 10},
-                      KeyCase{"NotAnInteger", "StartComm=three\r\n", Start, 1},
-                      KeyCase{"EmptyValue", "EndComm=\r\n", Stop, 15},
-                      KeyCase{"OtherSectionIgnored", "[OTHER]\r\nStartComm=9\r\n", Start, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, SettingsKeyTest,
+                         ::testing::Values(KeyCase{"SepRecCharAskedWithBlank", "SepRecChar=31\r\n", Sep, 0x1F},
+                                           KeyCase{"EndRecCharLowEightBits", "EndRecChar=266\r\n", End, 0x0A},
+                                           KeyCase{"WaitKeyWithBlankBeforeEquals", "WAITTIMEOUT =500\r\n", Wait, 500},
+                                           KeyCase{"KeyInOtherCase", "startcomm=4\r\n", Start, 4},
+                                           KeyCase{"HexWithPrefix0x", "StartComm=0x3\r\n", Start, 3},
+                                           KeyCase{"HexWithDollar", "EndComm=$A\r\n", Stop, 10},
+                                           KeyCase{"NotAnInteger", "StartComm=three\r\n", Start, 1},
+                                           KeyCase{"EmptyValue", "EndComm=\r\n", Stop, 15},
+                                           KeyCase{"OtherSectionIgnored", "[OTHER]\r\nStartComm=9\r\n", Start, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MeterSettingsTest, EveryClassReadsTheWaitWhicheverFormOfTheKeyItAsks)
 {
@@ -120,10 +139,8 @@ TEST_F(MeterSettingsTest, CreatingADriverWritesFourLogLines)
 
     const std::string log = ReadTextFile(dir.file("ZovIdare_VorlenSolix.log"));
     const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} )";
-    const std::regex expected(stamp + "\r\n" + stamp + "Dll Version: 1\\.3\r\n" + stamp +
-                              "Reading " + ProgramFolder() +
-                              "Dll PlugIn/ZovIdare_VorlenSolix\\.ini\r\n" + stamp +
-                              "9600,n,8,1 COM1-15\r\n");
+    const std::regex expected(stamp + "\r\n" + stamp + "Dll Version: 1\\.3\r\n" + stamp + "Reading " + ProgramFolder() +
+                              "Dll PlugIn/ZovIdare_VorlenSolix\\.ini\r\n" + stamp + "9600,n,8,1 COM1-15\r\n");
     EXPECT_TRUE(std::regex_match(log, expected)) << log;
     EXPECT_EQ(driver.LogFileName(), dir.file("ZovIdare_VorlenSolix.log"));
 }

@@ -21,13 +21,17 @@ std::string Joined(const std::vector<Chunk> &chunks)
 }
 
 // The command as a driver frames it: text, one blank, ACK, check value, CR.
-std::string Command(const std::string &text) { return Frame(text + " "); }
+std::string Command(const std::string &text)
+{
+    return Frame(text + " ");
+}
 
 TEST(SimMeterTest, CheckValueIsModbusCrc)
 {
     EXPECT_EQ(CheckValue("123456789"), "19255");
     EXPECT_EQ(CheckValue(""), "65535");
-    EXPECT_EQ(Frame("&CB "), std::string("&CB \x06" "49355\r"));
+    EXPECT_EQ(Frame("&CB "), std::string("&CB \x06"
+                                         "49355\r"));
 }
 
 struct ReplyCase {
@@ -36,8 +40,10 @@ struct ReplyCase {
     std::string command;
     std::string replyText; // framed by the meter
 };
-void PrintTo(const ReplyCase &c, std::ostream *os) { *os << c.name; }
-
+void PrintTo(const ReplyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SimReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -51,28 +57,35 @@ TEST_P(SimReplyTest, ReplyLayout)
     EXPECT_EQ(Joined(meter.Receive(Command(GetParam().command))), Frame(GetParam().replyText));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, SimReplyTest,
-    ::testing::Values(
-        ReplyCase{"IdentifyC", Family::C, "&CB", "&CB ID42 "},
-        ReplyCase{"DataC", Family::C, "&AZ", "&AZ 1\x1E" "03 05 09 17 04 120 1\x1E"},
-        ReplyCase{"DataE", Family::E, "&EZ", "&EZ 1\x1E" "0305091704 120 1 0 0 0\x1E"},
-        ReplyCase{"DataDG", Family::DG, "&GZ", "&GZ 1\x1E" "0305091704 120 1 0 0 0\x1E"},
-        ReplyCase{"ClearDG", Family::DG, "&GJ", "&GJ "},
-        ReplyCase{"ClearOrvane", Family::DG, "&DJ", "&DJ "},
-        ReplyCase{"ShutdownE", Family::E, "&EH", "&EH "},
-        ReplyCase{"ReadClockC", Family::C, "&AE", "&AE 10-12-31 23:59 "},
-        ReplyCase{"ReadType", Family::E, "&Dx", "&Dx G1 "},
-        ReplyCase{"RangeSibra", Family::DG, "&F3", "&F3 20 "},
-        ReplyCase{"RangeDravo", Family::DG, "&F)", "&F) 20 "},
-        ReplyCase{"SetClockE", Family::E, "&EC 11-01-02 03:04", "&EC "}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, SimReplyTest,
+                         ::testing::Values(ReplyCase{"IdentifyC", Family::C, "&CB", "&CB ID42 "},
+                                           ReplyCase{"DataC", Family::C, "&AZ",
+                                                     "&AZ 1\x1E"
+                                                     "03 05 09 17 04 120 1\x1E"},
+                                           ReplyCase{"DataE", Family::E, "&EZ",
+                                                     "&EZ 1\x1E"
+                                                     "0305091704 120 1 0 0 0\x1E"},
+                                           ReplyCase{"DataDG", Family::DG, "&GZ",
+                                                     "&GZ 1\x1E"
+                                                     "0305091704 120 1 0 0 0\x1E"},
+                                           ReplyCase{"ClearDG", Family::DG, "&GJ", "&GJ "},
+                                           ReplyCase{"ClearOrvane", Family::DG, "&DJ", "&DJ "},
+                                           ReplyCase{"ShutdownE", Family::E, "&EH", "&EH "},
+                                           ReplyCase{"ReadClockC", Family::C, "&AE", "&AE 10-12-31 23:59 "},
+                                           ReplyCase{"ReadType", Family::E, "&Dx", "&Dx G1 "},
+                                           ReplyCase{"RangeSibra", Family::DG, "&F3", "&F3 20 "},
+                                           ReplyCase{"RangeDravo", Family::DG, "&F)", "&F) 20 "},
+                                           ReplyCase{"SetClockE", Family::E, "&EC 11-01-02 03:04", "&EC "}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SimMeterTest, UnknownOrBadFramesGetNoReply)
 {
     SimMeter meter(MeterState{});
     EXPECT_TRUE(meter.Receive(Command("&CB")).empty()); // another family's command
-    EXPECT_TRUE(meter.Receive(std::string("&EB \x06" "1\r")).empty()); // wrong check value
+    EXPECT_TRUE(meter
+                    .Receive(std::string("&EB \x06"
+                                         "1\r"))
+                    .empty());                         // wrong check value
     EXPECT_TRUE(meter.Receive("&EB 49451\r").empty()); // no ACK
     EXPECT_EQ(meter.Frames().size(), 3u);
 }
@@ -126,13 +139,15 @@ TEST(SimMeterTest, BadFieldAndHugeReply)
     c.records = {"03 05 09 17 04 120 1"};
     SimMeter a(c);
     a.AddFault(Fault(FaultKind::BadRecordField));
-    EXPECT_EQ(Joined(a.Receive(Command("&AZ"))), Frame("&AZ 1\x1E" "03 05 xx 17 04 120 1\x1E"));
+    EXPECT_EQ(Joined(a.Receive(Command("&AZ"))), Frame("&AZ 1\x1E"
+                                                       "03 05 xx 17 04 120 1\x1E"));
 
     MeterState e;
     e.records = {"0305091704 120 1 0 0 0"};
     SimMeter b(e);
     b.AddFault(Fault(FaultKind::BadRecordField));
-    EXPECT_EQ(Joined(b.Receive(Command("&EZ"))), Frame("&EZ 1\x1E" "0305xx1704 120 1 0 0 0\x1E"));
+    EXPECT_EQ(Joined(b.Receive(Command("&EZ"))), Frame("&EZ 1\x1E"
+                                                       "0305xx1704 120 1 0 0 0\x1E"));
 
     SimMeter huge(e);
     huge.AddFault(Fault(FaultKind::HugeReply).Size(100000));

@@ -79,8 +79,8 @@ TEST(PollMeterWaitTest, LineHandledAfterTheDeadlineEndsTheWaitAsATimeOut)
         subject.activity = &activity;
         subject.handlingMs = 200;
         ASSERT_TRUE(subject.Send());
-        const int result = withActivity ? wait.WaitWithActivity(subject, 50, activity)
-                                        : wait.WaitWithMessages(subject, 50);
+        const int result =
+            withActivity ? wait.WaitWithActivity(subject, 50, activity) : wait.WaitWithMessages(subject, 50);
         EXPECT_EQ(result, WAIT_TIMEOUT);
         EXPECT_TRUE(subject.event);
         EXPECT_EQ(wait.WaitWithMessages(subject, 20000), WAIT_OBJECT_0);

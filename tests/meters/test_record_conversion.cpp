@@ -14,7 +14,10 @@ struct ConversionCase {
     std::string line;
 };
 
-void PrintTo(const ConversionCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ConversionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ConversionTest : public ::testing::TestWithParam<ConversionCase> {};
 
@@ -37,10 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "2005--03 09:17:00 04 120"},
         ConversionCase{"B", RecordFormat::B, "00", "0305091704 120 1 0 0 0", "2009-03-05 17:04:00 120 1"},
         ConversionCase{"BFiveFields", RecordFormat::B, "00", "0305091704 120 1 0 0", ""},
-        ConversionCase{"BLibrarySeconds", RecordFormat::B, "01", "1231102359 88 2 0 0 0",
-                       "2010-12-31 23:59:01 88 2"},
-        ConversionCase{"BHexYear", RecordFormat::B, "00", "0305$A1704 120 1 0 0 0",
-                       "2010-03-05 17:04:00 120 1"},
+        ConversionCase{"BLibrarySeconds", RecordFormat::B, "01", "1231102359 88 2 0 0 0", "2010-12-31 23:59:01 88 2"},
+        ConversionCase{"BHexYear", RecordFormat::B, "00", "0305$A1704 120 1 0 0 0", "2010-03-05 17:04:00 120 1"},
         ConversionCase{"Empty", RecordFormat::B, "00", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -51,8 +52,7 @@ TEST(ConversionErrorTest, YearThatIsNoNumberStopsAtItsLine)
         std::string bad;
     };
     for (const Case &c : {Case{RecordFormat::A, "03 05 xx 17 04 120 1"},
-                          Case{RecordFormat::B, "0305xx1704 120 1 0 0 0"},
-                          Case{RecordFormat::B, "0305 120 1 0 0 0"}}) {
+                          Case{RecordFormat::B, "0305xx1704 120 1 0 0 0"}, Case{RecordFormat::B, "0305 120 1 0 0 0"}}) {
         const std::string good = c.format == RecordFormat::A ? "01 02 10 03 04 99 1" : "0102100304 99 1 0 0 0";
         std::vector<std::string> lines{good, c.bad, good};
         EXPECT_THROW(ConvertRecords(lines, c.format, "00"), RecordConversionError) << c.bad;
@@ -60,12 +60,15 @@ TEST(ConversionErrorTest, YearThatIsNoNumberStopsAtItsLine)
     }
 }
 
-std::string RuvoRecord(int flags) { return "0305091704 120 1 0 " + std::to_string(flags) + " 0"; }
+std::string RuvoRecord(int flags)
+{
+    return "0305091704 120 1 0 " + std::to_string(flags) + " 0";
+}
 
 TEST(KetoneFilterTest, KetoneReadingsBecomeEmptyLinesAndAreNotCounted)
 {
-    std::vector<std::string> lines{RuvoRecord(0), RuvoRecord(4096), RuvoRecord(8192),
-                                   RuvoRecord(4097), "0305091704 120 1"};
+    std::vector<std::string> lines{RuvoRecord(0), RuvoRecord(4096), RuvoRecord(8192), RuvoRecord(4097),
+                                   "0305091704 120 1"};
     int32_t announced = 99;
     ConvertRecordsKetone(lines, "00", announced);
     EXPECT_EQ(announced, 2);

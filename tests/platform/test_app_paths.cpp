@@ -55,7 +55,8 @@ TEST(AppPaths, MountPointOfATempFolderIsOnTheSameDevice)
 {
     TempDir dir;
     const std::string mount = paths::MountPointOf(dir.path() + "/sub/");
-    struct stat a{}, b{};
+    struct stat a {
+    }, b{};
     ASSERT_EQ(stat(mount.c_str(), &a), 0);
     ASSERT_EQ(stat(dir.path().c_str(), &b), 0);
     EXPECT_EQ(a.st_dev, b.st_dev);

@@ -28,8 +28,7 @@ bool SendRaw(const std::string &name, const void *data, size_t size)
     std::memcpy(addr.sun_path + 1, name.data(), name.size());
     const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
     const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
-    const bool sent = sendto(fd, data, size, 0, reinterpret_cast<sockaddr *>(&addr), len) ==
-                      static_cast<ssize_t>(size);
+    const bool sent = sendto(fd, data, size, 0, reinterpret_cast<sockaddr *>(&addr), len) == static_cast<ssize_t>(size);
     close(fd);
     return sent;
 }
@@ -60,10 +59,9 @@ int KernelQueueLength()
 TEST(MessageRecord, LittleEndianLayout)
 {
     const auto bytes = EncodeMessage({0x8064, -2, 0x0102030405060708});
-    const uint8_t expected[kMessageDatagramSize] = {
-        0x64, 0x80, 0x00, 0x00, 0, 0, 0, 0,                 // message, zero
-        0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,     // wParam
-        0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};    // lParam
+    const uint8_t expected[kMessageDatagramSize] = {0x64, 0x80, 0x00, 0x00, 0,    0,    0,    0,     // message, zero
+                                                    0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // wParam
+                                                    0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}; // lParam
     EXPECT_EQ(0, std::memcmp(bytes.data(), expected, sizeof expected));
 
     const auto decoded = DecodeMessage(expected, sizeof expected);

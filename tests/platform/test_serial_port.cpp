@@ -6,10 +6,10 @@
 
 #include <chrono>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 

@@ -39,7 +39,7 @@ bool ObjectExists(const std::string &name)
 off_t ObjectSize(const std::string &name)
 {
     const int fd = shm_open(name.c_str(), O_RDONLY, 0);
-    struct stat st{};
+    struct stat st {};
     const off_t size = fd >= 0 && fstat(fd, &st) == 0 ? st.st_size : -1;
     if (fd >= 0)
         close(fd);
@@ -52,7 +52,7 @@ public:
     explicit OtherHolder(const std::string &name)
     {
         fd_ = shm_open(name.c_str(), O_RDWR, 0);
-        struct stat st{};
+        struct stat st {};
         if (fd_ < 0 || flock(fd_, LOCK_SH) != 0 || fstat(fd_, &st) != 0)
             return;
         size_ = static_cast<size_t>(st.st_size);
@@ -166,7 +166,7 @@ TEST_F(ShareBlockTest, NewBlockHasTheOpenersSizeIsPrivateAndZero)
         ASSERT_NE(ShareData, nullptr);
         EXPECT_GE(ShareMapHandle, 0);
         EXPECT_EQ(ShareDataSize(), size);
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(fstat(ShareMapHandle, &st), 0);
         EXPECT_EQ(static_cast<size_t>(st.st_size), size);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -204,8 +204,7 @@ TEST_F(ShareBlockTest, ProgramOpenerOfALibraryBlockClearsOnlyItsPart)
     ClearShareData();
     EXPECT_EQ(ShareData->AppHandle, 99u);
     EXPECT_TRUE(AllBytesAre(host.bytes(), 4, kProgramBlockSize, 0));
-    EXPECT_TRUE(AllBytesAre(host.bytes(), kProgramBlockSize, kLibraryBlockSize, 0x5A))
-        << "items 1 to 3 are untouched";
+    EXPECT_TRUE(AllBytesAre(host.bytes(), kProgramBlockSize, kLibraryBlockSize, 0x5A)) << "items 1 to 3 are untouched";
 }
 
 TEST_F(ShareBlockTest, LibraryViewOfAProgramBlockIsRefused)

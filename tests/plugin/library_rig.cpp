@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <sstream>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,12 +18,27 @@ namespace vmk::test {
 
 namespace fs = std::filesystem;
 
-Msg PortMsg(int64_t port, int64_t ports) { return {WM_METER_PORT_PROGRESS, port, ports}; }
-Msg ErrorMsg(int64_t code, int64_t port) { return {WM_METER_ERROR, code, port}; }
-Msg ReadMsg(int64_t received, int64_t total) { return {WM_METER_READ_PROGRESS, received, total}; }
-Msg DoneMsg(int64_t code, int64_t found) { return {WM_METER_DONE, code, found}; }
+Msg PortMsg(int64_t port, int64_t ports)
+{
+    return {WM_METER_PORT_PROGRESS, port, ports};
+}
+Msg ErrorMsg(int64_t code, int64_t port)
+{
+    return {WM_METER_ERROR, code, port};
+}
+Msg ReadMsg(int64_t received, int64_t total)
+{
+    return {WM_METER_READ_PROGRESS, received, total};
+}
+Msg DoneMsg(int64_t code, int64_t found)
+{
+    return {WM_METER_DONE, code, found};
+}
 
-void PrintTo(const LibraryCase &library, std::ostream *out) { *out << library.Name; }
+void PrintTo(const LibraryCase &library, std::ostream *out)
+{
+    *out << library.Name;
+}
 
 namespace {
 constexpr char kTimeout[] = "\xB3\xAC\xCA\xB1";                       // 超时
@@ -32,26 +47,29 @@ constexpr char kAcceptTimeout[] = "\xBD\xD3\xCA\xDC\xB3\xAC\xCA\xB1"; // 接受�
 
 const LibraryCase &Zarnik()
 {
-    static const LibraryCase c{"ZovIdare_VorlenZarnik", sim::Family::E, "&EB", "&EZ", "&EC ",
-                               "Dll Version: 1.5", true, kAcceptTimeout};
+    static const LibraryCase c{"ZovIdare_VorlenZarnik", sim::Family::E, "&EB",         "&EZ", "&EC ",
+                               "Dll Version: 1.5",      true,           kAcceptTimeout};
     return c;
 }
 
 const LibraryCase &Orvane()
 {
-    static const LibraryCase c{"ZovIdare_VorlenOrvane", sim::Family::DG, "&DB", "&GZ", "&DC ",
-                               "Dll Version: 1.4", true, kAcceptTimeout};
+    static const LibraryCase c{"ZovIdare_VorlenOrvane", sim::Family::DG, "&DB", "&GZ", "&DC ", "Dll Version: 1.4", true,
+                               kAcceptTimeout};
     return c;
 }
 
 const LibraryCase &Xevo()
 {
-    static const LibraryCase c{"ZovIdare_VorlenXevo", sim::Family::C, "&CB", "&AZ", "&AC ",
-                               "Dll Version: 1.6", false, kTimeout};
+    static const LibraryCase c{"ZovIdare_VorlenXevo", sim::Family::C, "&CB",   "&AZ", "&AC ",
+                               "Dll Version: 1.6",    false,          kTimeout};
     return c;
 }
 
-std::vector<LibraryCase> AllLibraries() { return {Zarnik(), Orvane(), Xevo()}; }
+std::vector<LibraryCase> AllLibraries()
+{
+    return {Zarnik(), Orvane(), Xevo()};
+}
 
 namespace {
 
@@ -74,14 +92,21 @@ std::string Unquote(const std::string &quoted)
         }
         const char c = quoted[++i];
         switch (c) {
-        case 'r': text += '\r'; break;
-        case 'n': text += '\n'; break;
-        case 't': text += '\t'; break;
+        case 'r':
+            text += '\r';
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        case 't':
+            text += '\t';
+            break;
         case 'x':
             text += static_cast<char>(std::stoi(quoted.substr(i + 1, 2), nullptr, 16));
             i += 2;
             break;
-        default: text += c;
+        default:
+            text += c;
         }
     }
     return text;
@@ -148,8 +173,7 @@ void ParseLine(HostRun &run, const std::string &line)
         std::getline(in, rest);
         block.Nil = rest == " nil";
         if (!block.Nil)
-            std::sscanf(rest.c_str(), " AppHandle=%u MeterCount=%d", &block.AppHandle,
-                        &block.MeterCount);
+            std::sscanf(rest.c_str(), " AppHandle=%u MeterCount=%d", &block.AppHandle, &block.MeterCount);
         run.Calls.back().Block = block;
     } else if (word == "item" && run.Calls.back().Block) {
         ParseItemLine(*run.Calls.back().Block, line);
@@ -158,7 +182,10 @@ void ParseLine(HostRun &run, const std::string &line)
 
 } // namespace
 
-std::string LibraryPath(const LibraryCase &library) { return BinDir() + library.Name + ".so"; }
+std::string LibraryPath(const LibraryCase &library)
+{
+    return BinDir() + library.Name + ".so";
+}
 
 std::string RecordOf(const LibraryCase &library, const sim::Reading &r)
 {
@@ -216,8 +243,7 @@ HostRun LibraryRig::RunHost(const LibraryCase &library, const std::vector<std::s
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -29,7 +29,7 @@ Msg DoneMsg(int64_t code, int64_t found);
 
 // One library and what its model sends.
 struct LibraryCase {
-    const char *Name;           // "ZovIdare_VorlenZarnik"
+    const char *Name; // "ZovIdare_VorlenZarnik"
     sim::Family Family;
     const char *Identify;       // identify command
     const char *Data;           // data command

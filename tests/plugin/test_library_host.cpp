@@ -79,12 +79,10 @@ TEST_P(EachLibrary, DownloadFillsOneItemPerMeterAndTriesEveryPort)
     EXPECT_EQ(block.MeterCount, 2);
     ASSERT_EQ(block.Items.size(), 2u);
     const HostItem &first = block.Items.at(0);
-    EXPECT_EQ(first.Counts,
-              "TotalRecords=2 ReceivedRecords=2 FieldCount=4 EndRecChar=13 SepRecChar=30");
+    EXPECT_EQ(first.Counts, "TotalRecords=2 ReceivedRecords=2 FieldCount=4 EndRecChar=13 SepRecChar=30");
     EXPECT_EQ(first.MeterID, "THREE");
     EXPECT_EQ(first.FieldNames, kFieldNames);
-    EXPECT_EQ(first.Records, (std::vector<std::string>{"2010-12-31 23:59:01 103 1",
-                                                       "2010-12-31 23:59:01 113 1"}));
+    EXPECT_EQ(first.Records, (std::vector<std::string>{"2010-12-31 23:59:01 103 1", "2010-12-31 23:59:01 113 1"}));
     const size_t cr = first.CRCCheck.find('\r');
     ASSERT_NE(cr, std::string::npos) << first.CRCCheck;
     EXPECT_EQ(first.CRCCheck.substr(0, cr), first.CRCCheck.substr(cr + 1));
@@ -105,8 +103,7 @@ TEST_P(EachLibrary, ClockAndTypeComeFromTheLastMeterAndGoToNobodyBeforeABlockCal
     rig.Attach(2, Library(), early);
     rig.Attach(4, Library(), late);
 
-    const HostRun run = rig.RunHost(Library(), {"GetMeterTime", "GetMeterType", "GetMeterData",
-                                                "GetMeterTime"});
+    const HostRun run = rig.RunHost(Library(), {"GetMeterTime", "GetMeterType", "GetMeterData", "GetMeterTime"});
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     ASSERT_EQ(run.Calls.size(), 4u);
     EXPECT_EQ(run.Calls[0].Value, "11-01-02 03:04");
@@ -133,8 +130,7 @@ TEST_P(EachLibrary, ClockAndTypeComeFromTheLastMeterAndGoToNobodyBeforeABlockCal
     EXPECT_EQ(block.MeterCount, 2);
     const HostItem &empty = block.Items.at(0);
     EXPECT_EQ(empty.MeterID, "EARLY");
-    EXPECT_EQ(empty.Counts,
-              "TotalRecords=0 ReceivedRecords=0 FieldCount=4 EndRecChar=13 SepRecChar=30");
+    EXPECT_EQ(empty.Counts, "TotalRecords=0 ReceivedRecords=0 FieldCount=4 EndRecChar=13 SepRecChar=30");
     EXPECT_EQ(empty.FieldNames, kFieldNames);
     EXPECT_TRUE(empty.Records.empty());
     EXPECT_EQ(block.Items.at(1).MeterID, "LATE");
@@ -149,8 +145,7 @@ TEST_P(EachLibrary, SetClockSendsThePrefixAndTheTextToEveryMeter)
     const HostRun run = rig.RunHost(Library(), {"SetMeterTime=11-02-03 04:05"});
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     const std::string identify = sim::Frame(std::string(Library().Identify) + " ");
-    const std::string setClock =
-        sim::Frame(Library().SetClockPrefix + std::string("11-02-03 04:05 "));
+    const std::string setClock = sim::Frame(Library().SetClockPrefix + std::string("11-02-03 04:05 "));
     for (const int meter : {a, b}) {
         EXPECT_EQ(rig.sim.Frames(meter), (std::vector<std::string>{identify, setClock}));
         EXPECT_EQ(rig.sim.State(meter).clock, "11-02-03 04:05");
@@ -185,8 +180,7 @@ TEST_P(EachLibrary, FailingMetersDoNotEndTheScan)
     ASSERT_EQ(block.Items.size(), 2u);
     const HostItem &failed = block.Items.at(0);
     EXPECT_EQ(failed.MeterID, "BAD");
-    EXPECT_EQ(failed.Counts,
-              "TotalRecords=2 ReceivedRecords=2 FieldCount=4 EndRecChar=13 SepRecChar=30");
+    EXPECT_EQ(failed.Counts, "TotalRecords=2 ReceivedRecords=2 FieldCount=4 EndRecChar=13 SepRecChar=30");
     EXPECT_EQ(failed.FieldNames, kFieldNames);
     EXPECT_TRUE(failed.Records.empty());
     EXPECT_EQ(block.Items.at(1).MeterID, "GOOD");
@@ -278,12 +272,10 @@ TEST(LibraryHost, SetClockRefusesUnsafeTextsAndSendsTheOthers)
     const int meter = rig.Attach(1, Zarnik(), MeterWith(Zarnik(), "M", {120}));
     const std::string longest(64, '1');
 
-    const HostRun run = rig.RunHost(Zarnik(), {"SetMeterTime=" + longest + "2",
-                                               "SetMeterTime=12:00\r&EJ",
-                                               "SetMeterTime=12:00\x06" "1",
-                                               "SetMeterTime=" + longest,
-                                               "SetMeterTime=  12:00  ",
-                                               "SetMeterTime="});
+    const HostRun run = rig.RunHost(Zarnik(), {"SetMeterTime=" + longest + "2", "SetMeterTime=12:00\r&EJ",
+                                               "SetMeterTime=12:00\x06"
+                                               "1",
+                                               "SetMeterTime=" + longest, "SetMeterTime=  12:00  ", "SetMeterTime="});
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     const std::string identify = sim::Frame("&EB ");
     EXPECT_EQ(rig.sim.Frames(meter),
@@ -360,8 +352,7 @@ TEST(LibraryHost, FailedStartLeavesTheHostRunning)
     // No shared memory object can have a name this long, so the block cannot be created.
     ScopedEnv badName("VMK_SHM_NAME", "/" + std::string(300, 'n'));
 
-    const HostRun run = rig.RunHost(Zarnik(), {"GetMeterData", "GetMeterTime", "SetMeterTime=12:00",
-                                               "ClearMeterData"});
+    const HostRun run = rig.RunHost(Zarnik(), {"GetMeterData", "GetMeterTime", "SetMeterTime=12:00", "ClearMeterData"});
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     ASSERT_EQ(run.Calls.size(), 4u);
     EXPECT_TRUE(run.Calls[0].Block->Nil);
@@ -412,8 +403,7 @@ TEST(LibraryHost, LogGoesToTheExistingPerUserFolderOnly)
     EXPECT_EQ(logged.Calls.at(0).Value, "G1");
     const std::string log = ReadTextFile(rig.LogFile(Orvane()));
     EXPECT_NE(log.find("Dll Version: 1.4"), std::string::npos);
-    EXPECT_NE(log.find("Reading " + rig.ProgramFolder() + "Dll PlugIn/ZovIdare_VorlenOrvane.ini"),
-              std::string::npos);
+    EXPECT_NE(log.find("Reading " + rig.ProgramFolder() + "Dll PlugIn/ZovIdare_VorlenOrvane.ini"), std::string::npos);
     EXPECT_NE(log.find("COM1-1"), std::string::npos);
 
     std::filesystem::remove_all(rig.PerUserFolder() + "VorlenDMS");

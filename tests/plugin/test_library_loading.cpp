@@ -37,10 +37,7 @@ public:
     LoadedLibrary(const LoadedLibrary &) = delete;
     LoadedLibrary &operator=(const LoadedLibrary &) = delete;
 
-    bool Loaded() const
-    {
-        return handle_ && GetMeterData && GetMeterTime && GetMeterType && SetMeterTime;
-    }
+    bool Loaded() const { return handle_ && GetMeterData && GetMeterTime && GetMeterType && SetMeterTime; }
     void Unload()
     {
         if (handle_)
@@ -87,7 +84,7 @@ sim::MeterState MeterWith(const LibraryCase &library, const std::string &id)
 TEST(LibraryLoading, ExportsOnlyTheSixFunctions)
 {
     const std::set<std::string> exports{"GetMeterData", "ClearMeterData", "ShutdownMeter",
-                                        "GetMeterTime", "GetMeterType", "SetMeterTime"};
+                                        "GetMeterTime", "GetMeterType",   "SetMeterTime"};
     // Names that the linker may define in any shared object.
     const std::set<std::string> runtime{"_init", "_fini", "_edata", "_end", "__bss_start"};
     for (const LibraryCase &library : AllLibraries()) {
@@ -170,8 +167,7 @@ TEST(LibraryLoading, NullArgumentsAreIgnored)
     orvane.GetMeterTime(nullptr);
     orvane.GetMeterType(nullptr);
     orvane.SetMeterTime(nullptr);
-    EXPECT_EQ(rig.sim.Frames(meter),
-              (std::vector<std::string>{sim::Frame("&DB "), sim::Frame("&GZ ")}));
+    EXPECT_EQ(rig.sim.Frames(meter), (std::vector<std::string>{sim::Frame("&DB "), sim::Frame("&GZ ")}));
 }
 
 // A host may exit with the library still loaded: the library then lets go of the block before

@@ -37,8 +37,7 @@ inline std::vector<DataListRow> SampleReadings(int count)
         row.value = QString::number(80 + i);
         row.type = QStringLiteral("Normal");
         row.status = QStringLiteral("Normal");
-        row.comment = i % 7 == 0 ? QStringLiteral("after a long walk in the park with the dog, felt dizzy")
-                                 : QString();
+        row.comment = i % 7 == 0 ? QStringLiteral("after a long walk in the park with the dog, felt dizzy") : QString();
         rows.push_back(row);
     }
     return rows;
@@ -51,7 +50,7 @@ inline std::vector<LogBookRow> SampleDays(int count)
         LogBookRow row;
         row.date = QDate(2012, 5, 1).addDays(i);
         row.values = {QString::number(100 + i), QString(), QStringLiteral("95"), QString(),
-                      QStringLiteral("7,5"), QString(), QString::number(120)};
+                      QStringLiteral("7,5"),    QString(), QString::number(120)};
         rows.push_back(row);
     }
     return rows;

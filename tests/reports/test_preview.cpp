@@ -53,9 +53,8 @@ TEST_F(PreviewTest, OpensWithoutBlockingAndRunsTheClosingStepsWhenClosed)
     EXPECT_EQ(closedSteps, 0);
 
     // The same report again while its preview is open: nothing opens, its steps run at once.
-    EXPECT_FALSE(form.RunReport(QStringLiteral("Log Book"), ReportKind::LogBook, SampleInput(), [this]() {
-        closedSteps += 10;
-    }));
+    EXPECT_FALSE(form.RunReport(QStringLiteral("Log Book"), ReportKind::LogBook, SampleInput(),
+                                [this]() { closedSteps += 10; }));
     EXPECT_EQ(closedSteps, 10);
     EXPECT_EQ(form.Preview(ReportKind::LogBook), preview);
 

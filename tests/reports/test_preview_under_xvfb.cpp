@@ -50,8 +50,8 @@ TEST(PreviewUnderXvfb, ShowsAPage)
         ShowPreviewUntilEnded();
         return;
     }
-    const QString shooter = qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath()) +
-                            QStringLiteral("/vmk-screenshot");
+    const QString shooter =
+        qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath()) + QStringLiteral("/vmk-screenshot");
     if (!VirtualDisplay::Installed("Xvfb") || !QFile::exists(shooter))
         GTEST_SKIP() << "Xvfb or vmk-screenshot is missing";
     VirtualDisplay display;

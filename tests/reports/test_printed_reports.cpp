@@ -28,7 +28,10 @@ const ReportCase kReports[] = {
     {"Pie Chart", ReportKind::PieChart, 4, "pie-chart.pdf", 1},
 };
 
-QString Named(const char *name, int number) { return QLatin1String(name) + QString::number(number); }
+QString Named(const char *name, int number)
+{
+    return QLatin1String(name) + QString::number(number);
+}
 
 // Text items that overlap another text item of the page: clipped or stacked text.
 QStringList OverlappingTexts(const ReportPage &page)
@@ -82,9 +85,9 @@ TEST_P(PrintedReports, LaysOutEveryPageWithHeaderNumbersAndBandsAndSavesThePdf)
     EXPECT_GT(QFileInfo(path).size(), 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(FourReports, PrintedReports, ::testing::ValuesIn(kReports),
-                         [](const auto &info) { return std::string(info.param.file).substr(0, 3) + "_" +
-                                                       std::to_string(info.param.number); });
+INSTANTIATE_TEST_SUITE_P(FourReports, PrintedReports, ::testing::ValuesIn(kReports), [](const auto &info) {
+    return std::string(info.param.file).substr(0, 3) + "_" + std::to_string(info.param.number);
+});
 
 TEST(DataListReport, PrintsEveryReadingOnceInOrderAcrossThePages)
 {
@@ -112,8 +115,7 @@ TEST(DataListReport, PrintsEveryReadingOnceInOrderAcrossThePages)
 TEST(DataListReport, AnEmptyRangePrintsOnePageWithItsHeader)
 {
     TFrmReport form;
-    const ReportDocument doc =
-        form.BuildReport(QStringLiteral("Data List"), ReportKind::DataList, SampleInput(0, 0));
+    const ReportDocument doc = form.BuildReport(QStringLiteral("Data List"), ReportKind::DataList, SampleInput(0, 0));
     ASSERT_EQ(doc.PageCount(), 1);
     EXPECT_EQ(doc.Text(0, QStringLiteral("qlbl_title1")), QStringLiteral("Data List"));
     EXPECT_EQ(doc.Text(0, QStringLiteral("ql_patient1")), QStringLiteral("Anna, Maria, Berg"));
@@ -174,8 +176,7 @@ TEST(ChartReports, PrintTheTotalStatisticsAndTargets)
         {ReportKind::Charts, 3, true, 0, {"0", "0", "0.0%", "130", "110", "90"}},
         {ReportKind::PieChart, 4, false, 28, {"", "", "", "", "", ""}},
     };
-    const char *names[6] = {"ql_results", "ql_average", "ql_intarget", "ql_hitarget", "ql_lowtarget",
-                            "ql_hypotarget"};
+    const char *names[6] = {"ql_results", "ql_average", "ql_intarget", "ql_hitarget", "ql_lowtarget", "ql_hypotarget"};
     TFrmReport form;
     for (const Case &c : cases) {
         ReportInput input = SampleInput(0, 0);

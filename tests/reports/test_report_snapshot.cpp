@@ -106,8 +106,8 @@ TEST(MarkText, ZeroMarksDisappearAndOthersStay)
     const struct {
         const char *mark;
         const char *shown;
-    } cases[] = {{"0", ""}, {"0%", ""}, {"0.0 %", ""}, {"-3", ""}, {"12", "12"},
-                 {"25.5%", "25.5%"}, {"Night", "Night"}, {"", ""}};
+    } cases[] = {{"0", ""},    {"0%", ""},         {"0.0 %", ""},      {"-3", ""},
+                 {"12", "12"}, {"25.5%", "25.5%"}, {"Night", "Night"}, {"", ""}};
     for (const auto &c : cases)
         EXPECT_EQ(HideZeroMarkText(QLatin1String(c.mark)), QLatin1String(c.shown)) << c.mark;
 }

@@ -2,8 +2,7 @@
 
 namespace vmk::test {
 
-MsgResult FakeUiServices::MessageBox(const QString &text, const QString &caption, MsgIcon icon,
-                                     MsgButtons buttons)
+MsgResult FakeUiServices::MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
 {
     boxes.append(Box{text, caption, icon, buttons});
     if (!answers.empty()) {
@@ -37,6 +36,9 @@ ScopedFakeUi::ScopedFakeUi()
     previous_ = SetUiServices(std::move(fake));
 }
 
-ScopedFakeUi::~ScopedFakeUi() { SetUiServices(std::move(previous_)); }
+ScopedFakeUi::~ScopedFakeUi()
+{
+    SetUiServices(std::move(previous_));
+}
 
 } // namespace vmk::test

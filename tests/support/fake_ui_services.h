@@ -21,8 +21,7 @@ public:
         MsgButtons buttons;
     };
 
-    MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon,
-                         MsgButtons buttons) override;
+    MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override;
     QDateTime Now() override { return now; }
     bool OpenUrl(const QUrl &url) override;
     // Records the request and answers the next scripted result (a cancel when none is left).

@@ -4,23 +4,23 @@
 
 #include <grp.h>
 #include <string>
-#include <unistd.h>
-#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+#include <vector>
 
 namespace vmk::test {
 
 // Permission bits with set-group-ID (07777 & st_mode); 0 when the entry is missing.
 inline mode_t ModeOf(const std::string &path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 inline gid_t GroupOf(const std::string &path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? st.st_gid : static_cast<gid_t>(-1);
 }
 
@@ -56,6 +56,9 @@ inline gid_t AnotherGroup()
 }
 
 // Makes the folder shared by its group, as the layout tool does with --group.
-inline bool ShareWithGroup(const std::string &folder) { return ::chmod(folder.c_str(), 02770) == 0; }
+inline bool ShareWithGroup(const std::string &folder)
+{
+    return ::chmod(folder.c_str(), 02770) == 0;
+}
 
 } // namespace vmk::test

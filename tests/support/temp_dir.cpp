@@ -24,7 +24,10 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string TempDir::file(const std::string &name) const { return path_ + "/" + name; }
+std::string TempDir::file(const std::string &name) const
+{
+    return path_ + "/" + name;
+}
 
 void WriteTextFile(const std::string &path, const std::string &text)
 {

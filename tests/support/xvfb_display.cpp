@@ -65,8 +65,8 @@ pid_t StartServer(QSize screen, QString *display)
         return -1;
     const std::string geometry = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24";
     const std::string fd = std::to_string(fds[1]);
-    const pid_t pid = Spawn({"Xvfb", "-displayfd", fd, "-screen", "0", geometry, "-nolisten", "tcp", "-noreset"},
-                            environ, fds[0]);
+    const pid_t pid =
+        Spawn({"Xvfb", "-displayfd", fd, "-screen", "0", geometry, "-nolisten", "tcp", "-noreset"}, environ, fds[0]);
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
@@ -136,8 +136,8 @@ bool VirtualDisplay::Run(const QString &program, const QStringList &arguments, Q
 
 bool VirtualDisplay::Screenshot(const QString &path, int waitSeconds) const
 {
-    return Run(BinDir() + QStringLiteral("/vmk-screenshot"), {path, QStringLiteral("--wait"), QString::number(waitSeconds)},
-               nullptr, (waitSeconds + 30) * 1000);
+    return Run(BinDir() + QStringLiteral("/vmk-screenshot"),
+               {path, QStringLiteral("--wait"), QString::number(waitSeconds)}, nullptr, (waitSeconds + 30) * 1000);
 }
 
 bool VirtualDisplay::Installed(const char *program)

@@ -5,8 +5,8 @@
 
 #include <QImage>
 #include <QLineEdit>
-#include <QStyle>
 #include <QPushButton>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -3,6 +3,7 @@
 #include "core/translation.h"
 #include "users_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -12,7 +13,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QApplication>
 #include <cstdlib>
 
 namespace vmk {

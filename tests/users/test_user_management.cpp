@@ -40,7 +40,8 @@ protected:
     {
         UsersTest::SetUp();
         AddProvider(10, "Ann", "Lee", "secret");
-        Exec("INSERT INTO Patient_Info (fID, fProviderID, fFirstName, fLastName, fFullName) VALUES (50, 10, 'Pat', 'One', 'Pat,One')");
+        Exec("INSERT INTO Patient_Info (fID, fProviderID, fFirstName, fLastName, fFullName) VALUES (50, 10, 'Pat', "
+             "'One', 'Pat,One')");
         Exec("INSERT INTO Result_Log (fPatientID, fProviderID, fValue1) VALUES (50, 10, 120)");
         Connect();
         form = std::make_unique<TFrmUserMan>();
@@ -156,7 +157,8 @@ TEST_F(UserManagementTest, DeleteRemovesProviderPatientsAndReadings)
 
 TEST_F(UserManagementTest, DeleteFailingHalfWayLeavesEverythingAsItWas)
 {
-    dm->adoConn.Exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON Patient_Info BEGIN SELECT RAISE(ABORT, 'disk I/O'); END");
+    dm->adoConn.Exec(
+        "CREATE TEMP TRIGGER refuse BEFORE DELETE ON Patient_Info BEGIN SELECT RAISE(ABORT, 'disk I/O'); END");
     Select("Ann,Lee");
     form->btnDeleteProviderClick();
     ASSERT_FALSE(ui->boxes.isEmpty());

@@ -54,7 +54,8 @@ protected:
     // A provider with a hashed password.
     void AddProvider(int id, const QString &first, const QString &last, const QString &password)
     {
-        Exec("INSERT INTO Provider_Info (fID, fFirstName, fLastName, fFullName, fPassword, fGender) VALUES (?, ?, ?, ?, ?, 1)",
+        Exec("INSERT INTO Provider_Info (fID, fFirstName, fLastName, fFullName, fPassword, fGender) VALUES (?, ?, ?, "
+             "?, ?, 1)",
              {id, first, last, first + "," + last, HashPassword(password)});
     }
     void Connect() { dm = std::make_unique<TDM>(); }

@@ -1,7 +1,7 @@
 // The grid model over a dataset, alone and attached to a table view.
 
-#include "widgets/dataset_model.h"
 #include "data/test_dataset_fixture.h"
+#include "widgets/dataset_model.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -11,16 +11,23 @@ namespace {
 
 class DatasetModelTest : public DatasetFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatasetFixture::SetUp();
         slotTypes.SetConnection(&db);
         slotTypes.SetSQL("SELECT * FROM SlotType");
         ds.AddLookupField("fSlotStr", FieldType::String, "fSlot", &slotTypes, "fSlotType", "fSlotText");
         ds.AddCalculatedField("fLabel", FieldType::String);
-        ds.OnCalcFields = [](Dataset &d) { d.FieldByName("fLabel").SetValue("<" + d.FieldByName("fName").AsString() + ">"); };
+        ds.OnCalcFields = [](Dataset &d) {
+            d.FieldByName("fLabel").SetValue("<" + d.FieldByName("fName").AsString() + ">");
+        };
         OpenPeople(ds);
         model.SetColumns({
-            {.fieldName = "fBorn", .title = "Date", .alignment = Qt::AlignCenter, .displayFormat = "yyyy-MM-dd", .titleButton = true},
+            {.fieldName = "fBorn",
+             .title = "Date",
+             .alignment = Qt::AlignCenter,
+             .displayFormat = "yyyy-MM-dd",
+             .titleButton = true},
             {.fieldName = "fScore", .title = "Value", .displayFormat = "%.1f"},
             {.fieldName = "fActive", .title = "", .checkBox = true, .readOnly = false},
             {.fieldName = "fSlot", .title = "Slot", .titleButton = true, .keyList = {"1", "2"}, .pickList = {"B", "A"}},
@@ -38,7 +45,8 @@ protected:
     DatasetModel model{&ds};
 };
 
-TEST_F(DatasetModelTest, ShowsRowsColumnsAndFormattedValues) {
+TEST_F(DatasetModelTest, ShowsRowsColumnsAndFormattedValues)
+{
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.columnCount(), 8);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Value");
@@ -63,7 +71,8 @@ TEST_F(DatasetModelTest, ShowsRowsColumnsAndFormattedValues) {
     EXPECT_EQ(Text(2, 1), "-");
 }
 
-TEST_F(DatasetModelTest, CellStyleComesFromTheCallback) {
+TEST_F(DatasetModelTest, CellStyleComesFromTheCallback)
+{
     model.SetCellStyle([this](int row, int, CellStyle &style) {
         if (ds.ValueAt(row, "fActive").toBool())
             style.foreground = QColor(Qt::blue);
@@ -81,7 +90,8 @@ TEST_F(DatasetModelTest, CellStyleComesFromTheCallback) {
     EXPECT_TRUE(model.data(model.index(1, 1), Qt::BackgroundRole).isValid());
 }
 
-TEST_F(DatasetModelTest, TitleClickCyclesAscendingDescendingAndQueryOrder) {
+TEST_F(DatasetModelTest, TitleClickCyclesAscendingDescendingAndQueryOrder)
+{
     const auto names = [this] {
         QStringList list;
         for (int row = 0; row < ds.RecordCount(); ++row)
@@ -110,7 +120,8 @@ TEST_F(DatasetModelTest, TitleClickCyclesAscendingDescendingAndQueryOrder) {
               static_cast<int>(SortMarker::Up));
 }
 
-TEST_F(DatasetModelTest, FollowsTheDatasetButNotWhileControlsAreDisabled) {
+TEST_F(DatasetModelTest, FollowsTheDatasetButNotWhileControlsAreDisabled)
+{
     int resets = 0;
     std::vector<int> current;
     QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
@@ -135,7 +146,8 @@ TEST_F(DatasetModelTest, FollowsTheDatasetButNotWhileControlsAreDisabled) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
-TEST_F(DatasetModelTest, EditableCellsWriteThroughTheDataset) {
+TEST_F(DatasetModelTest, EditableCellsWriteThroughTheDataset)
+{
     std::vector<std::string> log;
     Record(ds, log);
     EXPECT_TRUE(model.setData(model.index(1, 2), Qt::Checked, Qt::CheckStateRole));
@@ -156,7 +168,8 @@ TEST_F(DatasetModelTest, EditableCellsWriteThroughTheDataset) {
     EXPECT_EQ(ds.State(), DataSetState::Browse);
 }
 
-TEST_F(DatasetModelTest, FooterRowsFollowTheData) {
+TEST_F(DatasetModelTest, FooterRowsFollowTheData)
+{
     model.SetFooter(2, [](int footerRow, int column, FooterCell &cell) {
         cell.text = QString("f%1c%2").arg(footerRow).arg(column);
         if (footerRow == 1)
@@ -171,7 +184,8 @@ TEST_F(DatasetModelTest, FooterRowsFollowTheData) {
     EXPECT_FALSE(model.setData(model.index(3, 6), "x"));
 }
 
-TEST_F(DatasetModelTest, AttachedViewAndDatasetCursorMoveTogether) {
+TEST_F(DatasetModelTest, AttachedViewAndDatasetCursorMoveTogether)
+{
     QTableView view;
     AttachDatasetView(view, model);
     EXPECT_TRUE(view.isColumnHidden(7));

@@ -6,8 +6,8 @@
 #include "widgets/dataset_model.h"
 #include "widgets/log_book_grid.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>

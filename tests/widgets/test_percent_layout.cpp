@@ -17,8 +17,8 @@ TEST(PercentLayout, RoundsHalvesToTheEvenNeighbour)
     const struct {
         double in;
         int out;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {49.5, 50}, {50.5, 50}, {0.4999, 0},
-                 {7.51, 8}, {119.04, 119}, {0.0, 0}, {-0.5, 0}, {-1.5, -2}};
+    } cases[] = {{0.5, 0},  {1.5, 2},      {2.5, 2}, {49.5, 50}, {50.5, 50}, {0.4999, 0},
+                 {7.51, 8}, {119.04, 119}, {0.0, 0}, {-0.5, 0},  {-1.5, -2}};
     for (const auto &c : cases)
         EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
 }

@@ -26,22 +26,21 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
-const char kUsage[] =
-    "usage: vmk-layout-data-root [--group NAME] [--print-data-root] [--help]\n"
-    "\n"
-    "Lays out the data root ($VMK_DATA_ROOT, else the folder VorlenDMS at the mount point of\n"
-    "the file system holding the program) and builds its database data/data1.dat when it has\n"
-    "none. A new database gets a new random key in APP.INI unless APP.INI names one ([DATABASE]\n"
-    "Password); an existing database and its key are left as they are.\n"
-    "\n"
-    "Without --group the data root is private to the user running the tool: folders 0700,\n"
-    "files 0600. A data root that is already shared by a group stays shared.\n"
-    "\n"
-    "  --group NAME       share the data root with the members of group NAME: the folders get\n"
-    "                     the group and mode 2770, the files the group and mode 0660; others\n"
-    "                     get no access\n"
-    "  --print-data-root  print the data root and change nothing\n"
-    "  --help             print this text\n";
+const char kUsage[] = "usage: vmk-layout-data-root [--group NAME] [--print-data-root] [--help]\n"
+                      "\n"
+                      "Lays out the data root ($VMK_DATA_ROOT, else the folder VorlenDMS at the mount point of\n"
+                      "the file system holding the program) and builds its database data/data1.dat when it has\n"
+                      "none. A new database gets a new random key in APP.INI unless APP.INI names one ([DATABASE]\n"
+                      "Password); an existing database and its key are left as they are.\n"
+                      "\n"
+                      "Without --group the data root is private to the user running the tool: folders 0700,\n"
+                      "files 0600. A data root that is already shared by a group stays shared.\n"
+                      "\n"
+                      "  --group NAME       share the data root with the members of group NAME: the folders get\n"
+                      "                     the group and mode 2770, the files the group and mode 0660; others\n"
+                      "                     get no access\n"
+                      "  --print-data-root  print the data root and change nothing\n"
+                      "  --help             print this text\n";
 
 struct Options {
     bool help = false;
@@ -64,8 +63,8 @@ std::optional<Options> ParseOptions(int argc, char **argv)
         } else if (arg.rfind("--group=", 0) == 0 && arg.size() > 8) {
             options.group = arg.substr(8);
         } else {
-            std::fprintf(stderr, "vmk-layout-data-root: unknown or incomplete option \"%s\"\n\n%s",
-                         arg.c_str(), kUsage);
+            std::fprintf(stderr, "vmk-layout-data-root: unknown or incomplete option \"%s\"\n\n%s", arg.c_str(),
+                         kUsage);
             return std::nullopt;
         }
     }
@@ -82,8 +81,7 @@ struct Layout {
 
 bool Fail(const std::string &what, const std::string &path)
 {
-    std::fprintf(stderr, "vmk-layout-data-root: cannot %s %s: %s\n", what.c_str(), path.c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, "vmk-layout-data-root: cannot %s %s: %s\n", what.c_str(), path.c_str(), std::strerror(errno));
     return false;
 }
 
@@ -91,11 +89,10 @@ bool Fail(const std::string &what, const std::string &path)
 // untouched, so that a run by another member of the group changes nothing.
 bool Apply(const Layout &layout, const std::string &path, mode_t mode)
 {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         return Fail("examine", path);
-    if (layout.shared && st.st_gid != layout.group &&
-        ::lchown(path.c_str(), static_cast<uid_t>(-1), layout.group) != 0)
+    if (layout.shared && st.st_gid != layout.group && ::lchown(path.c_str(), static_cast<uid_t>(-1), layout.group) != 0)
         return Fail("give the group to", path);
     // The group change may clear the set-group-ID bit, so the mode is set after it.
     if (::lstat(path.c_str(), &st) != 0)
@@ -107,7 +104,7 @@ bool Apply(const Layout &layout, const std::string &path, mode_t mode)
 
 bool MakeFolder(const Layout &layout, const std::string &path)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
             return Fail("create", path);
@@ -142,7 +139,7 @@ std::optional<Layout> ChooseLayout(const Options &options, const std::string &ro
         layout.shared = true;
         layout.group = g->gr_gid;
     } else if (vmk::IsGroupSharedFolder(root)) {
-        struct stat st{};
+        struct stat st {};
         ::stat(root.c_str(), &st);
         layout.shared = true;
         layout.group = st.st_gid;

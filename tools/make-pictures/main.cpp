@@ -22,16 +22,11 @@ struct Picture {
 
 // Background-less pictures go on white where the format has no transparency.
 constexpr Picture kPictures[] = {
-    {"logo.svg", "OrmetLogo.ico", 64, 64, "ico"},
-    {"logo.svg", "OrmetLogo.bmp", 128, 128, "bmp"},
-    {"logo.svg", "OrmetLogo.png", 256, 256, "png"},
-    {"background.svg", "MainbkGround.jpg", 1024, 768, "jpg"},
-    {"splash.svg", "Splash.jpg", 492, 269, "jpg"},
-    {"patient.svg", "MainButton1.jpg", 160, 160, "jpg"},
-    {"meter.svg", "MainButton2.jpg", 160, 160, "jpg"},
-    {"report.svg", "MainButton3.jpg", 160, 160, "jpg"},
-    {"check-none.svg", "CheckNone.png", 20, 20, "png"},
-    {"check-some.svg", "CheckSome.png", 20, 20, "png"},
+    {"logo.svg", "OrmetLogo.ico", 64, 64, "ico"},       {"logo.svg", "OrmetLogo.bmp", 128, 128, "bmp"},
+    {"logo.svg", "OrmetLogo.png", 256, 256, "png"},     {"background.svg", "MainbkGround.jpg", 1024, 768, "jpg"},
+    {"splash.svg", "Splash.jpg", 492, 269, "jpg"},      {"patient.svg", "MainButton1.jpg", 160, 160, "jpg"},
+    {"meter.svg", "MainButton2.jpg", 160, 160, "jpg"},  {"report.svg", "MainButton3.jpg", 160, 160, "jpg"},
+    {"check-none.svg", "CheckNone.png", 20, 20, "png"}, {"check-some.svg", "CheckSome.png", 20, 20, "png"},
     {"check-all.svg", "CheckAll.png", 20, 20, "png"},
 };
 

@@ -10,11 +10,16 @@ namespace {
 const char *MessageName(uint32_t msg)
 {
     switch (msg) {
-    case WM_METER_READ_PROGRESS: return "WM_METER_READ_PROGRESS";
-    case WM_METER_ERROR: return "WM_METER_ERROR";
-    case WM_METER_DONE: return "WM_METER_DONE";
-    case WM_METER_PORT_PROGRESS: return "WM_METER_PORT_PROGRESS";
-    default: return nullptr;
+    case WM_METER_READ_PROGRESS:
+        return "WM_METER_READ_PROGRESS";
+    case WM_METER_ERROR:
+        return "WM_METER_ERROR";
+    case WM_METER_DONE:
+        return "WM_METER_DONE";
+    case WM_METER_PORT_PROGRESS:
+        return "WM_METER_PORT_PROGRESS";
+    default:
+        return nullptr;
     }
 }
 
@@ -36,8 +41,7 @@ void PrintRecords(std::ostream &out, int index, const std::string &records)
     while (start < records.size()) {
         const size_t end = records.find("\r\n", start);
         const size_t stop = end == std::string::npos ? records.size() : end;
-        out << "item " << index << " record " << Quoted(records.substr(start, stop - start))
-            << '\n';
+        out << "item " << index << " record " << Quoted(records.substr(start, stop - start)) << '\n';
         if (end == std::string::npos)
             break;
         start = end + 2;
@@ -46,8 +50,8 @@ void PrintRecords(std::ostream &out, int index, const std::string &records)
 
 void PrintItem(std::ostream &out, int index, const TMeterDataItem &item)
 {
-    out << "item " << index << " TotalRecords=" << item.TotalRecords
-        << " ReceivedRecords=" << item.ReceivedRecords << " FieldCount=" << item.FieldCount
+    out << "item " << index << " TotalRecords=" << item.TotalRecords << " ReceivedRecords=" << item.ReceivedRecords
+        << " FieldCount=" << item.FieldCount
         << " EndRecChar=" << static_cast<int>(static_cast<unsigned char>(item.EndRecChar))
         << " SepRecChar=" << static_cast<int>(static_cast<unsigned char>(item.SepRecChar)) << '\n';
     out << "item " << index << " MeterID " << Quoted(Field(item.MeterID)) << '\n';
@@ -64,11 +68,21 @@ std::string Quoted(const std::string &text)
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '\\': q += "\\\\"; break;
-        case '"': q += "\\\""; break;
-        case '\r': q += "\\r"; break;
-        case '\n': q += "\\n"; break;
-        case '\t': q += "\\t"; break;
+        case '\\':
+            q += "\\\\";
+            break;
+        case '"':
+            q += "\\\"";
+            break;
+        case '\r':
+            q += "\\r";
+            break;
+        case '\n':
+            q += "\\n";
+            break;
+        case '\t':
+            q += "\\t";
+            break;
         default:
             if (byte >= 0x20 && byte <= 0x7E) {
                 q += c;

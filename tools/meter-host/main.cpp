@@ -54,12 +54,9 @@ bool Bind(void *library, const char *name, Proc &proc)
 
 bool BindAll(void *library, Exports &e)
 {
-    return Bind(library, "GetMeterData", e.GetMeterData) &&
-           Bind(library, "ClearMeterData", e.ClearMeterData) &&
-           Bind(library, "ShutdownMeter", e.ShutdownMeter) &&
-           Bind(library, "GetMeterTime", e.GetMeterTime) &&
-           Bind(library, "GetMeterType", e.GetMeterType) &&
-           Bind(library, "SetMeterTime", e.SetMeterTime);
+    return Bind(library, "GetMeterData", e.GetMeterData) && Bind(library, "ClearMeterData", e.ClearMeterData) &&
+           Bind(library, "ShutdownMeter", e.ShutdownMeter) && Bind(library, "GetMeterTime", e.GetMeterTime) &&
+           Bind(library, "GetMeterType", e.GetMeterType) && Bind(library, "SetMeterTime", e.SetMeterTime);
 }
 
 // A text export with a buffer of the documented size and a guard behind it; false when the
@@ -68,8 +65,7 @@ bool CallText(TMeterTextProc proc)
 {
     std::vector<char> buf(METER_TEXT_BUFFER_SIZE + kGuardBytes, static_cast<char>(kGuard));
     proc(buf.data());
-    const auto *end =
-        static_cast<const char *>(std::memchr(buf.data(), '\0', METER_TEXT_BUFFER_SIZE));
+    const auto *end = static_cast<const char *>(std::memchr(buf.data(), '\0', METER_TEXT_BUFFER_SIZE));
     bool intact = end != nullptr;
     for (size_t i = METER_TEXT_BUFFER_SIZE; i < buf.size(); ++i)
         intact = intact && static_cast<unsigned char>(buf[i]) == kGuard;
@@ -109,8 +105,7 @@ bool CallBlock(TMeterBlockProc proc, MessageEndpoint *window, std::vector<WinMes
 }
 
 // Runs one call; false when it is not a call or the library misbehaved.
-bool RunCall(const Exports &e, const std::string &call, MessageEndpoint *window,
-             std::vector<WinMessage> &messages)
+bool RunCall(const Exports &e, const std::string &call, MessageEndpoint *window, std::vector<WinMessage> &messages)
 {
     const std::string setPrefix = "SetMeterTime=";
     if (call.rfind(setPrefix, 0) == 0) {

@@ -16,7 +16,10 @@ namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 
-void OnSignal(int) { gStop = 1; }
+void OnSignal(int)
+{
+    gStop = 1;
+}
 
 struct MeterArg {
     int com = 0;
@@ -50,8 +53,7 @@ bool ParseMeter(const std::string &arg, MeterArg &out)
         out.state.meterId = p[2];
     const int records = p.size() > 3 ? std::atoi(p[3].c_str()) : 10;
     for (int i = 0; i < records; ++i) {
-        const vmk::sim::Reading r{1 + i % 12, 1 + i % 28, 10, 7 + i % 14, (i * 7) % 60,
-                                  70 + (i * 37) % 250, 1, 0};
+        const vmk::sim::Reading r{1 + i % 12, 1 + i % 28, 10, 7 + i % 14, (i * 7) % 60, 70 + (i * 37) % 250, 1, 0};
         out.state.records.push_back(vmk::sim::RecordFor(out.state.family, r));
     }
     return out.com > 0;
@@ -113,8 +115,8 @@ int main(int argc, char **argv)
         const int id = sim.AddMeter(m.state);
         sim.LinkPort(portsDir, m.com, id);
         links.push_back(portsDir + "/COM" + std::to_string(m.com));
-        std::cout << links.back() << " -> " << sim.DevicePath(id) << " (" << m.state.meterId
-                  << ", " << m.state.records.size() << " records)" << std::endl;
+        std::cout << links.back() << " -> " << sim.DevicePath(id) << " (" << m.state.meterId << ", "
+                  << m.state.records.size() << " records)" << std::endl;
     }
     // The stop signals stay blocked except inside sigsuspend, so that one arriving between the
     // test and the wait cannot be missed.

@@ -125,9 +125,8 @@ size_t MeterSimulator::BytesSent(int meter) const
 bool MeterSimulator::WaitForFrames(int meter, size_t count, int timeoutMs) const
 {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return lines_.at(meter)->meter->Frames().size() >= count;
-    });
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return lines_.at(meter)->meter->Frames().size() >= count; });
 }
 
 bool MeterSimulator::WaitForRepliesSent(int meter, size_t count, int timeoutMs) const

@@ -68,16 +68,14 @@ std::string SpoilYear(const std::string &record, Family family)
 
 std::string RecordA(const Reading &r)
 {
-    return TwoDigits(r.month) + " " + TwoDigits(r.day) + " " + TwoDigits(r.year) + " " +
-           TwoDigits(r.hour) + " " + TwoDigits(r.minute) + " " + std::to_string(r.value) + " " +
-           std::to_string(r.type);
+    return TwoDigits(r.month) + " " + TwoDigits(r.day) + " " + TwoDigits(r.year) + " " + TwoDigits(r.hour) + " " +
+           TwoDigits(r.minute) + " " + std::to_string(r.value) + " " + std::to_string(r.type);
 }
 
 std::string RecordB(const Reading &r)
 {
-    return TwoDigits(r.month) + TwoDigits(r.day) + TwoDigits(r.year) + TwoDigits(r.hour) +
-           TwoDigits(r.minute) + " " + std::to_string(r.value) + " " + std::to_string(r.type) +
-           " 0 " + std::to_string(r.flags) + " 0";
+    return TwoDigits(r.month) + TwoDigits(r.day) + TwoDigits(r.year) + TwoDigits(r.hour) + TwoDigits(r.minute) + " " +
+           std::to_string(r.value) + " " + std::to_string(r.type) + " 0 " + std::to_string(r.flags) + " 0";
 }
 
 std::string RecordFor(Family family, const Reading &r)
@@ -96,7 +94,10 @@ std::string CheckValue(const std::string &text)
     return std::to_string(crc);
 }
 
-std::string Frame(const std::string &text) { return text + kAck + CheckValue(text) + kCr; }
+std::string Frame(const std::string &text)
+{
+    return text + kAck + CheckValue(text) + kCr;
+}
 
 std::vector<Chunk> SimMeter::Receive(const std::string &bytes)
 {
@@ -148,8 +149,7 @@ std::vector<const Fault *> SimMeter::FaultsFor(const std::string &command)
 }
 
 // The reply frame to a command, nullptr when the meter does not know it.
-std::optional<std::string> SimMeter::ReplyText(const std::string &text,
-                                               std::vector<const Fault *> &faults)
+std::optional<std::string> SimMeter::ReplyText(const std::string &text, std::vector<const Fault *> &faults)
 {
     const Commands &cmds = CommandsOf(state_.family);
     const std::string echo = text.substr(0, 3);
@@ -185,8 +185,8 @@ std::optional<std::string> SimMeter::ReplyText(const std::string &text,
         if (f->kind == FaultKind::BadCheck)
             check = std::to_string((std::stoi(check) + 1) % 65536);
     }
-    const bool noAck = std::any_of(faults.begin(), faults.end(),
-                                   [](const Fault *f) { return f->kind == FaultKind::NoAck; });
+    const bool noAck =
+        std::any_of(faults.begin(), faults.end(), [](const Fault *f) { return f->kind == FaultKind::NoAck; });
     return reply + (noAck ? "" : std::string(1, kAck)) + check + kCr;
 }
 
@@ -219,16 +219,26 @@ std::vector<Chunk> SimMeter::Shape(std::string bytes, const std::vector<const Fa
     size_t burst = 0;
     for (const Fault *f : faults) {
         switch (f->kind) {
-        case FaultKind::Silence: return {};
-        case FaultKind::RawReply: bytes = f->bytes; break;
-        case FaultKind::EndlessLine: bytes.assign(f->size ? f->size : 3u << 19, '7'); break;
-        case FaultKind::Partial: bytes.resize(std::min(bytes.size(), f->size)); break;
-        case FaultKind::Late: delay = f->delayMs; break;
+        case FaultKind::Silence:
+            return {};
+        case FaultKind::RawReply:
+            bytes = f->bytes;
+            break;
+        case FaultKind::EndlessLine:
+            bytes.assign(f->size ? f->size : 3u << 19, '7');
+            break;
+        case FaultKind::Partial:
+            bytes.resize(std::min(bytes.size(), f->size));
+            break;
+        case FaultKind::Late:
+            delay = f->delayMs;
+            break;
         case FaultKind::Bursts:
             burst = std::max<size_t>(f->size, 1);
             burstPause = f->delayMs;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (burst == 0)

@@ -35,7 +35,7 @@ std::string Frame(const std::string &text);
 struct MeterState {
     Family family = Family::E;
     std::string meterId = "SIM00001";
-    std::vector<std::string> records;  // raw record texts, sent in this order
+    std::vector<std::string> records; // raw record texts, sent in this order
     // Text between the echo and the separator that ends the data header; default " <count>".
     std::optional<std::string> header;
     std::string clock = "10-12-31 23:59";
@@ -61,10 +61,26 @@ enum class FaultKind {
 
 struct Fault {
     explicit Fault(FaultKind k, std::string cmd = {}) : kind(k), command(std::move(cmd)) {}
-    Fault &Delay(int ms) { delayMs = ms; return *this; }
-    Fault &Size(size_t n) { size = n; return *this; }
-    Fault &Bytes(std::string b) { bytes = std::move(b); return *this; }
-    Fault &Times(int n) { times = n; return *this; }
+    Fault &Delay(int ms)
+    {
+        delayMs = ms;
+        return *this;
+    }
+    Fault &Size(size_t n)
+    {
+        size = n;
+        return *this;
+    }
+    Fault &Bytes(std::string b)
+    {
+        bytes = std::move(b);
+        return *this;
+    }
+    Fault &Times(int n)
+    {
+        times = n;
+        return *this;
+    }
 
     FaultKind kind;
     std::string command; // three-character command it applies to; empty: every command

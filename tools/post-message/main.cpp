@@ -54,9 +54,8 @@ std::optional<uint32_t> ParseMessage(const char *text)
     const struct {
         const char *name;
         uint32_t value;
-    } names[] = {{"WM_APP_TERMINATE", WM_APP_TERMINATE},
-                 {"WM_SELECT_METER", WM_SELECT_METER},
-                 {"WM_SYSCOMMAND", WM_SYSCOMMAND}};
+    } names[] = {
+        {"WM_APP_TERMINATE", WM_APP_TERMINATE}, {"WM_SELECT_METER", WM_SELECT_METER}, {"WM_SYSCOMMAND", WM_SYSCOMMAND}};
     for (const auto &n : names)
         if (std::strcmp(text, n.name) == 0)
             return n.value;
@@ -107,7 +106,10 @@ int ParseOptions(int argc, char **argv, Options &o)
     return 0;
 }
 
-bool Alive(const Options &o) { return o.window ? WindowEndpointAlive(*o.window) : ClassEndpointAlive(o.className); }
+bool Alive(const Options &o)
+{
+    return o.window ? WindowEndpointAlive(*o.window) : ClassEndpointAlive(o.className);
+}
 
 } // namespace
 
