@@ -43,6 +43,9 @@ void TDM::SetUpQueries()
     for (const char *name : {"PatientID", "UseTransDate", "UseRecordDate", "UseAllDate"})
         qryCheckDataEntry.ParamByName(QLatin1String(name)).SetValue(0);
     qryCheckDataEntry.SetUpdateTable(tbl::Result_Log, col::fID);
+    // The start-up, a patient change and the report page reload the same readings in turn:
+    // while nothing was written meanwhile, the rows already read serve again.
+    qryCheckDataEntry.SetReuseUnchangedRows(true);
     qryCheckDataEntry.AddLookupField(QStringLiteral("fSlotTypeStr"), FieldType::String, col::fSlotType, &qrySlotType,
                                      col::fSlotType, col::fSlotText);
     qryCheckDataEntry.AddLookupField(QStringLiteral("fValueTypeStr"), FieldType::String, col::fValueType, &qryValueType,

@@ -48,6 +48,11 @@ struct ExcelReadingRow {
 
 // The whole document as UTF-8 without byte-order mark.
 QByteArray BuildExcelExport(const ExcelSheetHeader &header, const std::vector<ExcelReadingRow> &rows);
+// The same document in parts, for writing it piece by piece: the head up to the header row of
+// the readings, the rows of some readings, and the tail. Joined in order they are the document.
+QByteArray ExcelExportHead(const ExcelSheetHeader &header);
+QByteArray ExcelExportRows(const std::vector<ExcelReadingRow> &rows);
+QByteArray ExcelExportTail();
 
 // text with &, <, > and " escaped and the characters that XML 1.0 does not allow dropped.
 QString XmlEscaped(const QString &text);

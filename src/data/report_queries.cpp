@@ -6,6 +6,10 @@
 #include "data/schema.h"
 #include "data/sqlite_db.h"
 
+#include <QHash>
+#include <QPair>
+#include <algorithm>
+
 namespace vmk {
 
 namespace {
@@ -80,13 +84,46 @@ DatasetSnapshot::DatasetSnapshot(const Dataset &dataset)
     if (!dataset.Active())
         return;
     fields_ = dataset.FieldNames();
+    // A lookup field shows the same text for the same key: each key of a field is looked up once
+    // (the key's type counts, as a text never matches a number).
+    struct LookupMemo {
+        const Field *key = nullptr;
+        QHash<QPair<int, QString>, QVariant> values;
+    };
+    std::vector<LookupMemo> memos(size_t(fields_.size()));
+    for (int f = 0; f < int(fields_.size()); ++f) {
+        const Field &field = dataset.Fields(f);
+        if (field.Kind() == FieldKind::Lookup && !field.KeyFields().contains(QLatin1Char(';')))
+            memos[size_t(f)].key = dataset.FindField(field.KeyFields());
+    }
     rows_.resize(size_t(dataset.RecordCount()));
     for (int r = 0; r < dataset.RecordCount(); ++r) {
         auto &row = rows_[size_t(r)];
         row.reserve(size_t(fields_.size()));
-        for (int f = 0; f < int(fields_.size()); ++f)
-            row.push_back(dataset.ValueAt(r, f));
+        for (int f = 0; f < int(fields_.size()); ++f) {
+            LookupMemo &memo = memos[size_t(f)];
+            if (!memo.key) {
+                row.push_back(dataset.ValueAt(r, f));
+                continue;
+            }
+            const QVariant key = dataset.ValueAt(r, memo.key->Index());
+            const QPair<int, QString> memoKey(key.isNull() ? -1 : key.typeId(), key.toString());
+            auto it = memo.values.find(memoKey);
+            if (it == memo.values.end())
+                it = memo.values.insert(memoKey, dataset.ValueAt(r, f));
+            row.push_back(*it);
+        }
     }
+}
+
+DatasetSnapshot DatasetSnapshot::Slice(int first, int count) const
+{
+    DatasetSnapshot slice;
+    slice.fields_ = fields_;
+    const int begin = std::clamp(first, 0, RowCount());
+    const int end = std::clamp(first + std::max(count, 0), begin, RowCount());
+    slice.rows_.assign(rows_.begin() + begin, rows_.begin() + end);
+    return slice;
 }
 
 QVariant DatasetSnapshot::Value(int row, const QString &fieldName) const

@@ -42,6 +42,8 @@ public:
     const QStringList &FieldNames() const { return fields_; }
     // Null for an unknown field or a row out of range.
     QVariant Value(int row, const QString &fieldName) const;
+    // The rows first to first + count - 1 (as far as they exist) with the same fields.
+    DatasetSnapshot Slice(int first, int count) const;
 
 private:
     QStringList fields_;
