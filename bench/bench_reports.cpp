@@ -13,8 +13,10 @@
 
 #include "report_rig/report_program.h"
 
+#include "core/globals.h"
 #include "core/replacing_file.h"
 #include "data/data_module.h"
+#include "data/report_queries.h"
 #include "mainwindow/main_db_import.h"
 #include "platform/share_block.h"
 #include "widgets/form_controls.h"
@@ -39,7 +41,7 @@ using namespace vmk::bench;
 
 namespace {
 
-constexpr int kRuns = 5;
+const int kRuns = qEnvironmentVariableIsSet("VMK_BENCH_RUNS") ? qEnvironmentVariableIntValue("VMK_BENCH_RUNS") : 5;
 constexpr int kSmall = 10000;
 constexpr int kLarge = 100000;
 constexpr int kFiveYears = 1826;
@@ -102,8 +104,12 @@ void MeasureExport(ReportProgram &program, ExportTimes &times)
     loop.stop();
     times.pause.push_back(longest);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 1000000)
-        throw DatabaseError(QStringLiteral("the export wrote no readings"));
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 1000000) {
+        QStringList boxes;
+        for (const auto &box : program.Ui().boxes)
+            boxes << box.text;
+        throw DatabaseError(QStringLiteral("the export wrote no readings: ") + boxes.join(QLatin1String(" | ")));
+    }
     const QByteArray bytes = file.readAll();
     const QString copy = program.Folder() + QStringLiteral("/plain.xls");
     QFile::remove(copy);
@@ -132,7 +138,7 @@ void PrepareAppend(ReportProgram &program, int run)
         throw DatabaseError(QStringLiteral("the download was not imported"));
     Dataset &meters = program.Dm().qryMeters;
     meters.Edit();
-    meters.FieldByName(QStringLiteral("fPatient")).SetValue(QStringLiteral("Guest,Guest"));
+    meters.FieldByName(QStringLiteral("fPatient")).SetValue(program.PatientName());
     meters.Post();
     program.Window().MainPage->setCurrentIndex(kAssignPage);
     program.Window().RecordsPending = true;
@@ -198,11 +204,55 @@ int Run(const QString &self)
     const QString recent = dir.filePath(QStringLiteral("recent.dat"));
     const QString small = dir.filePath(QStringLiteral("small.dat"));
     const QString large = dir.filePath(QStringLiteral("large.dat"));
-    BuildReadingsDatabase(none, 0, 1);
-    BuildReadingsDatabase(recent, kSmall, 29);
-    BuildReadingsDatabase(small, kSmall, kFiveYears);
-    BuildReadingsDatabase(large, kLarge, kFiveYears);
+    BuildReadingsDatabase(none, 0, 1, 0);
+    // The readings belong to the patient that the program shows after its start.
+    const int patient = [&] {
+        ReportProgram program(none);
+        return CurrentOperator.PatientID;
+    }();
+    BuildReadingsDatabase(recent, kSmall, 29, patient);
+    BuildReadingsDatabase(small, kSmall, kFiveYears, patient);
+    BuildReadingsDatabase(large, kLarge, kFiveYears, patient);
 
+    if (qEnvironmentVariableIsSet("VMK_BENCH_PROFILE")) {
+        const QByteArray what = qgetenv("VMK_BENCH_PROFILE");
+        if (what == "startup") {
+            for (int i = 0; i < 6; ++i) {
+                QElapsedTimer t;
+                t.start();
+                ReportProgram program(i % 2 ? recent : none);
+                std::printf("startup %s %.1f ms, rows read %lld\n", i % 2 ? "recent" : "none", t.nsecsElapsed() / 1e6,
+                            program.Dm().qryCheckDataEntry.RowsRead());
+            }
+            return 0;
+        }
+        ReportProgram program(large);
+        program.ShowAllReadings();
+        for (int i = 0; i < 8; ++i) {
+            if (what == "datalist") {
+                program.TouchDatabase();
+                program.Window().ShowDataList();
+            } else if (what == "append") {
+                PrepareAppend(program, i);
+                const qint64 before = program.Dm().qryCheckDataEntry.RowsRead();
+                QElapsedTimer t;
+                t.start();
+                program.Window().btnAppendRecToDBClick(nullptr);
+                std::printf("append %.1f ms, rows read %lld\n", t.nsecsElapsed() / 1e6,
+                            program.Dm().qryCheckDataEntry.RowsRead() - before);
+            } else if (what == "snapshot") {
+                QElapsedTimer t;
+                t.start();
+                const DatasetSnapshot snapshot(program.Dm().qryCheckDataEntry);
+                std::printf("snapshot %.1f ms of %d\n", t.nsecsElapsed() / 1e6, snapshot.RowCount());
+            } else {
+                ExportTimes t;
+                MeasureExport(program, t);
+                std::printf("export %.1f pause %.1f\n", t.export_[0], t.pause[0]);
+            }
+        }
+        return 0;
+    }
     ViewTimes views[2];
     ExportTimes exports;
     std::vector<double> startEmpty, startRecent, append, appendSelect;

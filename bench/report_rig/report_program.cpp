@@ -64,7 +64,7 @@ void ResetPeakResident()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void BuildReadingsDatabase(const QString &path, int count, int days)
+void BuildReadingsDatabase(const QString &path, int count, int days, int patientId)
 {
     QFile::remove(path);
     QString error;
@@ -73,10 +73,9 @@ void BuildReadingsDatabase(const QString &path, int count, int days)
     SqliteDb db;
     if (!db.Open(path, QByteArray(kDefaultDatabasePassword)))
         throw DatabaseError(db.LastError());
+    const QVariant patient = patientId;
     const QVariant provider =
-        db.QueryValue(QStringLiteral("Select fID from Provider_Info where fFullName='Guest,Guest'")).value_or(0);
-    const QVariant patient =
-        db.QueryValue(QStringLiteral("Select fID from Patient_Info where fProviderID=?"), {provider}).value_or(0);
+        db.QueryValue(QStringLiteral("Select fProviderID from Patient_Info where fID=?"), {patient}).value_or(0);
     SqlTransaction transaction(db);
     SqlStatement insert(
         db, QStringLiteral("Insert into Result_Log (fProviderID, fPatientID, fMeterType, fMeterID, fDateTime_String, "
@@ -166,6 +165,14 @@ void ReportProgram::ShowTab(int index)
     window_->PgDataList->setCurrentIndex(index);
     window_->PataChange();
     (void)window_->grab();
+}
+
+QString ReportProgram::PatientName()
+{
+    return dm_->adoConn.QueryValue(QStringLiteral("Select fFullName from Patient_Info where fID=?"),
+                                   {CurrentOperator.PatientID})
+        .value_or(QVariant())
+        .toString();
 }
 
 int ReportProgram::SelectReadings()

@@ -20,10 +20,10 @@ namespace vmk::bench {
 // The fake clock of every run: readings end shortly before it.
 QDateTime BenchNow();
 
-// A delivered database with count readings of the guest's first patient, spread evenly over the
-// days before BenchNow, every column filled as a download fills it: every slot, a comment on
-// some, the meter's type and serial, the transfer time of the download that brought them.
-void BuildReadingsDatabase(const QString &path, int count, int days);
+// A delivered database with count readings of the patient, spread evenly over the days before
+// BenchNow, every column filled as a download fills it: every slot, a comment on some, the
+// meter's type and serial, the transfer time of the download that brought them.
+void BuildReadingsDatabase(const QString &path, int count, int days, int patientId);
 
 // VmRSS and VmHWM of this process in bytes.
 qint64 ResidentBytes();
@@ -53,6 +53,8 @@ public:
     void ShowTab(int index);
     // Rows and columns of the shown readings read by one statement on the program's connection.
     int SelectReadings();
+    // The full name of the patient shown.
+    QString PatientName();
 
 private:
     test::ScopedFakeUi ui_;

@@ -67,6 +67,9 @@ void TDM::SetUpQueries()
     qryMetersRec.SetUpdateTable(tbl::Temp_Records);
     qryMetersRec.AddCalculatedField(QStringLiteral("fVisCheck"), FieldType::Boolean);
     QryLogBook.SetReadOnly(true);
+    // Rebuilt by every refresh of the report page, often twice for one click with nothing
+    // written in between.
+    QryLogBook.SetReuseUnchangedRows(true);
     qrySlotType.SetSQL(QStringLiteral("SELECT * from result_Slot_Type"));
     qryValueStatus.SetSQL(QStringLiteral("Select * from Result_Value_Status"));
     qryValueType.SetSQL(QStringLiteral("Select * from result_Value_Type"));
@@ -269,25 +272,51 @@ void TDM::qryMetersRecAfterInsert(Dataset &ds)
     ds.FieldByName(col::fMeterID).SetValue(qryMeters.FieldByName(col::fMeterID).Value());
 }
 
+namespace {
+
+// True when field is one of the present fields of ds.
+bool IsPresentField(const Dataset &ds, const Field *field)
+{
+    return field && field->Index() < ds.FieldCount() && &ds.Fields(field->Index()) == field;
+}
+
+// "hh:mm:ss" of the program's formats (FormatDateTime with that format), without parsing it for
+// every reading.
+QString TimeText(const QTime &time)
+{
+    const QChar separator = FormatSettings.TimeSeparator;
+    const auto two = [](int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
+    return two(time.hour()) + separator + two(time.minute()) + separator + two(time.second());
+}
+
+} // namespace
+
 void TDM::qryCheckDataEntryCalcFields(Dataset &ds)
 {
-    const int overRange = VariantToInt(ds.FieldByName(col::fValueOverRange).Value());
+    ReadingCalcFields &f = readingCalc_;
+    if (!IsPresentField(ds, f.overRange) || !IsPresentField(ds, f.value1) || !IsPresentField(ds, f.value2) ||
+        !IsPresentField(ds, f.time) || !IsPresentField(ds, f.shown) || !IsPresentField(ds, f.timeText)) {
+        f.overRange = &ds.FieldByName(col::fValueOverRange);
+        f.value1 = &ds.FieldByName(col::fValue1);
+        f.value2 = &ds.FieldByName(col::fValue2);
+        f.time = &ds.FieldByName(col::fTime);
+        f.shown = &ds.FieldByName(QStringLiteral("fCal_Value"));
+        f.timeText = &ds.FieldByName(QStringLiteral("strFTime"));
+    }
+    const int overRange = VariantToInt(f.overRange->Value());
     const TMeterSetting &m = GlobalOption.MeterSetting;
-    Field &shown = ds.FieldByName(QStringLiteral("fCal_Value"));
     if (overRange < 1) {
         if (m.UnitText != m.DefaultUnit)
-            shown.SetValue(FormatNumber("%.1f", ds.FieldByName(col::fValue2).AsFloat()));
+            f.shown->SetValue(FormatNumber("%.1f", f.value2->AsFloat()));
         else
-            shown.SetValue(QString::number(ds.FieldByName(col::fValue1).AsInteger()));
+            f.shown->SetValue(QString::number(f.value1->AsInteger()));
     } else if (overRange == 1) {
-        shown.SetValue(QStringLiteral("HI"));
+        f.shown->SetValue(QStringLiteral("HI"));
     } else if (overRange == 2) {
-        shown.SetValue(QStringLiteral("LO"));
+        f.shown->SetValue(QStringLiteral("LO"));
     }
-    const QDateTime time = ds.FieldByName(col::fTime).AsDateTime();
-    ds.FieldByName(QStringLiteral("strFTime"))
-        .SetValue(FormatDateTime(QStringLiteral("hh:mm:ss"),
-                                 time.isValid() ? time : QDateTime(QDate(1899, 12, 30), QTime(0, 0))));
+    const QDateTime time = f.time->AsDateTime();
+    f.timeText->SetValue(TimeText(time.isValid() ? time.time() : QTime(0, 0)));
 }
 
 void TDM::qryMetersRecCalcFields(Dataset &ds)

@@ -307,15 +307,31 @@ std::vector<Dataset::Row> Dataset::ReadRows()
         for (size_t i = 0; i < columns; ++i) {
             const FieldType type = fields_[i]->DataType();
             const int column = static_cast<int>(i);
-            if (!stmt.ColumnIsText(column)) {
+            const SqlStatement::Storage storage = stmt.ColumnStorage(column);
+            // The usual pairs of column type and stored class, converted as FieldValueFromStorage
+            // converts them, without a value in between.
+            if (storage == SqlStatement::Storage::Null)
+                continue;
+            if (storage == SqlStatement::Storage::Integer && type == FieldType::Integer) {
+                row.values[i] = QVariant(static_cast<qlonglong>(stmt.ColumnInteger(column)));
+                continue;
+            }
+            if (storage == SqlStatement::Storage::Integer && type == FieldType::Boolean) {
+                row.values[i] = QVariant(stmt.ColumnInteger(column) != 0);
+                continue;
+            }
+            if (storage == SqlStatement::Storage::Float && type == FieldType::Float) {
+                row.values[i] = QVariant(stmt.ColumnFloat(column));
+                continue;
+            }
+            if (storage != SqlStatement::Storage::Text) {
                 row.values[i] = FieldValueFromStorage(type, stmt.ColumnValue(column), converter);
                 continue;
             }
             const std::string_view text = stmt.ColumnText(column);
             LastText &above = last[i];
             if (!above.valid || above.bytes != text) {
-                above.value = FieldValueFromStorage(
-                    type, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), converter);
+                above.value = FieldValueFromText(type, text, converter);
                 above.bytes.assign(text);
                 above.valid = true;
             }
@@ -352,8 +368,13 @@ std::vector<Dataset::Row> Dataset::OpenRows()
     kept_.enabled = true;
     const SqliteDb::ChangeStamp stamp = Db().Stamp();
     if (kept.valid && kept.sql == sql_ && kept.params == ParamValues() && kept.ownChanges == stamp.own &&
-        kept.otherChanges == stamp.others)
-        return std::move(kept.rows);
+        kept.otherChanges == stamp.others) {
+        std::vector<Row> rows = std::move(kept.rows);
+        kept.rows.clear();
+        kept.valid = false;
+        kept_ = std::move(kept);
+        return rows;
+    }
     kept = KeptRows();
     std::vector<Row> rows = ReadRows();
     kept_.sql = sql_;

@@ -57,22 +57,35 @@ QString FloatText(double v)
     return QString::number(v, 'g', 15);
 }
 
+// The characters of a stored text, as UTF-16 units or as the bytes the database holds: the
+// parser below reads both the same way.
+struct Utf16Units {
+    QStringView text;
+    qsizetype size() const { return text.size(); }
+    char16_t at(qsizetype i) const { return text.at(i).unicode(); }
+};
+struct AsciiUnits {
+    std::string_view text;
+    qsizetype size() const { return static_cast<qsizetype>(text.size()); }
+    char16_t at(qsizetype i) const { return static_cast<unsigned char>(text[static_cast<size_t>(i)]); }
+};
+
 // Reads "d+" digits at pos; -1 when there are none.
-int DigitsAt(const QString &t, qsizetype &pos, int maxDigits)
+template <typename Units> int DigitsAt(const Units &t, qsizetype &pos, int maxDigits)
 {
     int value = 0;
     int count = 0;
-    while (pos < t.size() && count < maxDigits && t.at(pos) >= QLatin1Char('0') && t.at(pos) <= QLatin1Char('9')) {
-        value = value * 10 + (t.at(pos).unicode() - '0');
+    while (pos < t.size() && count < maxDigits && t.at(pos) >= '0' && t.at(pos) <= '9') {
+        value = value * 10 + (t.at(pos) - '0');
         ++pos;
         ++count;
     }
     return count == 0 ? -1 : value;
 }
 
-bool SkipChar(const QString &t, qsizetype &pos, char c)
+template <typename Units> bool SkipChar(const Units &t, qsizetype &pos, char c)
 {
-    if (pos < t.size() && t.at(pos) == QLatin1Char(c)) {
+    if (pos < t.size() && t.at(pos) == char16_t(c)) {
         ++pos;
         return true;
     }
@@ -80,7 +93,7 @@ bool SkipChar(const QString &t, qsizetype &pos, char c)
 }
 
 // "hh:mm[:ss[.zzz]]" from pos to the end of the text.
-std::optional<QTime> ParseTimePart(const QString &t, qsizetype pos)
+template <typename Units> std::optional<QTime> ParseTimePart(const Units &t, qsizetype pos)
 {
     const int hour = DigitsAt(t, pos, 2);
     if (hour < 0 || !SkipChar(t, pos, ':'))
@@ -110,11 +123,10 @@ std::optional<QTime> ParseTimePart(const QString &t, qsizetype pos)
     return QTime(hour, minute, second, msec);
 }
 
-// The date and time of a stored text, without a regular expression: this runs for every
-// date-time of every row read.
-std::optional<std::pair<QDate, QTime>> ParseDateTimeParts(const QString &text)
+// The date and time of a stored text without blanks around it, read without a regular
+// expression: this runs for every date-time of every row read.
+template <typename Units> std::optional<std::pair<QDate, QTime>> ParseTrimmedDateTime(const Units &t)
 {
-    const QString t = text.trimmed();
     qsizetype pos = 0;
     QDate date = kDayZero;
     QTime time(0, 0);
@@ -130,7 +142,7 @@ std::optional<std::pair<QDate, QTime>> ParseDateTimeParts(const QString &text)
             return std::nullopt;
         date = QDate(first, month, day);
         if (pos < t.size()) {
-            if (t.at(pos) != QLatin1Char(' ') && t.at(pos) != QLatin1Char('T'))
+            if (t.at(pos) != ' ' && t.at(pos) != 'T')
                 return std::nullopt;
             const auto parsed = ParseTimePart(t, pos + 1);
             if (!parsed)
@@ -146,6 +158,12 @@ std::optional<std::pair<QDate, QTime>> ParseDateTimeParts(const QString &text)
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return std::make_pair(date, time);
+}
+
+std::optional<std::pair<QDate, QTime>> ParseDateTimeParts(const QString &text)
+{
+    const QString t = text.trimmed();
+    return ParseTrimmedDateTime(Utf16Units{t});
 }
 
 std::optional<QDateTime> ParseDateTimeText(const QString &text, WallClockConverter &converter)
@@ -347,6 +365,28 @@ QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, WallClock
         return stored;
     }
     return stored;
+}
+
+QVariant FieldValueFromText(FieldType type, std::string_view utf8, WallClockConverter &converter)
+{
+    const bool dateTime = type == FieldType::DateTime || type == FieldType::Date || type == FieldType::Time;
+    // A date-time text of digits and separators, as the program stores them, is read from its
+    // bytes; any other text takes the general way.
+    if (dateTime && !utf8.empty() && utf8.front() > ' ' && utf8.back() > ' ' &&
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return c > ' ' || c == ' '; }) &&
+        std::none_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        if (const auto parts = ParseTrimmedDateTime(AsciiUnits{utf8})) {
+            if (type == FieldType::Date)
+                return converter.DateTime(parts->first, QTime(0, 0));
+            if (type == FieldType::Time)
+                return converter.DateTime(kDayZero, parts->second);
+            return converter.DateTime(parts->first, parts->second);
+        }
+    }
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (type == FieldType::String)
+        return text;
+    return FieldValueFromStorage(type, text, converter);
 }
 
 namespace {

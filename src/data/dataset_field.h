@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <string_view>
 #include <unordered_map>
 
 namespace vmk {
@@ -54,6 +55,8 @@ private:
 QVariant FieldValueFromStorage(FieldType type, const QVariant &stored);
 // The same, converting date-times through converter (one converter serves one read of rows).
 QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, WallClockConverter &converter);
+// The same for a stored text given by its UTF-8 bytes.
+QVariant FieldValueFromText(FieldType type, std::string_view utf8, WallClockConverter &converter);
 // Value to store for a field type: date-time values as their text forms, booleans as 0/1.
 QVariant FieldValueToStorage(FieldType type, const QVariant &value);
 // Converts a value given by a caller to the field's type; throws DatabaseError when it does

@@ -1,6 +1,7 @@
 #include "data/excel_export.h"
 
 #include "core/translation.h"
+#include "data/schema.h"
 
 namespace vmk {
 
@@ -263,6 +264,15 @@ QString XmlEscaped(const QString &text)
 QByteArray BuildExcelExport(const ExcelSheetHeader &header, const std::vector<ExcelReadingRow> &rows)
 {
     return ExcelExportHead(header) + ExcelExportRows(rows) + ExcelExportTail();
+}
+
+QStringList ExcelReadingFields()
+{
+    // Both value columns: which one colours the cell is decided after the file is chosen.
+    return {QLatin1String(col::fDate),    QStringLiteral("strFTime"),         QStringLiteral("fSlotTypeStr"),
+            QStringLiteral("fCal_Value"), QStringLiteral("fValueTypeoldStr"), QStringLiteral("fValueStatusStr"),
+            QLatin1String(col::fMeterID), QLatin1String(col::fComment),       QLatin1String(col::fValue1),
+            QLatin1String(col::fValue2)};
 }
 
 QByteArray ExcelExportHead(const ExcelSheetHeader &header)

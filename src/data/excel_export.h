@@ -65,6 +65,9 @@ struct ExcelRowForms {
     QString decimalSeparator;   // the system's decimal separator
 };
 std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, const ExcelRowForms &forms);
+// The fields of the data list that ExcelReadingRows reads: the copy taken at the click holds
+// only these, as copying every field of a long list would hold up the window.
+QStringList ExcelReadingFields();
 
 // Every "." of text becomes the separator unless the separator is ".".
 QString UseLocaleDecimal(const QString &text, const QString &separator);

@@ -79,38 +79,55 @@ bool TranslateValueTypes(SqliteDb &db)
     return true;
 }
 
-DatasetSnapshot::DatasetSnapshot(const Dataset &dataset)
+DatasetSnapshot::DatasetSnapshot(const Dataset &dataset) : DatasetSnapshot(dataset, dataset.FieldNames()) {}
+
+DatasetSnapshot::DatasetSnapshot(const Dataset &dataset, const QStringList &fieldNames)
 {
     if (!dataset.Active())
         return;
-    fields_ = dataset.FieldNames();
-    // A lookup field shows the same text for the same key: each key of a field is looked up once
-    // (the key's type counts, as a text never matches a number).
-    struct LookupMemo {
-        const Field *key = nullptr;
-        QHash<QPair<int, QString>, QVariant> values;
+    // The fields copied, by index in the dataset. A lookup field shows the same text for the same
+    // key: each key of a field is looked up once. Integer keys are told apart by their number, any
+    // other key by its type and text (a text never matches a number).
+    struct Copied {
+        int field = -1;
+        int lookupKey = -1;
+        QHash<qlonglong, QVariant> byNumber;
+        QHash<QPair<int, QString>, QVariant> byText;
     };
-    std::vector<LookupMemo> memos(size_t(fields_.size()));
-    for (int f = 0; f < int(fields_.size()); ++f) {
-        const Field &field = dataset.Fields(f);
-        if (field.Kind() == FieldKind::Lookup && !field.KeyFields().contains(QLatin1Char(';')))
-            memos[size_t(f)].key = dataset.FindField(field.KeyFields());
+    std::vector<Copied> copied;
+    for (const QString &name : fieldNames) {
+        const Field *field = dataset.FindField(name);
+        if (!field)
+            continue;
+        fields_ << field->FieldName();
+        Copied c;
+        c.field = field->Index();
+        if (field->Kind() == FieldKind::Lookup && !field->KeyFields().contains(QLatin1Char(';')))
+            if (const Field *key = dataset.FindField(field->KeyFields()))
+                c.lookupKey = key->Index();
+        copied.push_back(std::move(c));
     }
     rows_.resize(size_t(dataset.RecordCount()));
     for (int r = 0; r < dataset.RecordCount(); ++r) {
-        auto &row = rows_[size_t(r)];
-        row.reserve(size_t(fields_.size()));
-        for (int f = 0; f < int(fields_.size()); ++f) {
-            LookupMemo &memo = memos[size_t(f)];
-            if (!memo.key) {
-                row.push_back(dataset.ValueAt(r, f));
+        std::vector<QVariant> &row = rows_[size_t(r)];
+        row.reserve(copied.size());
+        for (Copied &c : copied) {
+            if (c.lookupKey < 0) {
+                row.push_back(dataset.ValueAt(r, c.field));
                 continue;
             }
-            const QVariant key = dataset.ValueAt(r, memo.key->Index());
-            const QPair<int, QString> memoKey(key.isNull() ? -1 : key.typeId(), key.toString());
-            auto it = memo.values.find(memoKey);
-            if (it == memo.values.end())
-                it = memo.values.insert(memoKey, dataset.ValueAt(r, f));
+            const QVariant key = dataset.ValueAt(r, c.lookupKey);
+            if (key.typeId() == QMetaType::LongLong) {
+                auto it = c.byNumber.find(key.toLongLong());
+                if (it == c.byNumber.end())
+                    it = c.byNumber.insert(key.toLongLong(), dataset.ValueAt(r, c.field));
+                row.push_back(*it);
+                continue;
+            }
+            const QPair<int, QString> textKey(key.isNull() ? -1 : key.typeId(), key.toString());
+            auto it = c.byText.find(textKey);
+            if (it == c.byText.end())
+                it = c.byText.insert(textKey, dataset.ValueAt(r, c.field));
             row.push_back(*it);
         }
     }

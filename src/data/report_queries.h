@@ -37,6 +37,8 @@ class DatasetSnapshot {
 public:
     DatasetSnapshot() = default;
     explicit DatasetSnapshot(const Dataset &dataset);
+    // Only the fields named (those of them the dataset has), for a copy that must be quick.
+    DatasetSnapshot(const Dataset &dataset, const QStringList &fieldNames);
 
     int RowCount() const { return int(rows_.size()); }
     const QStringList &FieldNames() const { return fields_; }

@@ -525,9 +525,30 @@ QVariant SqlStatement::ColumnValue(int column) const
     }
 }
 
-bool SqlStatement::ColumnIsText(int column) const
+SqlStatement::Storage SqlStatement::ColumnStorage(int column) const
 {
-    return sqlite3_column_type(stmt_, column) == SQLITE_TEXT;
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return Storage::Integer;
+    case SQLITE_FLOAT:
+        return Storage::Float;
+    case SQLITE_TEXT:
+        return Storage::Text;
+    case SQLITE_BLOB:
+        return Storage::Blob;
+    default:
+        return Storage::Null;
+    }
+}
+
+int64_t SqlStatement::ColumnInteger(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double SqlStatement::ColumnFloat(int column) const
+{
+    return sqlite3_column_double(stmt_, column);
 }
 
 std::string_view SqlStatement::ColumnText(int column) const

@@ -146,8 +146,12 @@ public:
     QString ColumnOriginName(int column) const;
     // The value in its storage class: null, qlonglong, double, QString or QByteArray.
     QVariant ColumnValue(int column) const;
-    // True when the value is text; then its UTF-8 bytes, valid until the next Step.
-    bool ColumnIsText(int column) const;
+    // The storage class of the value, and the value read as that class: the UTF-8 bytes of a
+    // text stay valid until the next Step.
+    enum class Storage { Null, Integer, Float, Text, Blob };
+    Storage ColumnStorage(int column) const;
+    int64_t ColumnInteger(int column) const;
+    double ColumnFloat(int column) const;
     std::string_view ColumnText(int column) const;
 
     const QString &Sql() const { return sql_; }

@@ -104,7 +104,7 @@ void TFrmMain::btnExcelClick()
 void TFrmMain::ExportToExcel()
 {
     // The dialogs keep the event loop running; the file gets the rows as they were at the click.
-    const DatasetSnapshot readings(DM->qryCheckDataEntry);
+    const DatasetSnapshot readings(DM->qryCheckDataEntry, ExcelReadingFields());
     const QDate from = cboData_DateFrom->Date();
     const QDate to = cboData_DateTo->Date();
     const int preset = cboData_DateRange->currentIndex();

@@ -91,8 +91,10 @@ TEST_F(DatasetReuseTest, AnUnchangedReloadServesTheRowsReadWithEveryEvent)
     std::vector<std::string> log;
     Record(ds, log);
     Reload();
-    EXPECT_EQ(ds.RowsRead(), read);
     EXPECT_EQ(log, (std::vector<std::string>{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll"}));
+    // However often it is reloaded.
+    Reload();
+    EXPECT_EQ(ds.RowsRead(), read);
     // The query's own order and the first row, as after a read.
     EXPECT_EQ(Names(), (QStringList{"Bob", "anna", "Carl"}));
     EXPECT_EQ(ds.RecNo(), 1);
