@@ -16,7 +16,6 @@
 #include "core/globals.h"
 #include "core/replacing_file.h"
 #include "data/data_module.h"
-#include "data/report_queries.h"
 #include "mainwindow/main_db_import.h"
 #include "platform/share_block.h"
 #include "widgets/form_controls.h"
@@ -41,7 +40,7 @@ using namespace vmk::bench;
 
 namespace {
 
-const int kRuns = qEnvironmentVariableIsSet("VMK_BENCH_RUNS") ? qEnvironmentVariableIntValue("VMK_BENCH_RUNS") : 5;
+constexpr int kRuns = 5;
 constexpr int kSmall = 10000;
 constexpr int kLarge = 100000;
 constexpr int kFiveYears = 1826;
@@ -214,45 +213,6 @@ int Run(const QString &self)
     BuildReadingsDatabase(small, kSmall, kFiveYears, patient);
     BuildReadingsDatabase(large, kLarge, kFiveYears, patient);
 
-    if (qEnvironmentVariableIsSet("VMK_BENCH_PROFILE")) {
-        const QByteArray what = qgetenv("VMK_BENCH_PROFILE");
-        if (what == "startup") {
-            for (int i = 0; i < 6; ++i) {
-                QElapsedTimer t;
-                t.start();
-                ReportProgram program(i % 2 ? recent : none);
-                std::printf("startup %s %.1f ms, rows read %lld\n", i % 2 ? "recent" : "none", t.nsecsElapsed() / 1e6,
-                            program.Dm().qryCheckDataEntry.RowsRead());
-            }
-            return 0;
-        }
-        ReportProgram program(large);
-        program.ShowAllReadings();
-        for (int i = 0; i < 8; ++i) {
-            if (what == "datalist") {
-                program.TouchDatabase();
-                program.Window().ShowDataList();
-            } else if (what == "append") {
-                PrepareAppend(program, i);
-                const qint64 before = program.Dm().qryCheckDataEntry.RowsRead();
-                QElapsedTimer t;
-                t.start();
-                program.Window().btnAppendRecToDBClick(nullptr);
-                std::printf("append %.1f ms, rows read %lld\n", t.nsecsElapsed() / 1e6,
-                            program.Dm().qryCheckDataEntry.RowsRead() - before);
-            } else if (what == "snapshot") {
-                QElapsedTimer t;
-                t.start();
-                const DatasetSnapshot snapshot(program.Dm().qryCheckDataEntry);
-                std::printf("snapshot %.1f ms of %d\n", t.nsecsElapsed() / 1e6, snapshot.RowCount());
-            } else {
-                ExportTimes t;
-                MeasureExport(program, t);
-                std::printf("export %.1f pause %.1f\n", t.export_[0], t.pause[0]);
-            }
-        }
-        return 0;
-    }
     ViewTimes views[2];
     ExportTimes exports;
     std::vector<double> startEmpty, startRecent, append, appendSelect;
