@@ -45,7 +45,12 @@ void TDM::SetUpQueries()
     qryCheckDataEntry.SetUpdateTable(tbl::Result_Log, col::fID);
     // The start-up, a patient change and the report page reload the same readings in turn:
     // while nothing was written meanwhile, the rows already read serve again.
-    qryCheckDataEntry.SetReuseUnchangedRows(true);
+    // The calculated value and time texts depend on the units and the separators only.
+    qryCheckDataEntry.SetReuseUnchangedRows(true, [] {
+        const TMeterSetting &m = GlobalOption.MeterSetting;
+        return QVariant(QStringList{m.UnitText, m.DefaultUnit, FormatSettings.DecimalSeparator,
+                                    FormatSettings.TimeSeparator});
+    });
     qryCheckDataEntry.AddLookupField(QStringLiteral("fSlotTypeStr"), FieldType::String, col::fSlotType, &qrySlotType,
                                      col::fSlotType, col::fSlotText);
     qryCheckDataEntry.AddLookupField(QStringLiteral("fValueTypeStr"), FieldType::String, col::fValueType, &qryValueType,
@@ -285,8 +290,13 @@ bool IsPresentField(const Dataset &ds, const Field *field)
 QString TimeText(const QTime &time)
 {
     const QChar separator = FormatSettings.TimeSeparator;
-    const auto two = [](int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
-    return two(time.hour()) + separator + two(time.minute()) + separator + two(time.second());
+    const int parts[] = {time.hour(), time.minute(), time.second()};
+    QString text(8, separator);
+    for (int i = 0; i < 3; ++i) {
+        text[3 * i] = QLatin1Char(char('0' + parts[i] / 10));
+        text[3 * i + 1] = QLatin1Char(char('0' + parts[i] % 10));
+    }
+    return text;
 }
 
 } // namespace

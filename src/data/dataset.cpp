@@ -351,24 +351,28 @@ QVariantList Dataset::ParamValues() const
     return values;
 }
 
-void Dataset::SetReuseUnchangedRows(bool reuse)
+void Dataset::SetReuseUnchangedRows(bool reuse, std::function<QVariant()> calcInputs)
 {
     kept_ = KeptRows();
     kept_.enabled = reuse;
+    kept_.calcInputs = std::move(calcInputs);
 }
 
 // The rows for Open: those kept from the last read when the statement, its parameters and the
 // database are unchanged since, else a new read.
 std::vector<Dataset::Row> Dataset::OpenRows()
 {
+    keptCalculation_ = false;
     if (!kept_.enabled)
         return ReadRows();
     KeptRows kept = std::move(kept_);
     kept_ = KeptRows();
     kept_.enabled = true;
+    kept_.calcInputs = kept.calcInputs;
     const SqliteDb::ChangeStamp stamp = Db().Stamp();
     if (kept.valid && kept.sql == sql_ && kept.params == ParamValues() && kept.ownChanges == stamp.own &&
         kept.otherChanges == stamp.others) {
+        keptCalculation_ = kept.calcInputs && kept.calculatedWith.isValid() && kept.calculatedWith == kept.calcInputs();
         std::vector<Row> rows = std::move(kept.rows);
         kept.rows.clear();
         kept.valid = false;
@@ -413,7 +417,10 @@ void Dataset::Open()
         }
     }
     SetState(DataSetState::Browse);
-    CalculateAll();
+    if (!keptCalculation_)
+        CalculateAll();
+    if (kept_.calcInputs)
+        kept_.calculatedWith = kept_.calcInputs();
     NotifyData();
     Fire(AfterOpen);
     if (!IsEmpty())

@@ -130,8 +130,10 @@ public:
     // When set, an Open of the same statement with the same parameter values takes the rows of
     // the last read again, in the query's order, as long as nothing was written to the database
     // since (by any connection); every event fires as for a read. Requery and Refresh always
-    // read. Off by default.
-    void SetReuseUnchangedRows(bool reuse);
+    // read. Off by default. calcInputs, when given, tells what the calculated fields depend on
+    // besides the row: rows taken again while it gives the same value keep their calculated
+    // values, without OnCalcFields.
+    void SetReuseUnchangedRows(bool reuse, std::function<QVariant()> calcInputs = {});
     // Rows read from the database since the dataset was made.
     qint64 RowsRead() const { return rowsRead_; }
     DataSetState State() const { return state_; }
@@ -301,7 +303,10 @@ private:
         std::vector<Row> rows;
         int64_t ownChanges = -1;
         int64_t otherChanges = -1;
+        std::function<QVariant()> calcInputs;
+        QVariant calculatedWith; // what calcInputs gave when the kept rows were calculated
     } kept_;
+    bool keptCalculation_ = false; // the rows of this Open were taken again, calculated as they are
 };
 
 } // namespace vmk

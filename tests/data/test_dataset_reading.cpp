@@ -144,6 +144,31 @@ TEST_F(DatasetReuseTest, AReloadReadsAgainAfterAnyChange)
     EXPECT_EQ(Names(), QStringList{"Dora"});
 }
 
+// Calculated fields of rows taken again stay as they were while what they depend on is the same,
+// and are calculated again when it changed.
+TEST_F(DatasetReuseTest, CalculatedFieldsFollowWhatTheyDependOn)
+{
+    QString suffix = QStringLiteral("!");
+    int calculations = 0;
+    ds.SetReuseUnchangedRows(true, [&] { return QVariant(suffix); });
+    ds.AddCalculatedField("fShout", FieldType::String);
+    ds.OnCalcFields = [&](Dataset &d) {
+        ++calculations;
+        d.FieldByName("fShout").SetValue(d.FieldByName("fName").AsString() + suffix);
+    };
+    ds.Open();
+    ASSERT_EQ(calculations, 3);
+    Reload();
+    EXPECT_EQ(calculations, 3);
+    EXPECT_EQ(ds.FieldByName("fShout").AsString(), "Bob!");
+    suffix = QStringLiteral("?");
+    Reload();
+    EXPECT_EQ(calculations, 6);
+    EXPECT_EQ(ds.FieldByName("fShout").AsString(), "Bob?");
+    Reload();
+    EXPECT_EQ(calculations, 6);
+}
+
 TEST_F(DatasetReuseTest, RequeryAndADatasetWithoutReuseAlwaysRead)
 {
     ds.Open();
