@@ -44,8 +44,8 @@ constexpr int kRuns = 5;
 constexpr int kSmall = 10000;
 constexpr int kLarge = 100000;
 constexpr int kFiveYears = 1826;
-const char *const kTabNames[] = {"data list", "log book", "trend", "standard day", "pie", "average day",
-                                 "average week"};
+const char *const kTabNames[] = {"data list", "log book",    "trend",       "standard day",
+                                 "pie",       "average day", "average week"};
 
 double Median(std::vector<double> values)
 {

@@ -91,13 +91,13 @@ void BuildReadingsDatabase(const QString &path, int count, int days, int patient
         const int value = 40 + (i * 37) % 320 + (i % 997 == 0 ? 300 : 0);
         const int result = value > 130 ? 1 : value <= 90 ? 4 : value < 110 ? 2 : 3;
         const QVariant overRange = value > 600 ? QVariant(1) : QVariant();
-        const QDateTime transfer = end.addSecs(-span + span * (i / kReadingsPerDownload + 1) * kReadingsPerDownload /
-                                                           count);
+        const QDateTime transfer =
+            end.addSecs(-span + span * (i / kReadingsPerDownload + 1) * kReadingsPerDownload / count);
         const QString comment = i % 20 == 0 ? QStringLiteral("after sport, ate a pear") : QString();
         insert.Reset();
-        insert.BindAll({provider, patient, at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), at, at.date(),
-                        at.time(), at.date().dayOfWeek() % 7 + 1, SlotOfHour(at.time().hour()), value, value,
-                        value / 18.0, result, i % 3 + 1, i % 50 == 0 ? 2 : 1, comment, overRange, transfer});
+        insert.BindAll({provider, patient, at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), at, at.date(), at.time(),
+                        at.date().dayOfWeek() % 7 + 1, SlotOfHour(at.time().hour()), value, value, value / 18.0, result,
+                        i % 3 + 1, i % 50 == 0 ? 2 : 1, comment, overRange, transfer});
         insert.Execute();
     }
     insert.Reset();
@@ -169,8 +169,8 @@ void ReportProgram::ShowTab(int index)
 
 QString ReportProgram::PatientName()
 {
-    return dm_->adoConn.QueryValue(QStringLiteral("Select fFullName from Patient_Info where fID=?"),
-                                   {CurrentOperator.PatientID})
+    return dm_->adoConn
+        .QueryValue(QStringLiteral("Select fFullName from Patient_Info where fID=?"), {CurrentOperator.PatientID})
         .value_or(QVariant())
         .toString();
 }

@@ -37,9 +37,8 @@ bool IsTemporaryNameOf(const QString &entry, const QString &targetName)
 void RemoveLeftovers(const QFileInfo &target)
 {
     const QDir folder = target.dir();
-    const QStringList entries =
-        folder.entryList({QLatin1Char('.') + target.fileName() + QStringLiteral(".*.tmp")},
-                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QStringList entries = folder.entryList({QLatin1Char('.') + target.fileName() + QStringLiteral(".*.tmp")},
+                                                 QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &entry : entries) {
         if (!IsTemporaryNameOf(entry, target.fileName()))
             continue;

@@ -48,8 +48,8 @@ void TDM::SetUpQueries()
     // The calculated value and time texts depend on the units and the separators only.
     qryCheckDataEntry.SetReuseUnchangedRows(true, [] {
         const TMeterSetting &m = GlobalOption.MeterSetting;
-        return QVariant(QStringList{m.UnitText, m.DefaultUnit, FormatSettings.DecimalSeparator,
-                                    FormatSettings.TimeSeparator});
+        return QVariant(
+            QStringList{m.UnitText, m.DefaultUnit, FormatSettings.DecimalSeparator, FormatSettings.TimeSeparator});
     });
     qryCheckDataEntry.AddLookupField(QStringLiteral("fSlotTypeStr"), FieldType::String, col::fSlotType, &qrySlotType,
                                      col::fSlotType, col::fSlotText);

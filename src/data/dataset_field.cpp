@@ -71,7 +71,8 @@ struct AsciiUnits {
 };
 
 // Reads "d+" digits at pos; -1 when there are none.
-template <typename Units> int DigitsAt(const Units &t, qsizetype &pos, int maxDigits)
+template <typename Units>
+int DigitsAt(const Units &t, qsizetype &pos, int maxDigits)
 {
     int value = 0;
     int count = 0;
@@ -83,7 +84,8 @@ template <typename Units> int DigitsAt(const Units &t, qsizetype &pos, int maxDi
     return count == 0 ? -1 : value;
 }
 
-template <typename Units> bool SkipChar(const Units &t, qsizetype &pos, char c)
+template <typename Units>
+bool SkipChar(const Units &t, qsizetype &pos, char c)
 {
     if (pos < t.size() && t.at(pos) == char16_t(c)) {
         ++pos;
@@ -93,7 +95,8 @@ template <typename Units> bool SkipChar(const Units &t, qsizetype &pos, char c)
 }
 
 // "hh:mm[:ss[.zzz]]" from pos to the end of the text.
-template <typename Units> std::optional<QTime> ParseTimePart(const Units &t, qsizetype pos)
+template <typename Units>
+std::optional<QTime> ParseTimePart(const Units &t, qsizetype pos)
 {
     const int hour = DigitsAt(t, pos, 2);
     if (hour < 0 || !SkipChar(t, pos, ':'))
@@ -125,7 +128,8 @@ template <typename Units> std::optional<QTime> ParseTimePart(const Units &t, qsi
 
 // The date and time of a stored text without blanks around it, read without a regular
 // expression: this runs for every date-time of every row read.
-template <typename Units> std::optional<std::pair<QDate, QTime>> ParseTrimmedDateTime(const Units &t)
+template <typename Units>
+std::optional<std::pair<QDate, QTime>> ParseTrimmedDateTime(const Units &t)
 {
     qsizetype pos = 0;
     QDate date = kDayZero;
@@ -264,8 +268,8 @@ QDateTime WallClockConverter::DateTime(const QDate &date, const QTime &time)
         // has two offsets (or a start that does not exist) and is converted value by value.
         const QDateTime start(date, QTime(0, 0));
         const QDateTime end(date, QTime(23, 59, 59, 999));
-        if (start.isValid() && end.isValid() && start.offsetFromUtc() == end.offsetFromUtc() &&
-            start.date() == date && end.date() == date)
+        if (start.isValid() && end.isValid() && start.offsetFromUtc() == end.offsetFromUtc() && start.date() == date &&
+            end.date() == date)
             it->second = start.offsetFromUtc();
     }
     if (it->second == kMixedDay)

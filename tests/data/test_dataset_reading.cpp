@@ -18,10 +18,18 @@ namespace {
 TEST(WallClockConversion, GivesTheLocalDateTimeOfEveryStoredText)
 {
     const char *zones[] = {"Europe/Berlin", "America/Santiago", "Australia/Lord_Howe", "UTC"};
-    const char *texts[] = {"2013-03-31 01:59:59", "2013-03-31 02:30:00", "2013-03-31 03:00:00",
-                           "2013-10-27 02:30:00", "2013-10-27 03:30:00", "2012-09-02 00:00:00",
-                           "2012-09-01 23:59:59", "2013-04-07 01:45:00", "2012-06-13 12:00:00.5",
-                           "2012-06-13",          "07:05",               "2012-6-3 7:05:09"};
+    const char *texts[] = {"2013-03-31 01:59:59",
+                           "2013-03-31 02:30:00",
+                           "2013-03-31 03:00:00",
+                           "2013-10-27 02:30:00",
+                           "2013-10-27 03:30:00",
+                           "2012-09-02 00:00:00",
+                           "2012-09-01 23:59:59",
+                           "2013-04-07 01:45:00",
+                           "2012-06-13 12:00:00.5",
+                           "2012-06-13",
+                           "07:05",
+                           "2012-6-3 7:05:09"};
     for (const char *zone : zones) {
         ScopedTimeZone timeZone(zone);
         WallClockConverter converter;
