@@ -327,6 +327,10 @@ private:
     void ConnectPatientHandlers();
     void ClearPatientPage();
     void StorePatientTargets(Dataset &row);
+    // The patient row and, when asked, its readings' slots in one transaction; shows the error
+    // and answers false when nothing was stored.
+    bool StorePatient(bool isNew, bool storeTargets, bool reslot);
+    void WritePatientRow(bool isNew, bool storeTargets);
     void ShowPatientPage();
     void BuildMeterPage();
     void BuildReportPage();
@@ -350,6 +354,7 @@ private:
     QString JobMessage() const;
     PageButton *PageButtonOf(int page) const;
     void ReadSlotStarts(SlotHours &starts) const;
+    void ReadSlotTimes(SlotHours &starts, SlotHours &ends) const;
     void WriteSlotTimes(const SlotHours &starts);
     void LoadPicture(Image *image, const QString &path);
     void RegisterWithDataModule();

@@ -199,7 +199,9 @@ bool TFrmMain::SavePatient(QObject *sender)
         }
         SetCursor(true);
         const bool isNew = PatientMode == 3;
-        if (!SavePatientFromForm(isNew, isNew || RangeChanged)) {
+        // An existing patient's readings take the slots shown in the same transaction as the
+        // row, so that a failed or killed save leaves the old hours with the old slots.
+        if (!StorePatient(isNew, isNew || RangeChanged, !isNew && PatientChanged)) {
             SetCursor(false);
             return false;
         }
@@ -216,8 +218,6 @@ bool TFrmMain::SavePatient(QObject *sender)
                 combo->addItem(name);
                 combo->setCurrentIndex(combo->count() - 1);
             }
-        } else if (PatientChanged) {
-            RecalcSlotTypes(QString::number(CurrentOperator.PatientID));
         }
         if (sender)
             ShowInfoMsg(QStringLiteral("Patient data has been saved!"));
@@ -258,52 +258,78 @@ void TFrmMain::StorePatientTargets(Dataset &row)
 
 bool TFrmMain::SavePatientFromForm(bool isNew, bool storeTargets)
 {
+    return StorePatient(isNew, storeTargets, false);
+}
+
+bool TFrmMain::StorePatient(bool isNew, bool storeTargets, bool reslot)
+{
     if (!DM)
         return false;
     Dataset &row = DM->qryCheckData;
-    const auto set = [&row](const char *field, const QVariant &value) {
-        row.FieldByName(QLatin1String(field)).SetValue(value);
-    };
+    const TOperator before = CurrentOperator;
     try {
-        const QDateTime now = Ui().Now();
-        if (isNew) {
-            row.Append();
-            for (const char *field :
-                 {"fCreateDate", "fFirst_transfer_date", "fLast_transfer_date", col::fLast_record_date})
-                set(field, now);
-            set(col::fFullName, edtFirstName->text() + QLatin1Char(',') + edtLastName->text());
-        } else {
-            row.Edit();
-            set("fUpdateDate", now);
-        }
-        set("fProviderID", CurrentOperator.ProviderID);
-        set("fFirstName", edtFirstName->text());
-        set("fLastName", edtLastName->text());
-        set("fMiddleName", edtMiddleName->text());
-        const QStringList parts = edtDateOfBirth->text().split(QLatin1Char('-'));
-        const QDate birth(DatePartOr(parts.value(0).trimmed(), 1980), DatePartOr(parts.value(1).trimmed(), 12),
-                          DatePartOr(parts.value(2).trimmed(), 1));
-        set(col::fBirthDate, QDateTime(birth, QTime(0, 0)));
-        if (cboGender->currentIndex() < 0)
-            throw std::runtime_error(GetLangStr("Gender:").toStdString());
-        set(col::fGender, cboGender->currentData());
-        set("fAddress", edtAddress->text());
-        set("fCity", edtCity->text());
-        set("fState", edtState->text());
-        set("fPhone", edtPhone->text());
-        if (storeTargets)
-            StorePatientTargets(row);
-        for (int i = 0; i < kSlotCount; ++i)
-            set(kSlotColumns[i], SlotHourOrZero(edtTimeSlotStart[i]->text()));
-        row.Post();
+        SqlTransaction transaction(DM->adoConn);
+        WritePatientRow(isNew, storeTargets);
+        if (reslot)
+            RecalcSlotTypes(QString::number(CurrentOperator.PatientID));
+        transaction.Commit();
     } catch (const std::exception &error) {
-        if (row.State() == DataSetState::Edit || row.State() == DataSetState::Insert)
+        if (row.State() == DataSetState::Edit || row.State() == DataSetState::Insert) {
             row.Cancel();
+        } else {
+            // The row was posted inside the transaction that has been rolled back: read the
+            // stored one again.
+            try {
+                row.Refresh();
+            } catch (const std::exception &) {
+            }
+        }
+        CurrentOperator = before;
+        if (!row.IsEmpty() && row.FieldByName(QLatin1String(col::fID)).AsInteger() != before.PatientID)
+            row.Locate(QLatin1String(col::fID), before.PatientID);
         ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") +
                      QString::fromStdString(error.what()));
         return false;
     }
     return true;
+}
+
+void TFrmMain::WritePatientRow(bool isNew, bool storeTargets)
+{
+    Dataset &row = DM->qryCheckData;
+    const auto set = [&row](const char *field, const QVariant &value) {
+        row.FieldByName(QLatin1String(field)).SetValue(value);
+    };
+    const QDateTime now = Ui().Now();
+    if (isNew) {
+        row.Append();
+        for (const char *field : {"fCreateDate", "fFirst_transfer_date", "fLast_transfer_date", col::fLast_record_date})
+            set(field, now);
+        set(col::fFullName, edtFirstName->text() + QLatin1Char(',') + edtLastName->text());
+    } else {
+        row.Edit();
+        set("fUpdateDate", now);
+    }
+    set("fProviderID", CurrentOperator.ProviderID);
+    set("fFirstName", edtFirstName->text());
+    set("fLastName", edtLastName->text());
+    set("fMiddleName", edtMiddleName->text());
+    const QStringList parts = edtDateOfBirth->text().split(QLatin1Char('-'));
+    const QDate birth(DatePartOr(parts.value(0).trimmed(), 1980), DatePartOr(parts.value(1).trimmed(), 12),
+                      DatePartOr(parts.value(2).trimmed(), 1));
+    set(col::fBirthDate, QDateTime(birth, QTime(0, 0)));
+    if (cboGender->currentIndex() < 0)
+        throw std::runtime_error(GetLangStr("Gender:").toStdString());
+    set(col::fGender, cboGender->currentData());
+    set("fAddress", edtAddress->text());
+    set("fCity", edtCity->text());
+    set("fState", edtState->text());
+    set("fPhone", edtPhone->text());
+    if (storeTargets)
+        StorePatientTargets(row);
+    for (int i = 0; i < kSlotCount; ++i)
+        set(kSlotColumns[i], SlotHourOrZero(edtTimeSlotStart[i]->text()));
+    row.Post();
 }
 
 void TFrmMain::btnCancelPatientClick(QObject *)
