@@ -131,9 +131,8 @@ void ShowForeignSharedBlock(const ForeignShareBlock &block)
 // used.
 void ShowEndpointRefusal(const QString &reason)
 {
-    const QString text =
-        GetLangStr("The program's message endpoint is not its own, so the program does not start:") +
-        QStringLiteral("\r\n") + reason;
+    const QString text = GetLangStr("The program's message endpoint is not its own, so the program does not start:") +
+                         QStringLiteral("\r\n") + reason;
     Ui().MessageBox(text, GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
 }
 

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <cstring>
 
 namespace vmk {
 
@@ -113,8 +112,9 @@ bool SaveLanguageId(QString *error)
     errno = 0;
     if (ini.WriteInteger("LANGUAGE", "LanguageID", GlobalOption.LanguageID))
         return true;
-    const QString reason = QStringLiteral("Cannot write LanguageID to ") + AppIniFileName() +
-                           (errno != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)) : QString());
+    const QString reason =
+        QStringLiteral("Cannot write LanguageID to ") + AppIniFileName() +
+        (errno != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)) : QString());
     WriteDebugLog(reason);
     if (error)
         *error = reason;

@@ -1,7 +1,7 @@
 #include "core/debug_log.h"
 #include "core/globals.h"
-#include "core/picture_file.h"
 #include "core/message_boxes.h"
+#include "core/picture_file.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/data_module.h"

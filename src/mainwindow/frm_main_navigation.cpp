@@ -1,7 +1,7 @@
 #include "core/frm_about.h"
 #include "core/globals.h"
-#include "core/picture_file.h"
 #include "core/message_boxes.h"
+#include "core/picture_file.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "mainwindow/frm_main.h"

@@ -1,6 +1,6 @@
 #include "core/globals.h"
-#include "core/picture_file.h"
 #include "core/message_boxes.h"
+#include "core/picture_file.h"
 #include "data/data_module.h"
 #include "mainwindow/frm_main.h"
 #include "reports/frm_report.h"

@@ -80,7 +80,6 @@ std::optional<WinMessage> ReceiveAcceptable(int fd)
 
 } // namespace
 
-
 std::array<uint8_t, kMessageDatagramSize> EncodeMessage(const WinMessage &m)
 {
     std::array<uint8_t, kMessageDatagramSize> out{};

@@ -109,8 +109,8 @@ socklen_t PathAddress(const std::string &folder, const std::string &name, sockad
     addr = sockaddr_un{};
     addr.sun_family = AF_UNIX;
     const std::string path = folder + "/" + name;
-    if (folder.empty() || name.empty() || name.find('/') != std::string::npos ||
-        path.find('\0') != std::string::npos || path.size() > sizeof addr.sun_path - 1)
+    if (folder.empty() || name.empty() || name.find('/') != std::string::npos || path.find('\0') != std::string::npos ||
+        path.size() > sizeof addr.sun_path - 1)
         return 0;
     std::memcpy(addr.sun_path, path.data(), path.size());
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);

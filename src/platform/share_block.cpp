@@ -1,9 +1,9 @@
 #include "platform/share_block.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>

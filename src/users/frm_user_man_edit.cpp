@@ -2,8 +2,8 @@
 
 #include "core/frm_about.h"
 #include "core/globals.h"
-#include "core/picture_file.h"
 #include "core/message_boxes.h"
+#include "core/picture_file.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "core/variant_conv.h"

@@ -17,7 +17,10 @@ TEST(TypedText, ControlCharactersAreDroppedUnlessTheFieldAllowsThem)
         QString kept;
     } cases[] = {
         {QStringLiteral("Home") + nul + QStringLiteral("Home"), {}, QStringLiteral("HomeHome")},
-        {QStringLiteral("a\x01\x07\x1b\x1f\x7f" "b"), {}, QStringLiteral("ab")},
+        {QStringLiteral("a\x01\x07\x1b\x1f\x7f"
+                        "b"),
+         {},
+         QStringLiteral("ab")},
         {QStringLiteral("a") + QChar(0x85) + QChar(0x9f) + QStringLiteral("b"), {}, QStringLiteral("ab")},
         {QStringLiteral("line\r\nnext\tcol"), {}, QStringLiteral("linenextcol")},
         {QStringLiteral("line\r\nnext\tcol") + nul, kStoredTextControls, QStringLiteral("line\r\nnext\tcol")},

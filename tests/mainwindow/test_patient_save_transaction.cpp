@@ -33,8 +33,8 @@ protected:
         }
         before = Slots();
         // Every start one hour later: the readings of the old start hours change their slot.
-        for (UpDownButton *spin : {w().spinNight, w().spinAfDinner, w().spinBfDinner, w().spinAfLunch,
-                                   w().spinBfLunch, w().spinAfBreakfast, w().spinBfBreakfast})
+        for (UpDownButton *spin : {w().spinNight, w().spinAfDinner, w().spinBfDinner, w().spinAfLunch, w().spinBfLunch,
+                                   w().spinAfBreakfast, w().spinBfBreakfast})
             spin->UpArrow()->click();
         ASSERT_EQ(w().edtTimeSlotStart[0]->text(), QStringLiteral("7:00"));
         ASSERT_TRUE(w().PatientChanged);

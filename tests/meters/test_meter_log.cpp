@@ -1,10 +1,10 @@
 #include "meters/meter_log.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <regex>
 #include <utility>
 #include <vector>

@@ -235,8 +235,7 @@ TEST_F(ShareBlockTest, AnotherUsersOrAnOpenObjectIsRefusedNamingItsOwner)
         mode_t mode;
         bool openerIsNobody;
     } cases[] = {
-        {kNobody, 0600, false}, {kNobody, 0666, false}, {self, 0666, false},
-        {self, 0640, false},    {self, 0600, true},
+        {kNobody, 0600, false}, {kNobody, 0666, false}, {self, 0666, false}, {self, 0640, false}, {self, 0600, true},
     };
     bool skipped = false;
     for (const Case &c : cases) {
