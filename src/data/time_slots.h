@@ -12,6 +12,8 @@
 
 namespace vmk {
 
+class SqliteDb;
+
 constexpr int kSlotCount = 7;
 // Slot number of a time that no slot contains.
 constexpr int kNoSlot = 8;
@@ -53,8 +55,6 @@ void PushNeighbourSlots(SlotHours &starts, int k, bool down);
 // Slot number 1 to 7 of an hour: the first slot whose hours contain it (a slot whose start lies
 // after its end runs over midnight), or kNoSlot. A reading without a time has hour -1.
 int SlotOfHour(int hour, const SlotHours &starts, const SlotHours &ends);
-
-class SqliteDb;
 
 // Gives every reading of the patient the slot of its time under the given hours, in one
 // statement, so that it runs inside its caller's transaction and costs no commit per reading.

@@ -35,6 +35,7 @@ class QTimer;
 namespace vmk {
 
 class Dataset;
+struct TOperator;
 class DatasetSnapshot;
 class DateEdit;
 class MeterDriver;
@@ -331,6 +332,8 @@ private:
     // and answers false when nothing was stored.
     bool StorePatient(bool isNew, bool storeTargets, bool reslot);
     void WritePatientRow(bool isNew, bool storeTargets);
+    // After a failed store: the window's patient row and CurrentOperator as they were stored.
+    void RestorePatientRow(const TOperator &before);
     void ShowPatientPage();
     void BuildMeterPage();
     void BuildReportPage();

@@ -1,6 +1,7 @@
 // Checking, storing, adding and deleting patients on the patient page, and the provider's
 // password.
 
+#include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/number_routines.h"
@@ -265,7 +266,6 @@ bool TFrmMain::StorePatient(bool isNew, bool storeTargets, bool reslot)
 {
     if (!DM)
         return false;
-    Dataset &row = DM->qryCheckData;
     const TOperator before = CurrentOperator;
     try {
         SqlTransaction transaction(DM->adoConn);
@@ -274,24 +274,29 @@ bool TFrmMain::StorePatient(bool isNew, bool storeTargets, bool reslot)
             RecalcSlotTypes(QString::number(CurrentOperator.PatientID));
         transaction.Commit();
     } catch (const std::exception &error) {
-        if (row.State() == DataSetState::Edit || row.State() == DataSetState::Insert) {
-            row.Cancel();
-        } else {
-            // The row was posted inside the transaction that has been rolled back: read the
-            // stored one again.
-            try {
-                row.Refresh();
-            } catch (const std::exception &) {
-            }
-        }
-        CurrentOperator = before;
-        if (!row.IsEmpty() && row.FieldByName(QLatin1String(col::fID)).AsInteger() != before.PatientID)
-            row.Locate(QLatin1String(col::fID), before.PatientID);
+        RestorePatientRow(before);
         ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") +
                      QString::fromStdString(error.what()));
         return false;
     }
     return true;
+}
+
+void TFrmMain::RestorePatientRow(const TOperator &before)
+{
+    Dataset &row = DM->qryCheckData;
+    try {
+        if (row.State() == DataSetState::Edit || row.State() == DataSetState::Insert)
+            row.Cancel();
+        else
+            row.Refresh(); // posted inside the transaction that was rolled back: read it again
+        CurrentOperator = before;
+        if (!row.IsEmpty() && row.FieldByName(QLatin1String(col::fID)).AsInteger() != before.PatientID)
+            row.Locate(QLatin1String(col::fID), before.PatientID);
+    } catch (const std::exception &error) {
+        WriteDebugLog(QStringLiteral("Patient row not read again: ") + QString::fromStdString(error.what()));
+    }
+    CurrentOperator = before;
 }
 
 void TFrmMain::WritePatientRow(bool isNew, bool storeTargets)

@@ -325,7 +325,8 @@ TEST_F(ProgramRunTest, PicturePathsNamingAFifoDoNotHoldUpTheStart)
     const std::string relative = QDir(bin).relativeFilePath(fifo).toStdString();
     box.WriteAppIni("[APPEARANCE]\nLogo=" + relative + "\nIcon=" + relative + "\nBackground=" + relative + "\n");
     QProcess &p = StartRunning();
-    EXPECT_TRUE(box.DebugLog().contains("Picture not loaded: ")) << box.DebugLog().toStdString();
+    EXPECT_TRUE(VmkSandbox::WaitFor([&] { return box.DebugLog().contains("Picture not loaded: "); }))
+        << box.DebugLog().toStdString();
     Terminate(p);
 }
 
