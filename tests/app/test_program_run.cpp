@@ -330,6 +330,21 @@ TEST_F(ProgramRunTest, PicturePathsNamingAFifoDoNotHoldUpTheStart)
     Terminate(p);
 }
 
+// A meter log that cannot be written is noted in the debug log, once, though every driver
+// writes several lines to it at the start.
+TEST_F(ProgramRunTest, AMeterLogThatCannotBeWrittenIsNotedOnce)
+{
+    box.LayOutDatabase();
+    const QString log = box.DataRoot() + "/../xdg/VorlenDMS/ZovIdare_VorlenTavin.log";
+    ASSERT_TRUE(QDir().mkpath(log)); // a folder where the log file should be
+    QProcess &p = StartRunning();
+    Terminate(p);
+    const QString debugLog = box.DebugLog();
+    EXPECT_EQ(debugLog.count("Meter log not written: "), 1) << debugLog.toStdString();
+    EXPECT_TRUE(debugLog.contains(QDir::cleanPath(log) + ": " + QString::fromLocal8Bit(strerror(EISDIR))))
+        << debugLog.toStdString();
+}
+
 // While the program runs, no other process gets a lock of any kind on the database's lock file:
 // its flock is exclusive (a shared one would let another shared flock in beside its record lock).
 TEST_F(ProgramRunTest, NoOtherProcessLocksTheDatabaseWhileTheProgramRuns)
