@@ -2,6 +2,7 @@
 // as a download fills it). Each figure is a ratio against a baseline of the same run, medians of
 // several runs that take turns:
 // - data list load / a plain SELECT of the same rows on the program's connection (goal <= 2);
+// - the data list's print preview at 100k until it is shown / the SELECT (goal <= 3);
 // - growth 100k/10k of the log book and of each chart view (goal <= 11, linear is 10);
 // - spreadsheet export / writing the same bytes to a file (goal <= 5), and the longest pause of
 //   the event loop during the export (goal < 100 ms);
@@ -18,6 +19,9 @@
 #include "data/data_module.h"
 #include "mainwindow/main_db_import.h"
 #include "platform/share_block.h"
+#include "reports/fake_print_services.h"
+#include "reports/frm_preview.h"
+#include "reports/frm_report.h"
 #include "widgets/form_controls.h"
 
 #include <QApplication>
@@ -118,6 +122,25 @@ void MeasureExport(ReportProgram &program, ExportTimes &times)
     }));
 }
 
+// The data list's print from the click until its preview is shown; the preview is closed again.
+double PreviewMs(ReportProgram &program)
+{
+    test::ScopedFakePrinting printing;
+    TFrmReport form;
+    FrmReport = &form;
+    PrintersAvailable = true;
+    program.ShowTab(0);
+    const double ms = TimeMs([&] { program.Window().btnPrintClick(); });
+    TFrmPreview *preview = form.Preview(ReportKind::DataList);
+    FrmReport = nullptr;
+    PrintersAvailable = false;
+    if (!preview)
+        throw DatabaseError(QStringLiteral("the data list's preview did not open"));
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ms;
+}
+
 // A download of three readings after every stored one, assigned to the patient shown.
 void PrepareAppend(ReportProgram &program, int run)
 {
@@ -215,7 +238,7 @@ int Run(const QString &self)
 
     ViewTimes views[2];
     ExportTimes exports;
-    std::vector<double> startEmpty, startRecent, append, appendSelect;
+    std::vector<double> startEmpty, startRecent, append, appendSelect, preview;
     for (int run = 0; run < kRuns; ++run) {
         startEmpty.push_back(StartupMs(none));
         startRecent.push_back(StartupMs(recent));
@@ -225,6 +248,7 @@ int Run(const QString &self)
             MeasureViews(program, views[size]);
             if (size == 1) {
                 MeasureExport(program, exports);
+                preview.push_back(PreviewMs(program));
                 PrepareAppend(program, run);
                 append.push_back(TimeMs([&] { program.Window().btnAppendRecToDBClick(nullptr); }));
                 appendSelect.push_back(TimeMs([&] { program.SelectReadings(); }));
@@ -242,10 +266,11 @@ int Run(const QString &self)
             std::printf(", %s %.1f ms", kTabNames[tab], Median(views[size].tabs[tab]));
         std::printf("\n");
     }
-    std::printf("export %.1f ms, writing the same bytes %.1f ms; start-up %.1f ms with none, %.1f ms with %d in "
+    std::printf("preview %.1f ms; export %.1f ms, writing the same bytes %.1f ms; start-up %.1f ms with none, %.1f ms "
+                "with %d in "
                 "range; append %.1f ms\n",
-                Median(exports.export_), Median(exports.write), Median(startEmpty), Median(startRecent), kSmall,
-                Median(append));
+                Median(preview), Median(exports.export_), Median(exports.write), Median(startEmpty),
+                Median(startRecent), kSmall, Median(append));
 
     const double dataList = Median(views[1].dataList) / select;
     PrintGoal("data list load / SELECT at 100k", dataList, "<= 2", dataList <= 2);
@@ -256,6 +281,8 @@ int Run(const QString &self)
     }
     const double dataGrowth = Median(views[1].dataList) / Median(views[0].dataList);
     PrintGoal("data list growth 100k/10k", dataGrowth, "<= 11", dataGrowth <= 11);
+    const double previewRatio = Median(preview) / select;
+    PrintGoal("data list print preview / SELECT at 100k", previewRatio, "<= 3", previewRatio <= 3);
     const double exportRatio = Median(exports.export_) / Median(exports.write);
     PrintGoal("export / writing the same bytes at 100k", exportRatio, "<= 5", exportRatio <= 5);
     const double pause = Median(exports.pause);
