@@ -14,6 +14,8 @@ Dataset::~Dataset() = default;
 void Dataset::SetConnection(SqliteDb *db)
 {
     Close();
+    // Rows kept from another connection's database never serve this one.
+    SetReuseUnchangedRows(kept_.enabled, kept_.calcInputs);
     db_ = db;
 }
 

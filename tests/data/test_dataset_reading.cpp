@@ -177,6 +177,25 @@ TEST_F(DatasetReuseTest, CalculatedFieldsFollowWhatTheyDependOn)
     EXPECT_EQ(calculations, 6);
 }
 
+TEST_F(DatasetReuseTest, RowsOfAnotherConnectionAreNeverTakenAgain)
+{
+    ds.Open();
+    TempDir otherDir;
+    SqliteDb other;
+    ASSERT_TRUE(
+        other.Open(QString::fromStdString(otherDir.file("other.dat")), "key", SqliteDb::OpenMode::CreateIfMissing));
+    other.ExecScript("CREATE TABLE People (fID INTEGER PRIMARY KEY, fName TEXT(30), fSlot SMALLINT);"
+                     "INSERT INTO People VALUES (1, 'Eve', 5);"
+                     "CREATE TABLE Pad (x INTEGER);");
+    // As many rows written as on the first connection, so that only the connection tells them apart.
+    const qint64 written = Scalar("SELECT total_changes()").toLongLong();
+    for (qint64 i = 1; i < written; ++i)
+        other.Exec("INSERT INTO Pad VALUES (1)");
+    ds.SetConnection(&other);
+    Reload();
+    EXPECT_EQ(Names(), QStringList{"Eve"});
+}
+
 TEST_F(DatasetReuseTest, RequeryAndADatasetWithoutReuseAlwaysRead)
 {
     ds.Open();
