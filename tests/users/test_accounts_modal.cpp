@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <cstring>
 #include <optional>
+#include <sodium.h>
 
 namespace vmk {
 namespace {
@@ -194,10 +196,24 @@ TEST_F(AccountsModalTest, EscapeInUserManagementAsksBeforeDroppingEdits)
     EXPECT_EQ(Value("SELECT fCity FROM Provider_Info WHERE fID = 10").toString(), "Oulu");
 }
 
+// A stored hash made with little memory: checking a password against it still works under the
+// address-space limit that makes a new hash fail.
+QString LightHash(const char *password)
+{
+    char hash[crypto_pwhash_STRBYTES];
+    EXPECT_EQ(crypto_pwhash_str_alg(hash, password, strlen(password), crypto_pwhash_OPSLIMIT_MIN, 1u << 20,
+                                    crypto_pwhash_ALG_ARGON2ID13),
+              0);
+    return QString::fromLatin1(hash);
+}
+
 // A password hash that cannot get its memory refuses the change and stores nothing, on each path
 // that stores a password.
 TEST_F(AccountsModalTest, AHashFailureStoresNothingOnEveryPasswordPath)
 {
+    ASSERT_GE(sodium_init(), 0);
+    Exec("UPDATE Provider_Info SET fPassword = ? WHERE fID = 10", {LightHash("secret")});
+    Exec("UPDATE System_Info SET fAdminPassword = ?", {LightHash("admin-pw")});
     enum class Path { NewProvider, ProviderPassword, AdministratorPassword, FirstAdministratorPassword };
     for (const Path path :
          {Path::NewProvider, Path::ProviderPassword, Path::AdministratorPassword, Path::FirstAdministratorPassword}) {

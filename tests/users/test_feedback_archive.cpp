@@ -88,14 +88,14 @@ TEST_F(FeedbackArchiveTest, HoldsTheDatabaseCopyButNeitherTheSettingsNorTheKey)
 
 TEST_F(FeedbackArchiveTest, AFullDiskSaysWhyAndLeavesNoArchive)
 {
-    const qint64 database = QFileInfo(database).size();
+    const qint64 databaseSize = QFileInfo(database).size();
     const struct {
         const char *name;
         rlim_t limit;
         const char *first; // start of the box's text
     } cases[] = {
         {"the copies do not fit", 1024, "The feedback archive could not be made."},
-        {"the archive does not fit", rlim_t(database + 4096 + 256), "Sent Email failed!\r\nThe feedback archive"},
+        {"the archive does not fit", rlim_t(databaseSize + 4096 + 256), "Sent Email failed!\r\nThe feedback archive"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
