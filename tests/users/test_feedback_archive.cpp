@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vmk {
 namespace {
@@ -112,6 +114,30 @@ TEST_F(FeedbackArchiveTest, AFullDiskSaysWhyAndLeavesNoArchive)
         EXPECT_FALSE(QFile::exists(Pak()));
         EXPECT_FALSE(QFile::exists(Pak() + ".part"));
     }
+}
+
+// A program killed while it writes the archive (here by the signal that a file over the size
+// limit raises) leaves no debug.pak behind: the file gets its name only when complete.
+TEST_F(FeedbackArchiveTest, AWriteKilledHalfWayLeavesNoArchive)
+{
+    const rlim_t limit = rlim_t(QFileInfo(database).size() + 4096 + 256);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit size{};
+        getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &size);
+        SendFeedbackMail(RealCopier());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped half-way";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_TRUE(QFileInfo::exists(DebugPath + "data1.dbg"));
+    EXPECT_FALSE(QFile::exists(Pak()));
 }
 
 } // namespace
