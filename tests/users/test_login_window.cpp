@@ -188,6 +188,13 @@ TEST_F(LoginWindowTest, ScreenshotForReview)
     EXPECT_TRUE(shot.save(folder + "/login.png"));
     login->pgControl->setCurrentWidget(login->ts2);
     EXPECT_TRUE(login->grab().toImage().save(folder + "/login-administrator.png"));
+    // The first administrator login: the confirmation row under the password.
+    CurrentOperator.AdminPassword.clear();
+    login->pgControl->setCurrentWidget(login->ts1);
+    login->pgControl->setCurrentWidget(login->ts2);
+    EXPECT_TRUE(login->edtConfirm->isVisible());
+    EXPECT_GT(login->edtConfirm->y(), login->edtPassword->y());
+    EXPECT_TRUE(login->grab().toImage().save(folder + "/login-first-administrator.png"));
 }
 
 } // namespace
