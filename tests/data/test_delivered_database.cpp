@@ -139,6 +139,8 @@ TEST(DataRootLayout, CreatesTheDatabaseOnceWithTheConfiguredPassword)
     const QString db = root + "/data/data1.dat";
     SqliteDb conn;
     ASSERT_TRUE(conn.Open(db, "local-key"));
+    // No administrator password unless APP.INI gives one: the first administrator login sets it.
+    EXPECT_TRUE(conn.QueryValue("SELECT fAdminPassword FROM System_Info").value().toString().isEmpty());
     conn.Exec("UPDATE System_Info SET fCom = 'kept'");
     conn.Close();
 

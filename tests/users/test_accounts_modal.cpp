@@ -169,6 +169,31 @@ TEST_F(AccountsModalTest, LoginWaitsAgainAfterUserManagementReturns)
     }
 }
 
+// Leaving the program from user management ends the login window's run as well.
+TEST_F(AccountsModalTest, ExitingFromUserManagementEndsTheLoginRun)
+{
+    MakeWindows();
+    int loginShown = 0;
+    ModalScript script;
+    script
+        .When(login.get(),
+              [&] {
+                  ++loginShown;
+                  EnterAdministrator("admin-pw");
+              })
+        .When(userMan.get(), [&] {
+            ui->answers = {MsgResult::Yes}; // "Do you want to exit the software?"
+            SendKey(userMan.get(), Qt::Key_Escape);
+        });
+    script.Start();
+    EXPECT_EQ(login->exec(), QDialog::Rejected);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(loginShown, 1);
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_EQ(BoxTexts(), QStringList({"Do you want to exit the software?"}));
+}
+
 TEST_F(AccountsModalTest, EscapeInUserManagementAsksBeforeDroppingEdits)
 {
     MakeWindows();
