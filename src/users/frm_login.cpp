@@ -141,7 +141,7 @@ void TfrmLogin::CentreOnScreen()
     // A window's position is that of its frame; the frame that a window manager adds is known
     // only once the window is shown, so the window is centred again then.
     const QSize frame = frameGeometry().size();
-    move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2) + QPoint(1, 1));
+    move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
 void TfrmLogin::showEvent(QShowEvent *event)
