@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/message_boxes.h"
+#include "core/number_routines.h"
 #include "core/translation.h"
 #include "data/data_module.h"
 #include "data/password_hash.h"
@@ -239,7 +240,7 @@ void TfrmLogin::CheckifEmptyPasswd()
 
 bool TfrmLogin::SetFirstAdminPassword()
 {
-    const QString password = TrimPasswordText(edtPassword->text());
+    const QString password = TrimBlanks(edtPassword->text());
     const auto refuse = [this](const char *message, bool keepConfirmation) {
         ShowErrorMsg(QLatin1String(message));
         edtPassword->clear();
@@ -271,7 +272,7 @@ bool TfrmLogin::SetFirstAdminPassword()
 
 void TfrmLogin::btnDataOkClick()
 {
-    const QString password = TrimPasswordText(edtProviderPasswd->text());
+    const QString password = TrimBlanks(edtProviderPasswd->text());
     const QVariant id = cboProvider->currentData();
     Dataset *providers = DM ? &DM->qryProviderData : nullptr;
     if (cboProvider->currentIndex() < 0 || !id.isValid() || !providers || !providers->Active() ||
@@ -306,7 +307,7 @@ void TfrmLogin::btnUserOKClick()
         return;
     if (CurrentOperator.AdminPassword.isEmpty() && !SetFirstAdminPassword())
         return;
-    const QString password = TrimPasswordText(edtPassword->text());
+    const QString password = TrimBlanks(edtPassword->text());
     edtPassword->clear();
     edtConfirm->clear();
     if (!DM->CheckAdminPassword(password)) {
