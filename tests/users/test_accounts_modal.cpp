@@ -192,6 +192,10 @@ TEST_F(AccountsModalTest, ExitingFromUserManagementEndsTheLoginRun)
     EXPECT_FALSE(login->isVisible());
     EXPECT_TRUE(QuitRequested);
     EXPECT_EQ(BoxTexts(), QStringList({"Do you want to exit the software?"}));
+    // The end of the program was asked of the application, whose own run is not going here: a
+    // short run takes the request, so that later event loops of this test program run again.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 TEST_F(AccountsModalTest, EscapeInUserManagementAsksBeforeDroppingEdits)
