@@ -298,7 +298,7 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     struct LastText {
         bool valid = false;
         std::string bytes;
-        QVariant value;
+        DatasetCell value;
     };
     std::vector<LastText> last(columns);
     WallClockConverter converter;
@@ -315,15 +315,15 @@ std::vector<Dataset::Row> Dataset::ReadRows()
             if (storage == SqlStatement::Storage::Null)
                 continue;
             if (storage == SqlStatement::Storage::Integer && type == FieldType::Integer) {
-                row.values[i] = QVariant(static_cast<qlonglong>(stmt.ColumnInteger(column)));
+                row.values[i] = DatasetCell::Integer(stmt.ColumnInteger(column));
                 continue;
             }
             if (storage == SqlStatement::Storage::Integer && type == FieldType::Boolean) {
-                row.values[i] = QVariant(stmt.ColumnInteger(column) != 0);
+                row.values[i] = DatasetCell::Boolean(stmt.ColumnInteger(column) != 0);
                 continue;
             }
             if (storage == SqlStatement::Storage::Float && type == FieldType::Float) {
-                row.values[i] = QVariant(stmt.ColumnFloat(column));
+                row.values[i] = DatasetCell::Float(stmt.ColumnFloat(column));
                 continue;
             }
             if (storage != SqlStatement::Storage::Text) {
@@ -697,7 +697,7 @@ QVariant Dataset::RowValue(const Row &row, const Field &field) const
     if (field.Kind() == FieldKind::Lookup)
         return LookupValue(field, row);
     const auto slot = static_cast<size_t>(field.slot_);
-    return slot < row.values.size() ? row.values[slot] : QVariant();
+    return slot < row.values.size() ? row.values[slot].Value() : QVariant();
 }
 
 } // namespace vmk

@@ -38,6 +38,7 @@
 // (the signals below), and the last EnableControls sends one full refresh. An exception thrown
 // by a handler leaves the dataset in the state it had reached and reaches the caller.
 
+#include "data/dataset_cell.h"
 #include "data/dataset_field.h"
 
 #include <QHash>
@@ -222,7 +223,7 @@ private:
     friend class Field;
     struct Row {
         qint64 id = -1;
-        std::vector<QVariant> values; // one per slot: data fields, then calculated fields
+        std::vector<DatasetCell> values; // one per slot: data fields, then calculated fields
     };
 
     // dataset.cpp

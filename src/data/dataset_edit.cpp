@@ -197,7 +197,7 @@ void Dataset::CalculateRow(Row &row)
         return;
     for (const Field *f : fields_) {
         if (f->Kind() == FieldKind::Calculated)
-            row.values[static_cast<size_t>(f->slot_)] = QVariant();
+            row.values[static_cast<size_t>(f->slot_)] = DatasetCell();
     }
     const DataSetState saved = state_;
     Row *savedRow = calcRow_;
@@ -240,7 +240,7 @@ void Dataset::WriteInsert()
     QStringList marks;
     QVariantList args;
     for (const Field *f : fields_) {
-        const QVariant &v = buffer_.values[static_cast<size_t>(f->slot_)];
+        const QVariant v = buffer_.values[static_cast<size_t>(f->slot_)].Value();
         if (!IsWritable(*f) || !v.isValid() || v.isNull())
             continue;
         CheckSqlIdentifier(f->originColumn_, "field");
@@ -292,7 +292,7 @@ void Dataset::AppendRowMatch(QString &sql, QVariantList &args, const Row &row) c
         if (!key || !IsWritable(*key))
             throw DatabaseError(ErrorPrefix() + QStringLiteral("Key field '%1' not found").arg(keyField_));
         sql += QStringLiteral(" WHERE %1 IS ?").arg(key->originColumn_);
-        args << FieldValueToStorage(key->DataType(), row.values[static_cast<size_t>(key->slot_)]);
+        args << FieldValueToStorage(key->DataType(), row.values[static_cast<size_t>(key->slot_)].Value());
         return;
     }
     QStringList terms;
@@ -301,7 +301,7 @@ void Dataset::AppendRowMatch(QString &sql, QVariantList &args, const Row &row) c
             continue;
         CheckSqlIdentifier(f->originColumn_, "field");
         terms << QStringLiteral("%1 IS ?").arg(f->originColumn_);
-        args << FieldValueToStorage(f->DataType(), row.values[static_cast<size_t>(f->slot_)]);
+        args << FieldValueToStorage(f->DataType(), row.values[static_cast<size_t>(f->slot_)].Value());
     }
     if (terms.isEmpty())
         throw DatabaseError(ErrorPrefix() + QStringLiteral("No column of table '%1' in the result").arg(updateTable_));
@@ -316,11 +316,11 @@ void Dataset::WriteUpdate()
     QVariantList args;
     for (const Field *f : fields_) {
         const auto slot = static_cast<size_t>(f->slot_);
-        if (!IsWritable(*f) || SameValue(old.values[slot], buffer_.values[slot]))
+        if (!IsWritable(*f) || SameValue(old.values[slot].Value(), buffer_.values[slot].Value()))
             continue;
         CheckSqlIdentifier(f->originColumn_, "field");
         sets << QStringLiteral("%1 = ?").arg(f->originColumn_);
-        args << FieldValueToStorage(f->DataType(), buffer_.values[slot]);
+        args << FieldValueToStorage(f->DataType(), buffer_.values[slot].Value());
     }
     if (sets.isEmpty())
         return;
