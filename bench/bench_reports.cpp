@@ -11,6 +11,8 @@
 //   the reload of the list that follows included);
 // - resident bytes per stored reading with every view open (goal <= 800), and the peak during the
 //   export against that steady state (goal <= 2), each in a process of its own.
+// "--make-database FILE" only builds the database of 100,000 readings, and "--memory FILE 100000"
+// on it prints what each view adds (for a memory profiler run on that one process).
 
 #include "report_rig/report_program.h"
 
@@ -186,8 +188,14 @@ int MemoryChild(const QString &database, int count)
     ReportProgram program(database);
     const qint64 before = ResidentBytes();
     program.ShowAllReadings();
-    for (int tab = 0; tab < 7; ++tab)
+    // What each view adds, on the error channel, for a look at where the bytes go.
+    std::fprintf(stderr, "bytes per reading: data list %.0f", double(ResidentBytes() - before) / count);
+    for (int tab = 0; tab < 7; ++tab) {
+        const qint64 start = ResidentBytes();
         program.ShowTab(tab);
+        std::fprintf(stderr, ", %s %.0f", kTabNames[tab], double(ResidentBytes() - start) / count);
+    }
+    std::fprintf(stderr, "\n");
     program.ShowTab(0);
     const qint64 steady = ResidentBytes();
     ResetPeakResident();
@@ -312,6 +320,19 @@ int main(int argc, char **argv)
             return MemoryChild(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
         if (!OpenShareData(kProgramBlockSize))
             throw DatabaseError(QStringLiteral("cannot open the shared block"));
+        // Only the database of 100,000 readings, for a memory profile of "--memory" on it.
+        if (argc == 3 && std::strcmp(argv[1], "--make-database") == 0) {
+            const QString path = QString::fromLocal8Bit(argv[2]);
+            BuildReadingsDatabase(path, 0, 1, 0);
+            const int patient = [&] {
+                ReportProgram program(path);
+                return CurrentOperator.PatientID;
+            }();
+            QFile::remove(path);
+            BuildReadingsDatabase(path, kLarge, kFiveYears, patient);
+            CloseShareData();
+            return 0;
+        }
         const int result = Run(QCoreApplication::applicationFilePath());
         CloseShareData();
         return result;

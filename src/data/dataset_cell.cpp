@@ -1,5 +1,6 @@
 #include "data/dataset_cell.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -11,28 +12,50 @@ DatasetCell::DatasetCell(const QVariant &value)
         return;
     const int type = value.metaType().id();
     if (!value.isNull() && type == QMetaType::LongLong) {
-        integer_ = value.toLongLong();
+        Put(value.toLongLong());
         tag_ = Tag::Integer;
     } else if (!value.isNull() && type == QMetaType::Double) {
-        float_ = value.toDouble();
+        Put(value.toDouble());
         tag_ = Tag::Float;
     } else if (!value.isNull() && type == QMetaType::Bool) {
-        boolean_ = value.toBool();
+        Put(value.toBool());
         tag_ = Tag::Boolean;
     } else if (!value.isNull() && type == QMetaType::QDateTime) {
-        new (dateTime_) QDateTime(*static_cast<const QDateTime *>(value.constData()));
+        new (bytes_) QDateTime(*static_cast<const QDateTime *>(value.constData()));
         tag_ = Tag::DateTime;
+    } else if (type == QMetaType::QString && PutShortText(*static_cast<const QString *>(value.constData()))) {
     } else {
-        box_ = new Box;
-        box_->value = value;
+        Box *box = new Box;
+        box->value = value;
+        Put(box);
         tag_ = Tag::Boxed;
     }
+}
+
+// Holds a non-null text in place when it is short enough; false otherwise.
+bool DatasetCell::PutShortText(const QString &text)
+{
+    if (text.isNull() || text.size() > kShortLatin1)
+        return false;
+    const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
+    if (latin1) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            bytes_[i] = static_cast<unsigned char>(text.at(i).unicode());
+        tag_ = Tag::ShortLatin1;
+    } else if (text.size() <= kShortText) {
+        std::memcpy(bytes_, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        tag_ = Tag::ShortText;
+    } else {
+        return false;
+    }
+    textLength_ = static_cast<quint8>(text.size());
+    return true;
 }
 
 DatasetCell DatasetCell::Integer(qlonglong value) noexcept
 {
     DatasetCell cell;
-    cell.integer_ = value;
+    cell.Put(value);
     cell.tag_ = Tag::Integer;
     return cell;
 }
@@ -40,7 +63,7 @@ DatasetCell DatasetCell::Integer(qlonglong value) noexcept
 DatasetCell DatasetCell::Float(double value) noexcept
 {
     DatasetCell cell;
-    cell.float_ = value;
+    cell.Put(value);
     cell.tag_ = Tag::Float;
     return cell;
 }
@@ -48,7 +71,7 @@ DatasetCell DatasetCell::Float(double value) noexcept
 DatasetCell DatasetCell::Boolean(bool value) noexcept
 {
     DatasetCell cell;
-    cell.boolean_ = value;
+    cell.Put(value);
     cell.tag_ = Tag::Boolean;
     return cell;
 }
@@ -90,20 +113,21 @@ void DatasetCell::CopyFrom(const DatasetCell &other) noexcept
     case Tag::Empty:
         break;
     case Tag::Integer:
-        integer_ = other.integer_;
-        break;
     case Tag::Float:
-        float_ = other.float_;
-        break;
     case Tag::Boolean:
-        boolean_ = other.boolean_;
+        std::memcpy(bytes_, other.bytes_, 8);
         break;
     case Tag::DateTime:
-        new (dateTime_) QDateTime(other.DateTimeRef());
+        new (bytes_) QDateTime(other.DateTimeRef());
+        break;
+    case Tag::ShortText:
+    case Tag::ShortLatin1:
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        textLength_ = other.textLength_;
         break;
     case Tag::Boxed:
-        box_ = other.box_;
-        box_->ref.ref();
+        std::memcpy(bytes_, other.bytes_, sizeof(Box *));
+        Get<Box *>()->ref.ref();
         break;
     }
 }
@@ -112,8 +136,8 @@ void DatasetCell::Release() noexcept
 {
     if (tag_ == Tag::DateTime)
         DateTimeRef().~QDateTime();
-    else if (tag_ == Tag::Boxed && !box_->ref.deref())
-        delete box_;
+    else if (tag_ == Tag::Boxed && !Get<Box *>()->ref.deref())
+        delete Get<Box *>();
     tag_ = Tag::Empty;
 }
 
@@ -123,15 +147,22 @@ QVariant DatasetCell::Value() const
     case Tag::Empty:
         break;
     case Tag::Integer:
-        return QVariant(integer_);
+        return QVariant(Get<qlonglong>());
     case Tag::Float:
-        return QVariant(float_);
+        return QVariant(Get<double>());
     case Tag::Boolean:
-        return QVariant(boolean_);
+        return QVariant(Get<bool>());
     case Tag::DateTime:
         return QVariant(DateTimeRef());
+    case Tag::ShortText: {
+        QString text(textLength_, Qt::Uninitialized);
+        std::memcpy(text.data(), bytes_, size_t(textLength_) * sizeof(char16_t));
+        return QVariant(text);
+    }
+    case Tag::ShortLatin1:
+        return QVariant(QString::fromLatin1(reinterpret_cast<const char *>(bytes_), textLength_));
     case Tag::Boxed:
-        return box_->value;
+        return Get<Box *>()->value;
     }
     return QVariant();
 }

@@ -1,14 +1,19 @@
 #pragma once
 
 // One value of a dataset row in 16 bytes: a read of 100,000 readings holds some three million
-// of them, and a QVariant takes 32. Null, 64-bit integers, floats, booleans and date-times are
-// held in place; every other value (texts, blobs, other types) in a shared box that equal cells
-// share, so a text read once for several rows is held once. Value() gives back exactly the
+// of them, and a QVariant takes 32. Null, 64-bit integers, floats, booleans, date-times and
+// texts of up to fourteen Latin-1 characters or seven UTF-16 units (times, values, units) are
+// held in place; every other value
+// (longer texts, blobs, other types) in a box that equal cells share, so a text read once for
+// several rows is held once. Value() gives back exactly the
 // QVariant the cell was made from (same type, same null state).
 
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QVariant>
+
+#include <cstring>
+#include <new>
 
 namespace vmk {
 
@@ -31,27 +36,40 @@ public:
     bool IsEmpty() const { return tag_ == Tag::Empty; }
 
 private:
-    enum class Tag : quint8 { Empty, Integer, Float, Boolean, DateTime, Boxed };
+    enum class Tag : quint8 { Empty, Integer, Float, Boolean, DateTime, ShortText, ShortLatin1, Boxed };
+    static constexpr int kShortText = 7;    // UTF-16 units held in place
+    static constexpr int kShortLatin1 = 14; // or Latin-1 characters
     struct Box {
         QAtomicInt ref{1};
         QVariant value;
     };
 
     void Release() noexcept;
+    bool PutShortText(const QString &text);
     void CopyFrom(const DatasetCell &other) noexcept;
-    QDateTime &DateTimeRef() { return *reinterpret_cast<QDateTime *>(dateTime_); }
-    const QDateTime &DateTimeRef() const { return *reinterpret_cast<const QDateTime *>(dateTime_); }
+    template <typename T>
+    T Get() const
+    {
+        T value;
+        std::memcpy(&value, bytes_, sizeof value);
+        return value;
+    }
+    template <typename T>
+    void Put(T value)
+    {
+        std::memcpy(bytes_, &value, sizeof value);
+    }
+    QDateTime &DateTimeRef() { return *std::launder(reinterpret_cast<QDateTime *>(bytes_)); }
+    const QDateTime &DateTimeRef() const { return *std::launder(reinterpret_cast<const QDateTime *>(bytes_)); }
 
-    union {
-        qlonglong integer_;
-        double float_;
-        bool boolean_;
-        alignas(QDateTime) unsigned char dateTime_[sizeof(QDateTime)];
-        Box *box_;
-    };
+    // The value in place: an integer, float, boolean, date-time or box pointer at the start, or
+    // the units of a short text.
+    alignas(8) unsigned char bytes_[kShortText * sizeof(char16_t)];
+    quint8 textLength_ = 0;
     Tag tag_ = Tag::Empty;
 };
 
+static_assert(alignof(QDateTime) <= 8 && sizeof(QDateTime) <= 8, "a date-time fits in place");
 static_assert(sizeof(DatasetCell) <= 16, "a dataset cell is meant to stay small");
 
 } // namespace vmk

@@ -39,7 +39,14 @@ std::vector<CellCase> Cases()
         {"date-time at an offset", QVariant(QDateTime(QDate(2013, 3, 31), QTime(2, 30), QTimeZone(3600)))},
         {"UTC date-time", QVariant(QDateTime(QDate(2012, 6, 13), QTime(8, 10), Qt::UTC))},
         {"date", QVariant(QDate(2012, 6, 13))},
+        {"null text", QVariant(QString())},
         {"empty text", QVariant(QString(QLatin1String("")))},
+        {"short text", QVariant(QStringLiteral("08:10"))},
+        {"text of seven units", QVariant(QStringLiteral("12,5 \u00e4\U0001F600").left(7))},
+        {"text of eight units", QVariant(QStringLiteral("mmol/l\u20acx"))},
+        {"time text", QVariant(QStringLiteral("08.10.00"))},
+        {"Latin-1 text of fourteen", QVariant(QStringLiteral("\u00e4bcdefghijklmn"))},
+        {"Latin-1 text of fifteen", QVariant(QStringLiteral("\u00e4bcdefghijklmno"))},
         {"text", QVariant(QStringLiteral("ZX4711-0815 \u00e4"))},
         {"blob", QVariant(QByteArray("\0\1\2", 3))},
     };
@@ -55,6 +62,8 @@ void ExpectSame(const QVariant &got, const QVariant &want, const char *what)
         EXPECT_EQ(got.toDateTime().timeSpec(), want.toDateTime().timeSpec()) << what;
         EXPECT_EQ(got.toDateTime().offsetFromUtc(), want.toDateTime().offsetFromUtc()) << what;
     }
+    if (want.metaType() == QMetaType::fromType<QString>())
+        EXPECT_EQ(got.toString().isNull(), want.toString().isNull()) << what;
     if (want.metaType() == QMetaType::fromType<double>())
         EXPECT_EQ(std::signbit(got.toDouble()), std::signbit(want.toDouble())) << what;
 }
