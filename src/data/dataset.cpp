@@ -216,7 +216,7 @@ Field &Dataset::AddField(const QString &name, FieldKind kind, FieldType type)
     allFields_.push_back(std::unique_ptr<Field>(new Field(this, name, kind, type)));
     Field &field = *allFields_.back();
     field.index_ = FieldCount();
-    field.slot_ = field.index_;
+    field.slot_ = kind == FieldKind::Lookup ? -1 : slotCount_++;
     fields_.push_back(&field);
     IndexFieldNames();
     return field;
@@ -278,9 +278,16 @@ void Dataset::BindFields(SqlStatement &stmt)
         if (f->Kind() != FieldKind::Data)
             list.push_back(f.get());
     }
+    // A lookup field's value comes from its source: the rows hold no place for it.
+    slotCount_ = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         list[i]->index_ = static_cast<int>(i);
-        list[i]->slot_ = static_cast<int>(i);
+        if (list[i]->Kind() != FieldKind::Lookup)
+            list[i]->slot_ = slotCount_++;
+    }
+    for (Field *f : list) {
+        if (f->Kind() == FieldKind::Lookup)
+            f->slot_ = -1;
     }
     fields_ = std::move(list);
     IndexFieldNames();
@@ -305,7 +312,7 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     while (stmt.Step()) {
         Row row;
         row.id = nextRowId_++;
-        row.values.resize(fields_.size());
+        row.values.resize(static_cast<size_t>(slotCount_));
         for (size_t i = 0; i < columns; ++i) {
             const FieldType type = fields_[i]->DataType();
             const int column = static_cast<int>(i);
@@ -372,7 +379,8 @@ std::vector<Dataset::Row> Dataset::OpenRows()
     kept_.enabled = true;
     kept_.calcInputs = kept.calcInputs;
     const SqliteDb::ChangeStamp stamp = Db().Stamp();
-    if (kept.valid && kept.sql == sql_ && kept.params == ParamValues() && kept.ownChanges == stamp.own &&
+    const bool sameWidth = kept.rows.empty() || kept.rows.front().values.size() == static_cast<size_t>(slotCount_);
+    if (kept.valid && sameWidth && kept.sql == sql_ && kept.params == ParamValues() && kept.ownChanges == stamp.own &&
         kept.otherChanges == stamp.others) {
         keptCalculation_ = kept.calcInputs && kept.calculatedWith.isValid() && kept.calculatedWith == kept.calcInputs();
         std::vector<Row> rows = std::move(kept.rows);
@@ -696,8 +704,9 @@ QVariant Dataset::RowValue(const Row &row, const Field &field) const
 {
     if (field.Kind() == FieldKind::Lookup)
         return LookupValue(field, row);
-    const auto slot = static_cast<size_t>(field.slot_);
-    return slot < row.values.size() ? row.values[slot].Value() : QVariant();
+    return field.slot_ >= 0 && static_cast<size_t>(field.slot_) < row.values.size()
+               ? row.values[static_cast<size_t>(field.slot_)].Value()
+               : QVariant();
 }
 
 } // namespace vmk

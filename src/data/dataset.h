@@ -276,7 +276,7 @@ private:
     std::vector<std::unique_ptr<Field>> allFields_; // owned; never removed before destruction
     std::vector<Field *> fields_;                   // the present fields in order
     int dataSlots_ = 0;
-    int slotCount_ = 0;
+    int slotCount_ = 0; // values a row holds: the data and calculated fields
 
     std::vector<Row> rows_;
     qint64 nextRowId_ = 0;

@@ -86,7 +86,7 @@ void Dataset::BeginInsertAppend(bool append)
     const int pos = append || cur_ < 0 ? RecordCount() : cur_;
     Row row;
     row.id = nextRowId_++;
-    row.values.resize(fields_.size());
+    row.values.resize(static_cast<size_t>(slotCount_));
     rows_.insert(rows_.begin() + pos, row);
     buffer_ = row;
     cur_ = pos;
@@ -240,8 +240,10 @@ void Dataset::WriteInsert()
     QStringList marks;
     QVariantList args;
     for (const Field *f : fields_) {
+        if (!IsWritable(*f))
+            continue;
         const QVariant v = buffer_.values[static_cast<size_t>(f->slot_)].Value();
-        if (!IsWritable(*f) || !v.isValid() || v.isNull())
+        if (!v.isValid() || v.isNull())
             continue;
         CheckSqlIdentifier(f->originColumn_, "field");
         columns << f->originColumn_;

@@ -177,6 +177,26 @@ TEST_F(DatasetReuseTest, CalculatedFieldsFollowWhatTheyDependOn)
     EXPECT_EQ(calculations, 6);
 }
 
+// A calculated field added while the rows are kept has a value in every row of the reload, beside
+// a lookup field, and the stored values stay in their fields.
+TEST_F(DatasetReuseTest, AFieldAddedWhileClosedHasItsValueInTheReload)
+{
+    Dataset slotTypes(&db);
+    slotTypes.SetSQL("SELECT * FROM SlotType");
+    ds.AddLookupField("fSlotText", FieldType::String, "fSlot", &slotTypes, "fSlotType", "fSlotText");
+    ds.Open();
+    ds.Close();
+    ds.AddCalculatedField("fShout", FieldType::String);
+    ds.OnCalcFields = [](Dataset &d) { d.FieldByName("fShout").SetValue(d.FieldByName("fName").AsString() + "!"); };
+    Reload();
+    EXPECT_EQ(ds.ValueAt(0, "fShout").toString(), "Bob!");
+    EXPECT_EQ(ds.ValueAt(2, "fShout").toString(), "Carl!");
+    EXPECT_EQ(ds.ValueAt(0, "fSlotText").toString(), "After Breakfast");
+    EXPECT_EQ(ds.ValueAt(1, "fSlotText").toString(), "Before Breakfast");
+    EXPECT_EQ(ds.ValueAt(1, "fScore").toDouble(), 7.25);
+    EXPECT_EQ(ds.ValueAt(2, "fComment").toString(), "none");
+}
+
 TEST_F(DatasetReuseTest, RowsOfAnotherConnectionAreNeverTakenAgain)
 {
     ds.Open();
