@@ -1,0 +1,42 @@
+#pragma once
+
+// Measures the texts of one report while it is laid out. A report of many thousand rows asks
+// for the same few fonts and short texts again and again: the font metrics are made once per
+// font, and the height of a short text once per text and width.
+
+#include "reports/report_document.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+namespace vmk {
+
+class ReportTextMeasure {
+public:
+    ReportTextMeasure();
+    ~ReportTextMeasure();
+
+    // The text broken into lines no wider than widthMm: at blanks and line breaks, and inside a
+    // word only where the word alone is wider than the column.
+    QStringList WrapLines(const QString &text, const ReportFont &font, double widthMm);
+    // Height of lines painted one under the other as a text item with line breaks paints them.
+    double LinesHeightMm(int lines, const ReportFont &font);
+    // Height of the text broken at blanks into lines no wider than widthMm, as a word-wrapped
+    // text item paints it; kept per text, so that a column of a few distinct texts is measured
+    // a few times only.
+    double WordWrapHeightMm(const QString &text, const ReportFont &font, double widthMm);
+
+private:
+    const QFontMetricsF &Metrics(const ReportFont &font);
+    // The longest start of word that fits into width (report units), at least one character.
+    qsizetype FittingPrefix(const QFontMetricsF &metrics, const QString &word, double width) const;
+
+    std::map<std::pair<double, bool>, std::unique_ptr<QFontMetricsF>> metrics_;
+    QHash<QString, double> heights_;
+};
+
+} // namespace vmk
