@@ -48,8 +48,8 @@ const CommentCase kCases[] = {
     {"comment-no-blanks", Repeated("GlucoseAfterRun", 4), false, 2},
     {"comment-long-word", QStringLiteral("felt dizzy ") + Repeated("Hypoglycaemia", 8) + QStringLiteral(" then fine"),
      false, 3},
-    {"comment-words", QStringLiteral("after a long walk in the park with the dog, felt dizzy and had to sit down"), true,
-     2},
+    {"comment-words", QStringLiteral("after a long walk in the park with the dog, felt dizzy and had to sit down"),
+     true, 2},
     {"comment-line-break", QStringLiteral("first line\nsecond line"), true, 2},
 };
 
@@ -101,8 +101,8 @@ TEST_P(PrintedComments, ArePrintedWholeInsideTheirColumnInARowAsTallAsTheirLines
     EXPECT_LE(comment->rect.right(), kPageWidthMm - kPageMarginMm + 0.01);
 
     // The painted lines fit the item, and the next reading starts below them.
-    const QRectF painted = metrics.boundingRect(
-        QRectF(0, 0, comment->rect.width() * kUnitsPerMm, 1e7), comment->flags, comment->text);
+    const QRectF painted =
+        metrics.boundingRect(QRectF(0, 0, comment->rect.width() * kUnitsPerMm, 1e7), comment->flags, comment->text);
     EXPECT_LE(painted.height() / kUnitsPerMm, comment->rect.height() + 0.01);
     const QList<ReportItem> &items = doc.pages[0].items;
     const auto next = std::find_if(items.begin(), items.end(), [&](const ReportItem &item) {
@@ -124,9 +124,8 @@ TEST_P(PrintedComments, ArePrintedWholeInsideTheirColumnInARowAsTallAsTheirLines
     EXPECT_EQ(InkIn(page, QRectF(margin, comment->rect.top(), kPageWidthMm - margin, comment->rect.height())), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Comments, PrintedComments, ::testing::ValuesIn(kCases),
-                         [](const auto &info) {
-                             std::string name = info.param.file;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Comments, PrintedComments, ::testing::ValuesIn(kCases), [](const auto &info) {
+    std::string name = info.param.file;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
