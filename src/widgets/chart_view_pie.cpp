@@ -103,8 +103,9 @@ public:
                 const QPointF nearest(std::clamp(edge.x(), spot->left(), spot->right()),
                                       std::clamp(edge.y(), spot->top(), spot->bottom()));
                 mark.leader->setLine(QLineF(edge, nearest));
-                // A leader across the pie would hide more than it shows.
-                mark.leader->setVisible(!CrossesCircle(QLineF(edge + Direction(middle), nearest), circle));
+                // A leader across the pie, a title or another mark would hide more than it shows.
+                mark.leader->setVisible(!CrossesCircle(QLineF(edge + Direction(middle), nearest), circle) &&
+                                        !CrossesTaken(QLineF(edge, nearest)));
             }
             taken_.push_back(*spot);
             mark.label->setPos(spot->topLeft());
@@ -131,6 +132,17 @@ private:
         const QRectF padded = r.adjusted(-kMarkGap, -kMarkGap, kMarkGap, kMarkGap);
         return std::none_of(circles_.begin(), circles_.end(),
                             [&padded](const Circle &c) { return TouchesCircle(padded, c); });
+    }
+
+    bool CrossesTaken(const QLineF &line) const
+    {
+        constexpr int kSteps = 24;
+        for (int i = 0; i < kSteps; ++i) {
+            const QPointF point = line.pointAt((i + 0.5) / kSteps);
+            if (std::any_of(taken_.begin(), taken_.end(), [&point](const QRectF &t) { return t.contains(point); }))
+                return true;
+        }
+        return false;
     }
 
     std::optional<QRectF> OnItsSlice(const QPieSlice &slice, const Circle &circle, QSizeF size, double middle) const
