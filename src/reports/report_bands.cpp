@@ -29,9 +29,23 @@ ReportItem Text(const QString &name, const QString &text, const QRectF &rect, Re
     return TextItem(name, text, rect, font, flags);
 }
 
+// "YYYY-MM-DD", put together digit by digit: a report of many thousand rows asks for it on
+// every row.
 QString DateText(const QDate &date)
 {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    const int numbers[3] = {date.year(), date.month(), date.day()};
+    const int widths[3] = {4, 2, 2};
+    QString text(10, QLatin1Char('-'));
+    int end = 0;
+    for (int part = 0; part < 3; ++part) {
+        end += widths[part];
+        for (int i = 0, n = numbers[part]; i < widths[part]; ++i, n /= 10)
+            text[end - 1 - i] = QLatin1Char(char('0' + n % 10));
+        ++end;
+    }
+    return text;
 }
 
 QString Numbered(const char *name, int number)
@@ -80,16 +94,19 @@ ReportBand DataListBand(const DataListRow &row, ReportTextMeasure &measure)
 {
     ReportBand band;
     band.name = QStringLiteral("QR_Detail_DataList");
+    band.items.reserve(7);
     const QString texts[6] = {DateText(row.date),    row.time, GetLangStr(row.slot), row.value, GetLangStr(row.type),
                               GetLangStr(row.status)};
-    const char *names[7] = {"qlf_date1", "qlf_time1",   "qlf_slot1",    "qlf_value1",
-                            "qlf_type1", "qlf_status1", "qlf_comments1"};
+    static const QString names[7] = {QStringLiteral("qlf_date1"),    QStringLiteral("qlf_time1"),
+                                     QStringLiteral("qlf_slot1"),    QStringLiteral("qlf_value1"),
+                                     QStringLiteral("qlf_type1"),    QStringLiteral("qlf_status1"),
+                                     QStringLiteral("qlf_comments1")};
     double height = kLineMm;
     for (int i = 0; i < 6; ++i) {
         const ColumnSpan &span = kDataListColumns[i];
         const double textHeight = measure.WordWrapHeightMm(texts[i], kBandFont, span.width - 1);
         height = std::max(height, textHeight);
-        band.items << Text(QLatin1String(names[i]), texts[i], QRectF(span.left + 0.5, 0.5, span.width - 1, textHeight));
+        band.items << Text(names[i], texts[i], QRectF(span.left + 0.5, 0.5, span.width - 1, textHeight));
     }
     // The comment is printed whole: its lines are broken here, inside a word too where one word is
     // wider than the column, and the row grows to hold them.
@@ -98,7 +115,7 @@ ReportBand DataListBand(const DataListRow &row, ReportTextMeasure &measure)
         row.comment.isEmpty() ? QStringList{QString()} : measure.WrapLines(row.comment, kBandFont, comments.width - 1);
     const double commentHeight = measure.LinesHeightMm(int(lines.size()), kBandFont);
     height = std::max(height, commentHeight);
-    band.items << Text(QLatin1String(names[6]), lines.join(QLatin1Char('\n')),
+    band.items << Text(names[6], lines.join(QLatin1Char('\n')),
                        QRectF(comments.left + 0.5, 0.5, comments.width - 1, commentHeight), kBandFont,
                        Qt::AlignLeft | Qt::AlignTop);
     band.height = height + 1;

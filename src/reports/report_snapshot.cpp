@@ -7,6 +7,8 @@
 #include "data/dataset.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QTimeZone>
 
 namespace vmk {
 
@@ -22,12 +24,19 @@ QDate DateOf(const QVariant &value)
     return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
+// The program's long time format. The time stands on a day in UTC: a local date-time would ask
+// for the time zone of every reading and give the same text.
+QString TimeText(const QTime &time)
+{
+    return FormatDateTime(FormatSettings.LongTimeFormat, QDateTime(QDate(1899, 12, 30), time, QTimeZone::utc()));
+}
+
 QString TimeTextOf(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QTime)
-        return TimeToStr(value.toTime());
+        return TimeText(value.toTime());
     if (value.typeId() == QMetaType::QDateTime)
-        return TimeToStr(value.toDateTime().time());
+        return TimeText(value.toDateTime().time());
     return value.toString().trimmed();
 }
 
@@ -74,24 +83,42 @@ QString PersonName(const QString &first, const QString &middle, const QString &l
 
 std::vector<DataListRow> SnapshotDataList(const Dataset &readings, QStringList &errors)
 {
-    MissingFields(readings,
-                  {QStringLiteral("fDate"), QStringLiteral("fTime"), QStringLiteral("fSlotTypeStr"),
-                   QStringLiteral("fCal_Value"), QStringLiteral("fValueTypeoldStr"), QStringLiteral("fValueStatusStr"),
-                   QStringLiteral("fComment")},
-                  errors);
+    static const char *names[7] = {"fDate",           "fTime",   "fSlotTypeStr", "fCal_Value", "fValueTypeoldStr",
+                                   "fValueStatusStr", "fComment"};
+    QStringList fieldNames;
+    for (const char *name : names)
+        fieldNames << QLatin1String(name);
+    MissingFields(readings, fieldNames, errors);
     std::vector<DataListRow> rows;
     if (!readings.Active())
         return rows;
+    // The fields are found once for every row, and each time of day is turned into text once.
+    int field[7];
+    for (int f = 0; f < 7; ++f) {
+        const Field *found = readings.FindField(fieldNames[f]);
+        field[f] = found ? found->Index() : -1;
+    }
+    QHash<int, QString> timeTexts;
     rows.reserve(size_t(readings.RecordCount()));
     for (int r = 0; r < readings.RecordCount(); ++r) {
         DataListRow row;
-        row.date = DateOf(readings.ValueAt(r, QStringLiteral("fDate")));
-        row.time = TimeTextOf(readings.ValueAt(r, QStringLiteral("fTime")));
-        row.slot = readings.ValueAt(r, QStringLiteral("fSlotTypeStr")).toString().trimmed();
-        row.value = readings.ValueAt(r, QStringLiteral("fCal_Value")).toString();
-        row.type = readings.ValueAt(r, QStringLiteral("fValueTypeoldStr")).toString().trimmed();
-        row.status = readings.ValueAt(r, QStringLiteral("fValueStatusStr")).toString().trimmed();
-        row.comment = readings.ValueAt(r, QStringLiteral("fComment")).toString();
+        row.date = DateOf(readings.ValueAt(r, field[0]));
+        const QVariant time = readings.ValueAt(r, field[1]);
+        const bool clock = time.typeId() == QMetaType::QTime || time.typeId() == QMetaType::QDateTime;
+        if (clock) {
+            const QTime at = time.typeId() == QMetaType::QTime ? time.toTime() : time.toDateTime().time();
+            auto text = timeTexts.constFind(at.msecsSinceStartOfDay());
+            if (text == timeTexts.constEnd())
+                text = timeTexts.insert(at.msecsSinceStartOfDay(), TimeText(at));
+            row.time = *text;
+        } else {
+            row.time = TimeTextOf(time);
+        }
+        row.slot = readings.ValueAt(r, field[2]).toString().trimmed();
+        row.value = readings.ValueAt(r, field[3]).toString();
+        row.type = readings.ValueAt(r, field[4]).toString().trimmed();
+        row.status = readings.ValueAt(r, field[5]).toString().trimmed();
+        row.comment = readings.ValueAt(r, field[6]).toString();
         row.comment.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         rows.push_back(std::move(row));
     }

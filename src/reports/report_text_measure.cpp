@@ -2,7 +2,8 @@
 
 #include "reports/report_painter.h"
 
-#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -20,72 +21,53 @@ QString RightTrimmed(const QString &text)
     return text.left(end);
 }
 
-// The blanks before each word and the word, in order.
-QList<std::pair<QString, QString>> SpacedWords(const QString &paragraph)
-{
-    QList<std::pair<QString, QString>> words;
-    qsizetype i = 0;
-    while (i < paragraph.size()) {
-        const qsizetype spaceStart = i;
-        while (i < paragraph.size() && paragraph.at(i).isSpace())
-            ++i;
-        const qsizetype wordStart = i;
-        while (i < paragraph.size() && !paragraph.at(i).isSpace())
-            ++i;
-        if (i > wordStart)
-            words.append({paragraph.mid(spaceStart, wordStart - spaceStart), paragraph.mid(wordStart, i - wordStart)});
-    }
-    return words;
-}
-
 } // namespace
 
 ReportTextMeasure::ReportTextMeasure() = default;
 ReportTextMeasure::~ReportTextMeasure() = default;
 
-const QFontMetricsF &ReportTextMeasure::Metrics(const ReportFont &font)
+const QFont &ReportTextMeasure::Font(const ReportFont &font)
 {
-    std::unique_ptr<QFontMetricsF> &metrics = metrics_[{font.pointSize, font.bold}];
-    if (!metrics)
-        metrics = std::make_unique<QFontMetricsF>(ReportQFont(font));
-    return *metrics;
+    Measures &measures = Measured(font);
+    return measures.font;
 }
 
-qsizetype ReportTextMeasure::FittingPrefix(const QFontMetricsF &metrics, const QString &word, double width) const
+const QFontMetricsF &ReportTextMeasure::Metrics(const ReportFont &font)
 {
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
-    qsizetype fitting = 0;
-    for (qsizetype end = graphemes.toNextBoundary(); end > 0; end = graphemes.toNextBoundary()) {
-        if (fitting > 0 && metrics.horizontalAdvance(word.left(end)) > width)
-            break;
-        fitting = end;
+    return Measured(font).metrics;
+}
+
+ReportTextMeasure::Measures &ReportTextMeasure::Measured(const ReportFont &font)
+{
+    std::unique_ptr<Measures> &measures = measures_[{font.pointSize, font.bold}];
+    if (!measures) {
+        const QFont qfont = ReportQFont(font);
+        measures = std::make_unique<Measures>(Measures{qfont, QFontMetricsF(qfont)});
     }
-    return fitting;
+    return *measures;
 }
 
 QStringList ReportTextMeasure::WrapLines(const QString &text, const ReportFont &font, double widthMm)
 {
-    const QFontMetricsF &metrics = Metrics(font);
     const double width = widthMm * kUnitsPerMm;
     QStringList lines;
     for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
-        QString line;
-        for (auto [spaces, word] : SpacedWords(paragraph)) {
-            const QString joined = line + spaces + word;
-            if (metrics.horizontalAdvance(joined) <= width) {
-                line = joined;
-                continue;
-            }
-            if (!line.isEmpty())
-                lines.append(RightTrimmed(line));
-            while (metrics.horizontalAdvance(word) > width) {
-                const qsizetype cut = FittingPrefix(metrics, word, width);
-                lines.append(word.left(cut));
-                word = word.mid(cut);
-            }
-            line = word;
+        if (paragraph.isEmpty()) {
+            lines.append(paragraph);
+            continue;
         }
-        lines.append(RightTrimmed(line));
+        // The text is shaped once; the layout breaks it at blanks, and inside a word where the
+        // word alone is wider than the column.
+        QTextLayout layout(paragraph, Font(font));
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(RightTrimmed(paragraph.mid(line.textStart(), line.textLength())));
+        }
+        layout.endLayout();
     }
     return lines;
 }
@@ -102,16 +84,19 @@ double ReportTextMeasure::LinesHeightMm(int lines, const ReportFont &font)
 
 double ReportTextMeasure::WordWrapHeightMm(const QString &text, const ReportFont &font, double widthMm)
 {
-    const QString key = text + QChar(0x1f) + QString::number(widthMm) + QChar(0x1f) + QString::number(font.pointSize) +
-                        (font.bold ? QLatin1Char('b') : QLatin1Char('n'));
-    const auto cached = heights_.constFind(key);
-    if (cached != heights_.constEnd())
-        return *cached;
-    const QRectF bounds(0, 0, widthMm * kUnitsPerMm, 1e7);
-    const QString shown = text.isEmpty() ? QStringLiteral(" ") : text;
-    const double height = Metrics(font).boundingRect(bounds, Qt::TextWordWrap, shown).height() / kUnitsPerMm;
-    heights_.insert(key, height);
-    return height;
+    Heights &heights = heights_[{font.pointSize, font.bold, widthMm}];
+    if (heights.lastHeight >= 0 && heights.lastText == text)
+        return heights.lastHeight;
+    auto cached = heights.byText.constFind(text);
+    if (cached == heights.byText.constEnd()) {
+        const QRectF bounds(0, 0, widthMm * kUnitsPerMm, 1e7);
+        const QString shown = text.isEmpty() ? QStringLiteral(" ") : text;
+        cached = heights.byText.insert(text, Metrics(font).boundingRect(bounds, Qt::TextWordWrap, shown).height() /
+                                                 kUnitsPerMm);
+    }
+    heights.lastText = text;
+    heights.lastHeight = *cached;
+    return heights.lastHeight;
 }
 
 } // namespace vmk

@@ -6,12 +6,14 @@
 
 #include "reports/report_document.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace vmk {
 
@@ -31,12 +33,24 @@ public:
     double WordWrapHeightMm(const QString &text, const ReportFont &font, double widthMm);
 
 private:
+    struct Measures {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    Measures &Measured(const ReportFont &font);
+    const QFont &Font(const ReportFont &font);
     const QFontMetricsF &Metrics(const ReportFont &font);
-    // The longest start of word that fits into width (report units), at least one character.
-    qsizetype FittingPrefix(const QFontMetricsF &metrics, const QString &word, double width) const;
 
-    std::map<std::pair<double, bool>, std::unique_ptr<QFontMetricsF>> metrics_;
-    QHash<QString, double> heights_;
+    // One font and one font-metrics object for each report font (size, bold).
+    std::map<std::pair<double, bool>, std::unique_ptr<Measures>> measures_;
+    // Heights by text, for each font (size, bold) and width; the text asked for last first, as
+    // neighbouring rows often hold the same text.
+    struct Heights {
+        QString lastText;
+        double lastHeight = -1;
+        QHash<QString, double> byText;
+    };
+    std::map<std::tuple<double, bool, double>, Heights> heights_;
 };
 
 } // namespace vmk
