@@ -129,3 +129,29 @@ INSTANTIATE_TEST_SUITE_P(Comments, PrintedComments, ::testing::ValuesIn(kCases),
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 });
+
+TEST(PrintedDataList, AShortColumnWhoseTextWrapsMakesItsRowTaller)
+{
+    // A slot name (say, a translation) too wide for its column wraps there, as the same name in
+    // the wider comment column does not: each column is measured at its own width.
+    ReportInput input = SampleInput(3, 0);
+    const QString longSlot = QStringLiteral("Before a very late breakfast");
+    input.dataList[0].slot = longSlot;
+    input.dataList[0].comment = longSlot;
+    input.dataList[1].comment = longSlot;
+    const ReportDocument doc = TFrmReport().BuildReport(QStringLiteral("Data List"), ReportKind::DataList, input);
+    QList<const ReportItem *> slotItems, commentItems;
+    for (const ReportItem &item : doc.pages[0].items) {
+        if (item.name == QLatin1String("qlf_slot1"))
+            slotItems << &item;
+        if (item.name == QLatin1String("qlf_comments1"))
+            commentItems << &item;
+    }
+    ASSERT_GE(slotItems.size(), 3);
+    EXPECT_GT(slotItems[0]->rect.height(), 1.5 * slotItems[1]->rect.height());
+    ASSERT_GE(commentItems.size(), 2);
+    EXPECT_FALSE(commentItems[0]->text.contains(QLatin1Char('\n')));
+    // The row below starts under the wrapped slot name; the second row is one line high.
+    EXPECT_GE(slotItems[1]->rect.top(), slotItems[0]->rect.bottom());
+    EXPECT_LT(slotItems[2]->rect.top() - slotItems[1]->rect.top(), slotItems[1]->rect.top() - slotItems[0]->rect.top());
+}
