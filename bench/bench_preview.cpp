@@ -32,7 +32,8 @@ const QString kColumns = QStringLiteral("fDate, fTime, fSlotType, fValue1, fValu
 const QString kWhere = QStringLiteral(" FROM Result_Log WHERE fPatientID = 3 ORDER BY fDateTime");
 
 // A reading every 26 minutes over five years, as a download stores it; every tenth one carries
-// a comment, some of them longer than their printed column.
+// a comment of at most 60 characters (the column's size), some of them wider than their printed
+// column.
 void StoreReadings(SqliteDb &db)
 {
     SqlTransaction transaction(db);
@@ -42,9 +43,9 @@ void StoreReadings(SqliteDb &db)
                                            "fComment) values (3, -1, 'BENCH-METER-01', ?, ?, ?, ?, 1, ?, ?, 3, 0, 1, "
                                            "5, ?, ?, ?, ?)"));
     const QDateTime start(QDate(2019, 1, 1), QTime(6, 0));
-    const QStringList comments = {
-        QStringLiteral("after a long walk in the park with the dog, felt dizzy and had to sit down"),
-        QStringLiteral("pizza"), QStringLiteral("HypoglycaemiaAfterSportWithoutCarbohydratesBeforeTheMatchStarted")};
+    const QStringList comments = {QStringLiteral("after a long walk in the park with the dog, felt dizzy"),
+                                  QStringLiteral("pizza"),
+                                  QStringLiteral("HypoglycaemiaAfterSportWithoutCarbohydratesBeforeTheMatch")};
     for (int i = 0; i < kReadings; ++i) {
         const QDateTime at = start.addSecs(1560LL * i);
         const int value = 60 + (i * 37) % 300;
