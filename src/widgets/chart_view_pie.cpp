@@ -87,7 +87,8 @@ public:
     {
     }
 
-    // Places the marks of pie i inside bounds, its own column of the chart.
+    // Places the marks of pie i inside bounds: its own share of the chart's width and a little of
+    // its neighbours'.
     void Place(const PieMarks &marks, size_t pie, const QRectF &bounds)
     {
         const Circle &circle = circles_[pie];
