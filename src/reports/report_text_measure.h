@@ -22,8 +22,8 @@ public:
     ReportTextMeasure();
     ~ReportTextMeasure();
 
-    // The text broken into lines no wider than widthMm: at blanks and line breaks, and inside a
-    // word only where the word alone is wider than the column.
+    // The text broken into lines no wider than widthMm: at its line breaks, between words (after
+    // a blank or a hyphen), and inside a word only where the word alone is wider than the column.
     QStringList WrapLines(const QString &text, const ReportFont &font, double widthMm);
     // Height of lines painted one under the other as a text item with line breaks paints them.
     double LinesHeightMm(int lines, const ReportFont &font);
