@@ -31,7 +31,7 @@ std::vector<QDateTime> MonthTicks(const QDateTime &from, const QDateTime &to, in
 
 double RoundTickStep(double span, int maxTicks)
 {
-    if (!(span > 0) || maxTicks < 1)
+    if (!std::isfinite(span) || span <= 0 || maxTicks < 1)
         return 1;
     double power = std::pow(10.0, std::floor(std::log10(span / maxTicks)));
     for (;; power *= 10)
