@@ -129,8 +129,9 @@ TEST_F(PieMarksTest, NoTwoMarksOverlapAtEitherWindowSize)
         // The picture shows each mark's text in its own box.
         const QImage shot = w().grab().toImage();
         const QPoint chartCorner = w().MCPieChart->mapTo(&w(), QPoint(0, 0));
-        const QString folder =
-            QDir(QString::fromLocal8Bit(qgetenv("VMK_BIN_DIR")) + QStringLiteral("/../screenshots")).absolutePath();
+        const QString folder = QDir(qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath()) +
+                                    QStringLiteral("/../screenshots"))
+                                   .absolutePath();
         ASSERT_TRUE(QDir().mkpath(folder));
         EXPECT_TRUE(shot.save(folder + QStringLiteral("/pie-%1x%2.png").arg(c.window.width()).arg(c.window.height())));
         for (const Mark &mark : marks) {
