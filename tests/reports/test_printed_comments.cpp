@@ -45,12 +45,12 @@ QString Repeated(const char *piece, int times)
 }
 
 const CommentCase kCases[] = {
-    {"comment-no-blanks", Repeated("GlucoseAfterRun", 4), false, 2},
-    {"comment-long-word", QStringLiteral("felt dizzy ") + Repeated("Hypoglycaemia", 8) + QStringLiteral(" then fine"),
-     false, 3},
-    {"comment-words", QStringLiteral("after a long walk in the park with the dog, felt dizzy and had to sit down"),
-     true, 2},
-    {"comment-line-break", QStringLiteral("first line\nsecond line"), true, 2},
+    {"data-list-comment-no-blanks", Repeated("GlucoseAfterRun", 4), false, 2},
+    {"data-list-comment-long-word",
+     QStringLiteral("felt dizzy ") + Repeated("Hypoglycaemia", 8) + QStringLiteral(" then fine"), false, 3},
+    {"data-list-comment-words",
+     QStringLiteral("after a long walk in the park with the dog, felt dizzy and had to sit down"), true, 2},
+    {"data-list-comment-line-break", QStringLiteral("first line\nsecond line"), true, 2},
 };
 
 QString WithoutBlanks(QString text)
@@ -114,7 +114,9 @@ TEST_P(PrintedComments, ArePrintedWholeInsideTheirColumnInARowAsTallAsTheirLines
     // On the page: the comment's last character is printed, and nothing reaches past the right
     // margin.
     const QImage page = RenderPageImage(doc.pages[0], kPixelsPerMm);
-    EXPECT_TRUE(page.save(BuildFolder("reports") + QLatin1Char('/') + QLatin1String(c.file) + QStringLiteral(".png")));
+    const QString saved = BuildFolder("reports") + QLatin1Char('/') + QLatin1String(c.file);
+    EXPECT_TRUE(page.save(saved + QStringLiteral(".png")));
+    EXPECT_TRUE(WriteReportPdf(doc, saved + QStringLiteral(".pdf")));
     const QString last = lines.last();
     const double lineHeight = comment->rect.height() / double(lines.size());
     const double end = comment->rect.left() + metrics.horizontalAdvance(last) / kUnitsPerMm;
