@@ -111,13 +111,17 @@ ReportBand DataListBand(const DataListRow &row, ReportTextMeasure &measure)
     // The comment is printed whole: its lines are broken here, inside a word too where one word is
     // wider than the column, and the row grows to hold them.
     const ColumnSpan &comments = kDataListColumns[6];
-    const QStringList lines =
-        row.comment.isEmpty() ? QStringList{QString()} : measure.WrapLines(row.comment, kBandFont, comments.width - 1);
-    const double commentHeight = measure.LinesHeightMm(int(lines.size()), kBandFont);
+    QString commentText;
+    int commentLines = 1;
+    if (!row.comment.isEmpty()) {
+        const QStringList lines = measure.WrapLines(row.comment, kBandFont, comments.width - 1);
+        commentText = lines.join(QLatin1Char('\n'));
+        commentLines = int(lines.size());
+    }
+    const double commentHeight = measure.LinesHeightMm(commentLines, kBandFont);
     height = std::max(height, commentHeight);
-    band.items << Text(names[6], lines.join(QLatin1Char('\n')),
-                       QRectF(comments.left + 0.5, 0.5, comments.width - 1, commentHeight), kBandFont,
-                       Qt::AlignLeft | Qt::AlignTop);
+    band.items << Text(names[6], commentText, QRectF(comments.left + 0.5, 0.5, comments.width - 1, commentHeight),
+                       kBandFont, Qt::AlignLeft | Qt::AlignTop);
     band.height = height + 1;
     return band;
 }
