@@ -5,6 +5,7 @@
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/dataset.h"
+#include "data/dataset_field.h"
 #include "data/log_book_query.h"
 
 #include <QDateTime>
@@ -56,6 +57,38 @@ QStringList MissingFields(const Dataset &query, const QStringList &names, QStrin
     return missing;
 }
 
+// Reads one field of every row. A lookup field with one key field searches its source for each
+// row it is asked for; its texts are the same for the same key, so each key is looked up once.
+class FieldReader {
+public:
+    FieldReader(const Dataset &query, const QString &name) : query_(query)
+    {
+        const Field *field = query.FindField(name);
+        index_ = field ? field->Index() : -1;
+        if (field && field->Kind() == FieldKind::Lookup && !field->KeyFields().contains(QLatin1Char(';')))
+            if (const Field *key = query.FindField(field->KeyFields()); key && key->Kind() != FieldKind::Lookup)
+                key_ = key->Index();
+    }
+
+    QVariant Value(int row)
+    {
+        if (key_ < 0)
+            return query_.ValueAt(row, index_);
+        const QVariant key = query_.ValueAt(row, key_);
+        const QString keyText = key.isNull() ? QString() : key.toString();
+        auto found = byKey_.constFind(keyText);
+        if (found == byKey_.constEnd())
+            found = byKey_.insert(keyText, query_.ValueAt(row, index_));
+        return *found;
+    }
+
+private:
+    const Dataset &query_;
+    int index_ = -1;
+    int key_ = -1;
+    QHash<QString, QVariant> byKey_;
+};
+
 bool HasCurrentRow(const Dataset &query)
 {
     return query.Active() && !query.IsEmpty() && query.CurrentRow() >= 0;
@@ -94,17 +127,15 @@ std::vector<DataListRow> SnapshotDataList(const Dataset &readings, QStringList &
     if (!readings.Active())
         return rows;
     // The fields are found once for every row, and each time of day is turned into text once.
-    int field[7];
-    for (int f = 0; f < 7; ++f) {
-        const Field *found = readings.FindField(fieldNames[f]);
-        field[f] = found ? found->Index() : -1;
-    }
+    std::vector<FieldReader> field;
+    for (const QString &name : fieldNames)
+        field.emplace_back(readings, name);
     QHash<int, QString> timeTexts;
     rows.reserve(size_t(readings.RecordCount()));
     for (int r = 0; r < readings.RecordCount(); ++r) {
         DataListRow row;
-        row.date = DateOf(readings.ValueAt(r, field[0]));
-        const QVariant time = readings.ValueAt(r, field[1]);
+        row.date = DateOf(field[0].Value(r));
+        const QVariant time = field[1].Value(r);
         const bool clock = time.typeId() == QMetaType::QTime || time.typeId() == QMetaType::QDateTime;
         if (clock) {
             const QTime at = time.typeId() == QMetaType::QTime ? time.toTime() : time.toDateTime().time();
@@ -115,11 +146,11 @@ std::vector<DataListRow> SnapshotDataList(const Dataset &readings, QStringList &
         } else {
             row.time = TimeTextOf(time);
         }
-        row.slot = readings.ValueAt(r, field[2]).toString().trimmed();
-        row.value = readings.ValueAt(r, field[3]).toString();
-        row.type = readings.ValueAt(r, field[4]).toString().trimmed();
-        row.status = readings.ValueAt(r, field[5]).toString().trimmed();
-        row.comment = readings.ValueAt(r, field[6]).toString();
+        row.slot = field[2].Value(r).toString().trimmed();
+        row.value = field[3].Value(r).toString();
+        row.type = field[4].Value(r).toString().trimmed();
+        row.status = field[5].Value(r).toString().trimmed();
+        row.comment = field[6].Value(r).toString();
         row.comment.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         rows.push_back(std::move(row));
     }

@@ -114,6 +114,11 @@ TEST_F(ReportPrintTest, EachTabPrintsItsReportWithWhatThePageShows)
         }
         if (c.kind == ReportKind::DataList) {
             EXPECT_EQ(AllTexts(doc, "qlf_value1").size(), 9); // the reading not counted is listed too
+            // Each reading's own slot name, looked up from its slot.
+            QStringList slotNames = AllTexts(doc, "qlf_slot1");
+            slotNames.removeDuplicates();
+            slotNames.sort();
+            EXPECT_EQ(slotNames, QStringList({"After Breakfast", "Before Breakfast", "Before Lunch", "Night"}));
         }
         if (c.kind == ReportKind::LogBook) {
             EXPECT_EQ(AllTexts(doc, "qlf_date2").size(), 3);
