@@ -95,6 +95,7 @@ bool TFrmMain::SavePreferences(QObject *sender)
             FrmUserMan->FillGenderCombo();
         TranslateValueTypes(DM->adoConn);
         DM->SetDateNames();
+        DoDateEditString();
         SaveLanguageId();
     }
     QString error;

@@ -1,5 +1,7 @@
 #include "widgets/form_controls.h"
 
+#include "widgets/press_accessible.h"
+
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -115,6 +117,7 @@ void Label::AdjustAll(QWidget *root)
 PageButton::PageButton(QWidget *parent) : QToolButton(parent)
 {
     setCheckable(true);
+    UsePressAction(this, QAccessible::Button);
 }
 
 void PageButton::nextCheckState() {}

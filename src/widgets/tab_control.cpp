@@ -1,5 +1,7 @@
 #include "widgets/tab_control.h"
 
+#include "widgets/press_accessible.h"
+
 #include <QButtonGroup>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -28,7 +30,9 @@ int TabControl::AddTab(QWidget *page, const QString &caption)
     tab->setText(caption);
     tab->setCheckable(true);
     tab->setAutoRaise(false);
-    tab->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the tabs and Space selects one; a click leaves the focus where it was.
+    tab->setFocusPolicy(Qt::TabFocus);
+    UsePressAction(tab, QAccessible::PageTab);
     group_->addButton(tab, index);
     if (index == stack_->currentIndex())
         tab->setChecked(true);

@@ -54,6 +54,16 @@ protected:
         w().cboData_DateFrom->setText(from);
         w().cboData_DateTo->setText(to);
     }
+    // Saves unit ("mg/dL" or "mmol/L") as the preferences page does: the patient page's targets,
+    // the report views and the unit-dependent names follow it.
+    void SaveUnit(const char *unit)
+    {
+        w().FillUnitsCombo();
+        w().cboUnits->setCurrentIndex(w().cboUnits->findData(QLatin1String(unit)));
+        w().cboUnitsSelect();
+        ASSERT_TRUE(w().SavePreferences(nullptr));
+        ASSERT_EQ(GlobalOption.MeterSetting.UnitText, QLatin1String(unit));
+    }
     QStringList BoxTexts() const
     {
         QStringList texts;
