@@ -7,8 +7,28 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QMouseEvent>
 
 namespace vmk::test {
+
+// Counts the left button presses and releases that reach a widget.
+class LeftClicks : public QObject {
+public:
+    explicit LeftClicks(QWidget *widget) { widget->installEventFilter(this); }
+    int presses = 0;
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton)
+                ++(event->type() == QEvent::MouseButtonPress ? presses : releases);
+        }
+        return false;
+    }
+};
 
 // The main window over a database holding readings of the current patient; the fake clock says
 // 2012-06-13 09:05:07 and the range is the last 30 days.

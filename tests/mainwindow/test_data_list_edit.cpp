@@ -15,6 +15,7 @@
 namespace vmk {
 namespace {
 
+using test::LeftClicks;
 using test::ReportPageTest;
 
 class DataListEditTest : public ReportPageTest {
@@ -70,25 +71,6 @@ TEST_F(DataListEditTest, RightClickOpensTheMenuOnTheRowUnderTheMouse)
     w().GridDataListMouseUp(Qt::RightButton, cell);
     EXPECT_FALSE(w().pMenu->isVisible());
 }
-
-// Counts the left button presses and releases that reach a widget.
-class LeftClicks : public QObject {
-public:
-    explicit LeftClicks(QWidget *widget) { widget->installEventFilter(this); }
-    int presses = 0;
-    int releases = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton)
-                ++(event->type() == QEvent::MouseButtonPress ? presses : releases);
-        }
-        return false;
-    }
-};
 
 TEST_F(DataListEditTest, RightClickOnNoRowActsAsALeftClickThere)
 {

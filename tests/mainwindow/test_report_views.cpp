@@ -8,6 +8,7 @@
 #include "widgets/log_book_grid.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -108,6 +109,31 @@ TEST_F(ReportViewsTest, LogBookDaysReadAsFullDates)
         days << w().GridLogBook->model()->index(row, 0).data().toString();
     days.sort();
     EXPECT_EQ(days, (QStringList{"2012-06-01", "2012-06-02", "2012-06-03"}));
+}
+
+TEST_F(ReportViewsTest, RightClickOnNoRowOfTheLogBookActsAsALeftClickThere)
+{
+    AddWeek();
+    w().MainPage->setCurrentIndex(kReportPage);
+    ShowTab(1);
+    w().RefreshReports();
+    QWidget *viewport = w().GridLogBook->viewport();
+    const struct {
+        QPoint at;
+        int leftClicks;
+    } cases[] = {
+        {QPoint(10, viewport->height() - 3), 1},                                          // under the last row
+        {w().GridLogBook->visualRect(w().GridLogBook->model()->index(0, 1)).center(), 0}, // a day's cell
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(w().GridLogBook->indexAt(c.at).isValid(), c.leftClicks == 0);
+        test::LeftClicks clicks(viewport);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(c.at), viewport->mapToGlobal(QPointF(c.at)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+        EXPECT_EQ(clicks.presses, c.leftClicks);
+        EXPECT_EQ(clicks.releases, c.leftClicks);
+    }
 }
 
 // The statistics beside the charts after a change of unit, with either decimal separator of the
