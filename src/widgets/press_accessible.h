@@ -10,7 +10,8 @@ class QAbstractButton;
 
 namespace vmk {
 
-// role: how the button is announced (a push button, a page tab).
+// role: how the button is announced (a push button, a page tab). Call it right after creating
+// the button, before its text is set: the first announcement fixes the button's face.
 void UsePressAction(QAbstractButton *button, QAccessible::Role role);
 
 } // namespace vmk

@@ -26,13 +26,14 @@ int TabControl::AddTab(QWidget *page, const QString &caption)
 {
     const int index = stack_->addWidget(page);
     auto *tab = new QToolButton(header_);
+    // Before anything that announces the button to assistive technology.
+    UsePressAction(tab, QAccessible::PageTab);
     tab->setObjectName(page->objectName() + QStringLiteral("_Tab"));
     tab->setText(caption);
     tab->setCheckable(true);
     tab->setAutoRaise(false);
     // Tab reaches the tabs and Space selects one; a click leaves the focus where it was.
     tab->setFocusPolicy(Qt::TabFocus);
-    UsePressAction(tab, QAccessible::PageTab);
     group_->addButton(tab, index);
     if (index == stack_->currentIndex())
         tab->setChecked(true);
