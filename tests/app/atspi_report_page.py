@@ -82,6 +82,8 @@ def actions(node):
 
 
 def do(node, name):
+    if node is None:
+        return False
     action = node.queryAction()
     for i in range(action.nActions):
         if action.getName(i) == name:
