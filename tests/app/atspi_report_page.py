@@ -155,30 +155,32 @@ def main():
     do(find(app, "page tab", "Data List"), "Press")
     wait_for(lambda: find(app, "table", "Data List"))
     found["tab_order"] = []
+    previous = focused(app)
     for _ in range(30):
         keys("Tab")
-        time.sleep(0.2)
-        found["tab_order"].append(focused(app))
-        if found["tab_order"][-1] == ["page tab", "Data List"]:
+        # Each key is waited for: a busy machine may take its time to move the focus.
+        previous = wait_for(lambda: focused(app) if focused(app) != previous else None, 5) or previous
+        found["tab_order"].append(previous)
+        if previous == ["page tab", "Data List"]:
             break
     keys("Right")
-    found["right_arrow_shows_log_book"] = bool(wait_for(lambda: find(app, "table", "Log Book"), 5))
-    found["right_arrow_focus"] = focused(app)
+    found["right_arrow_shows_log_book"] = bool(wait_for(lambda: find(app, "table", "Log Book"), 15))
+    found["right_arrow_focus"] = wait_for(lambda: focused(app) if focused(app)[0] == "page tab" and focused(app)[1] != "Data List" else None, 15)
     keys("Left")
-    wait_for(lambda: find(app, "table", "Data List"), 5)
+    wait_for(lambda: find(app, "table", "Data List"), 15)
     keys("Tab")
-    found["focus_after_the_tabs"] = wait_for(lambda: focused(app) if focused(app)[0] == "table" else None, 5)
+    found["focus_after_the_tabs"] = wait_for(lambda: focused(app) if focused(app)[0] == "table" else None, 15)
 
     # The row menu from the keyboard, and the comment dialog from it.
     menu = None
     for key in ("Menu", "shift+F10"):
         popup_menus.clear()
         keys(key)
-        menu = wait_for(lambda: popup_menus[-1] if popup_menus else None, 5)
+        menu = wait_for(lambda: popup_menus[-1] if popup_menus else None, 20)
         found["row_menu_by_" + key] = [menu.getChildAtIndex(i).name for i in range(menu.childCount)] if menu else None
         if key == "Menu":
             keys("Escape")
-            time.sleep(0.5)
+            wait_for(lambda: not menu or not showing(menu), 10)
     # An action that opens a modal dialog answers only when the dialog closes: the keys choose.
     if menu is not None and menu.childCount == 2 and menu.getChildAtIndex(1).name.startswith("Edit Comment"):
         keys("Down", "Down", "Return")
