@@ -174,9 +174,13 @@ def main():
     # The row menu from the keyboard, and the comment dialog from it.
     menu = None
     for key in ("Menu", "shift+F10"):
+        found["focus_before_" + key] = focused(app)
         popup_menus.clear()
         keys(key)
-        menu = wait_for(lambda: popup_menus[-1] if popup_menus else None, 20)
+        menu = wait_for(lambda: popup_menus[-1] if popup_menus else None, 10)
+        if menu is None:  # once more, in case the key came before the grid was ready for it
+            keys(key)
+            menu = wait_for(lambda: popup_menus[-1] if popup_menus else None, 10)
         found["row_menu_by_" + key] = [menu.getChildAtIndex(i).name for i in range(menu.childCount)] if menu else None
         if key == "Menu":
             keys("Escape")

@@ -239,6 +239,7 @@ TEST(ReportPageOverAtSpi, ControlsAreNamedAndWorkByTheirActionsAndTheKeyboard)
     const QJsonObject found = QJsonDocument::fromJson(output.mid(output.lastIndexOf('\n') + 1)).object();
     ASSERT_FALSE(found.isEmpty()) << output.toStdString() << client.readAllStandardError().toStdString();
     ASSERT_FALSE(found.contains("error")) << found["error"].toString().toStdString();
+    SCOPED_TRACE("the client met: " + output.toStdString());
 
     // The toolbar's page buttons and the report tabs: reached by Tab, and their one action is a
     // click that shows the page or view.
