@@ -24,8 +24,18 @@ popup_menus = []
 
 
 def on_showing(event):
-    if event.detail1 == 1 and event.source is not None and event.source.getRoleName() == "popup menu":
+    if event.detail1 == 1 and event.source is not None:
         popup_menus.append(event.source)
+
+
+def shown_popup_menu():
+    for source in reversed(popup_menus):
+        try:
+            if source.getRoleName() == "popup menu":
+                return source
+        except Exception as error:  # noqa: BLE001  a source that went is no menu
+            print("showing event of a gone object:", error, file=sys.stderr)
+    return None
 
 
 def pump():
@@ -106,6 +116,11 @@ def focused(root):
     return [node.getRoleName(), node.name] if node is not None else None
 
 
+def visible_windows(pid):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True,
+                          text=True).stdout.split()
+
+
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "150", *names], check=True)
 
@@ -176,15 +191,18 @@ def main():
     for key in ("Menu", "shift+F10"):
         found["focus_before_" + key] = focused(app)
         popup_menus.clear()
+        before = len(visible_windows(pid))
         keys(key)
-        menu = wait_for(lambda: popup_menus[-1] if popup_menus else None, 10)
-        if menu is None:  # once more, in case the key came before the grid was ready for it
-            keys(key)
-            menu = wait_for(lambda: popup_menus[-1] if popup_menus else None, 10)
+        # The menu's window shows at once; its accessible face arrives by an event, which a
+        # busy machine may deliver late.
+        found["row_menu_window_by_" + key] = bool(wait_for(lambda: len(visible_windows(pid)) > before, 20))
+        menu = wait_for(shown_popup_menu, 40)
         found["row_menu_by_" + key] = [menu.getChildAtIndex(i).name for i in range(menu.childCount)] if menu else None
+        if menu is None:
+            print("showing events after", key, ":", len(popup_menus), file=sys.stderr)
         if key == "Menu":
             keys("Escape")
-            wait_for(lambda: not menu or not showing(menu), 10)
+            wait_for(lambda: len(visible_windows(pid)) == before, 20)
     # An action that opens a modal dialog answers only when the dialog closes: the keys choose.
     if menu is not None and menu.childCount == 2 and menu.getChildAtIndex(1).name.startswith("Edit Comment"):
         keys("Down", "Down", "Return")

@@ -234,7 +234,7 @@ TEST(ReportPageOverAtSpi, ControlsAreNamedAndWorkByTheirActionsAndTheKeyboard)
     clientEnv.insert(bus.Environment(display.Display()));
     client.setProcessEnvironment(clientEnv);
     client.start(python, {probe, QString::number(program.processId())});
-    ASSERT_TRUE(client.waitForFinished(240000)) << "the AT-SPI client did not finish";
+    ASSERT_TRUE(client.waitForFinished(280000)) << "the AT-SPI client did not finish";
     const QByteArray output = client.readAllStandardOutput().trimmed();
     const QJsonObject found = QJsonDocument::fromJson(output.mid(output.lastIndexOf('\n') + 1)).object();
     ASSERT_FALSE(found.isEmpty()) << output.toStdString() << client.readAllStandardError().toStdString();
@@ -279,6 +279,8 @@ TEST(ReportPageOverAtSpi, ControlsAreNamedAndWorkByTheirActionsAndTheKeyboard)
     EXPECT_TRUE(tables.contains("Data List") && tables.contains("Log Book")) << tables.join(", ").toStdString();
 
     // The row menu from the keyboard on the current row, and the comment dialog's label.
+    EXPECT_TRUE(found["row_menu_window_by_Menu"].toBool());
+    EXPECT_TRUE(found["row_menu_window_by_shift+F10"].toBool());
     const QStringList menu{"Delete Record", "Edit Comments"};
     EXPECT_EQ(Strings(found["row_menu_by_Menu"]), menu);
     EXPECT_EQ(Strings(found["row_menu_by_shift+F10"]), menu);
