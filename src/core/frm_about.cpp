@@ -2,6 +2,7 @@
 
 #include "core/frm_splash.h"
 #include "core/globals.h"
+#include "core/picture_file.h"
 #include "core/translation.h"
 
 #include <QApplication>
@@ -101,8 +102,8 @@ TFrmAbout::~TFrmAbout()
 void TFrmAbout::FormCreate()
 {
     const QString logo = AppPath + GlobalOption.LogoFile;
-    if (!GlobalOption.LogoFile.isEmpty() && QFile::exists(logo)) {
-        const QPixmap picture(logo);
+    if (!GlobalOption.LogoFile.isEmpty()) {
+        const QPixmap picture = ReadPixmapFile(logo);
         if (!picture.isNull())
             ImgLogo->setPixmap(picture.scaled(ImgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }

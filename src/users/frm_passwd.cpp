@@ -2,6 +2,7 @@
 
 #include "core/key_filters.h"
 #include "core/message_boxes.h"
+#include "core/number_routines.h"
 #include "core/translation.h"
 #include "data/password_hash.h"
 
@@ -35,17 +36,6 @@ QFrame *NewButtonFrame(QWidget *parent, const char *name, const QRect &place, QP
 }
 
 } // namespace
-
-QString TrimPasswordText(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 TFrmPasswd::TFrmPasswd(QWidget *parent) : QDialog(parent)
 {
@@ -155,13 +145,13 @@ void TFrmPasswd::btnOKClick()
         edtOldPass->setFocus();
         return;
     }
-    const QString newPassword = TrimPasswordText(edtNewPass->text());
+    const QString newPassword = TrimBlanks(edtNewPass->text());
     if (newPassword.size() < kMinPasswordLength || newPassword.size() > kMaxPasswordLength) {
         ShowErrorMsg(QStringLiteral("The length of Password should be between 2-20 characters!"));
         ClearNewEdits();
         return;
     }
-    if (newPassword != TrimPasswordText(edtNewPass2->text())) {
+    if (newPassword != TrimBlanks(edtNewPass2->text())) {
         ShowErrorMsg(QStringLiteral("Password does not match!"));
         ClearNewEdits();
         return;

@@ -1,5 +1,6 @@
 #include "widgets/form_controls.h"
 
+#include "core/picture_file.h"
 #include "widgets/press_accessible.h"
 
 #include <QMouseEvent>
@@ -67,8 +68,8 @@ void Image::SetStretch(bool on)
 
 bool Image::LoadFromFile(const QString &path)
 {
-    QPixmap picture;
-    if (!picture.load(path))
+    const QPixmap picture = ReadPixmapFile(path);
+    if (picture.isNull())
         return false;
     setPixmap(picture);
     return true;
