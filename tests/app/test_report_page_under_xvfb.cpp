@@ -171,12 +171,12 @@ public:
     }
     const QString &Address() const { return address_; }
     QString RuntimeDir() const { return QString::fromStdString(runtime_.path()); }
-    // The bus, the runtime folder and the display for a program on this session.
+    // The bus and the display for a program on this session (its runtime folder stays its own:
+    // the program's message endpoint lies there).
     QProcessEnvironment Environment(const QString &display) const
     {
         QProcessEnvironment env;
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir());
         env.insert(QStringLiteral("DISPLAY"), display);
         return env;
     }
