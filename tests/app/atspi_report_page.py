@@ -145,6 +145,7 @@ def main():
     for name in PAGE_BUTTONS:
         button = find(app, "push button", name)
         found["page_buttons"][name] = button_facts(button) if button is not None else None
+    found["tabs_shown_at_start"] = find(app, "page tab", "Data List") is not None
     do(find(app, "push button", "View Report"), "Press")
     found["view_report_shows_tabs"] = bool(wait_for(lambda: find(app, "page tab", "Data List")))
 
@@ -154,7 +155,8 @@ def main():
         found["tabs"][name] = button_facts(tab) if tab is not None else None
     do(find(app, "page tab", "Log Book"), "Press")
     found["log_book_press_shows_log_book"] = bool(wait_for(lambda: find(app, "table", "Log Book")))
-    found["log_book_tab_selected"] = state(find(app, "page tab", "Log Book"), pyatspi.STATE_SELECTED)
+    log_book_tab = find(app, "page tab", "Log Book")
+    found["log_book_tab_selected"] = log_book_tab is not None and state(log_book_tab, pyatspi.STATE_SELECTED)
 
     found["labels"] = {}
     for role in ("combo box", "text"):
@@ -180,7 +182,8 @@ def main():
             break
     keys("Right")
     found["right_arrow_shows_log_book"] = bool(wait_for(lambda: find(app, "table", "Log Book"), 15))
-    found["right_arrow_focus"] = wait_for(lambda: focused(app) if focused(app)[0] == "page tab" and focused(app)[1] != "Data List" else None, 15)
+    found["right_arrow_focus"] = wait_for(
+        lambda: focused(app) if focused(app)[0] == "page tab" and focused(app)[1] != "Data List" else None, 15)
     keys("Left")
     wait_for(lambda: find(app, "table", "Data List"), 15)
     keys("Tab")

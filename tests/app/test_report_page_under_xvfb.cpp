@@ -249,6 +249,7 @@ TEST(ReportPageOverAtSpi, ControlsAreNamedAndWorkByTheirActionsAndTheKeyboard)
         EXPECT_EQ(Strings(button["actions"]), QStringList{"Press"}) << name;
         EXPECT_TRUE(button["focusable"].toBool()) << name;
     }
+    EXPECT_FALSE(found["tabs_shown_at_start"].toBool());
     EXPECT_TRUE(found["view_report_shows_tabs"].toBool());
     for (const char *name :
          {"Data List", "Log Book", "Glucose Trend", "Standard Day", "Pie Chart", "Average Day", "Average Week"}) {
