@@ -1,5 +1,7 @@
 #include "core/ui_services.h"
 
+#include "core/url_opener.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -31,7 +33,14 @@ public:
 
     QDateTime Now() override { return QDateTime::currentDateTime(); }
 
-    bool OpenUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    bool OpenUrl(const QUrl &url) override
+    {
+        // The desktop services report a mail link as opened once the opener has started, even
+        // when no mail program takes it; the opener's own answer is awaited instead.
+        if (url.scheme() == QLatin1String("mailto"))
+            return OpenWithDesktopOpener(url);
+        return QDesktopServices::openUrl(url);
+    }
 
 private:
     static QMessageBox::Icon IconOf(MsgIcon icon)
