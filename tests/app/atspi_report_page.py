@@ -132,7 +132,6 @@ def button_facts(node):
 def main():
     pid = int(sys.argv[1])
     found = {}
-    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
     app = wait_for(lambda: application(pid), 60)
     if app is None:
         print(json.dumps({"error": "the program is not on the accessibility bus"}))
@@ -189,7 +188,10 @@ def main():
     keys("Tab")
     found["focus_after_the_tabs"] = wait_for(lambda: focused(app) if focused(app)[0] == "table" else None, 15)
 
-    # The row menu from the keyboard, and the comment dialog from it.
+    # The row menu from the keyboard, and the comment dialog from it. The program learns of a
+    # listener by a signal, which it hears only once its bridge is up: the listener comes now.
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    wait_for(lambda: False, 1)
     menu = None
     for key in ("Menu", "shift+F10"):
         found["focus_before_" + key] = focused(app)
@@ -199,7 +201,17 @@ def main():
         # The menu's window shows at once; its accessible face arrives by an event, which a
         # busy machine may deliver late.
         found["row_menu_window_by_" + key] = bool(wait_for(lambda: len(visible_windows(pid)) > before, 20))
-        menu = wait_for(shown_popup_menu, 40)
+        menu = wait_for(shown_popup_menu, 15)
+        if menu is None:
+            # The program may have missed the listener's signal: it is told once more, and the
+            # menu is opened again.
+            keys("Escape")
+            wait_for(lambda: len(visible_windows(pid)) == before, 10)
+            pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+            pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+            wait_for(lambda: False, 1)
+            keys(key)
+            menu = wait_for(shown_popup_menu, 30)
         found["row_menu_by_" + key] = [menu.getChildAtIndex(i).name for i in range(menu.childCount)] if menu else None
         if menu is None:
             print("showing events after", key, ":", len(popup_menus), file=sys.stderr)

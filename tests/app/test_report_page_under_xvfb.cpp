@@ -236,10 +236,11 @@ TEST(ReportPageOverAtSpi, ControlsAreNamedAndWorkByTheirActionsAndTheKeyboard)
     client.start(python, {probe, QString::number(program.processId())});
     ASSERT_TRUE(client.waitForFinished(280000)) << "the AT-SPI client did not finish";
     const QByteArray output = client.readAllStandardOutput().trimmed();
+    const QByteArray clientErrors = client.readAllStandardError();
     const QJsonObject found = QJsonDocument::fromJson(output.mid(output.lastIndexOf('\n') + 1)).object();
-    ASSERT_FALSE(found.isEmpty()) << output.toStdString() << client.readAllStandardError().toStdString();
+    ASSERT_FALSE(found.isEmpty()) << output.toStdString() << clientErrors.toStdString();
     ASSERT_FALSE(found.contains("error")) << found["error"].toString().toStdString();
-    SCOPED_TRACE("the client met: " + output.toStdString());
+    SCOPED_TRACE("the client met: " + output.toStdString() + "\n" + clientErrors.toStdString());
 
     // The toolbar's page buttons and the report tabs: reached by Tab, and their one action is a
     // click that shows the page or view.
