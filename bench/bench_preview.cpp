@@ -9,6 +9,7 @@
 #include "reports/frm_preview.h"
 #include "reports/frm_report.h"
 #include "reports/report_snapshot.h"
+#include "support/bench_measure.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -100,12 +101,6 @@ double PreviewMs(const Dataset &shown, TFrmReport &form)
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ms;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
