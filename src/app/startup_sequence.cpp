@@ -3,8 +3,8 @@
 #include "app/termination_signals.h"
 #include "app/vmk_application.h"
 #include "core/app_settings.h"
-#include "core/frm_about.h"
-#include "core/frm_splash.h"
+#include "dialogs/frm_about.h"
+#include "dialogs/frm_splash.h"
 #include "core/globals.h"
 #include "core/startup_checks.h"
 #include "core/translation.h"
@@ -15,10 +15,12 @@
 #include "data/database_password.h"
 #include "mainwindow/frm_main.h"
 #include "platform/share_block.h"
+#include "reports/default_printer.h"
 #include "reports/frm_report.h"
 #include "users/frm_login.h"
 #include "users/frm_passwd.h"
 #include "users/frm_user_man.h"
+#include "widgets/window_translation.h"
 
 #include <QApplication>
 #include <cerrno>
@@ -70,6 +72,7 @@ void CreateWindows(Windows &w)
 int RunWithDataModule(const TerminationSignals &endSignals)
 {
     auto dm = std::make_unique<TDM>();
+    TranslateWindowsOnChange(dm->LanMan);
     if (QuitRequested)
         return kExitNoDatabase;
     Windows windows;

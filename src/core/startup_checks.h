@@ -49,6 +49,4 @@ struct StartupMessage {
 };
 StartupMessage DatabaseInUseMessage(int languageId);
 
-bool DefaultPrinterAvailable();
-
 } // namespace vmk

@@ -2,7 +2,7 @@
 
 #include "core/date_format.h"
 #include "core/not_valid_error.h"
-#include "core/ui_services.h"
+#include "core/clock.h"
 #include "data/readings_text.h"
 #include "data/schema.h"
 #include "data/sqlite_db.h"
@@ -144,7 +144,7 @@ public:
             db, QStringLiteral("Insert into Result_Log (") + columns.join(QStringLiteral(", ")) +
                     QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
         model_ = input.modelText.toUpper();
-        transferTime_ = Ui().Now();
+        transferTime_ = ClockNow();
     }
 
     void Run()
@@ -350,7 +350,7 @@ private:
 ReadingsTransferResult TransferDownload(SqliteDb &db, const ReadingsTransferInput &input)
 {
     ReadingsTransferResult result;
-    result.started = Ui().Now().addSecs(-2);
+    result.started = ClockNow().addSecs(-2);
     try {
         SqlTransaction transaction(db);
         Transfer(db, input, result).Run();

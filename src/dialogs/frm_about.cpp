@@ -1,6 +1,6 @@
-#include "core/frm_about.h"
+#include "dialogs/frm_about.h"
 
-#include "core/frm_splash.h"
+#include "dialogs/frm_splash.h"
 #include "core/globals.h"
 #include "core/translation.h"
 

@@ -1,7 +1,7 @@
 #include "mainwindow/frm_main.h"
 
 #include "core/debug_log.h"
-#include "core/frm_splash.h"
+#include "dialogs/frm_splash.h"
 #include "core/globals.h"
 #include "core/translation.h"
 #include "core/ui_services.h"

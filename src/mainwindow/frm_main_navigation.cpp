@@ -1,4 +1,4 @@
-#include "core/frm_about.h"
+#include "dialogs/frm_about.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/translation.h"

@@ -11,6 +11,7 @@
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
 #include "widgets/tab_control.h"
+#include "widgets/data_module_combos.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,9 +100,9 @@ void TFrmMain::LoadMainData()
     FillPatientCombo(cboSelPatient2);
     LoadMeterTypes(cboChooseMeter);
     if (DM) {
-        DM->FillBaseInfoCombo(cboGender, QStringLiteral("Gender"), false);
+        FillBaseInfoCombo(*DM, cboGender, QStringLiteral("Gender"), false);
         FillUnitsCombo();
-        DM->FillLanguageCombo(cboLanguage);
+        FillLanguageCombo(*DM, cboLanguage);
     }
     if (GlobalOption.FirstStart) {
         SetDefaultUnits(GlobalOption.LanguageID);
@@ -121,7 +122,7 @@ void TFrmMain::LoadMainData()
     meter.UnitScale = UnitScaleOf(cboUnits->currentData().toString());
 
     if (DM)
-        DM->FillBaseInfoCombo(cboData_DateRange, QStringLiteral("ChooseDate"), false);
+        FillBaseInfoCombo(*DM, cboData_DateRange, QStringLiteral("ChooseDate"), false);
     const int last30 = cboData_DateRange->findText(GetLangStr("Last 30 days"));
     if (last30 > 0) {
         cboData_DateRange->setCurrentIndex(last30);

@@ -2,7 +2,7 @@
 // handlers.
 
 #include "core/globals.h"
-#include "core/key_filters.h"
+#include "widgets/key_filters.h"
 #include "core/translation.h"
 #include "data/data_module.h"
 #include "data/schema.h"

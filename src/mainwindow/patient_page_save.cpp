@@ -13,6 +13,7 @@
 #include "users/frm_passwd.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
+#include "widgets/data_module_combos.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -381,7 +382,7 @@ void TFrmMain::btnDeletePatientClick()
     }
     for (QComboBox *combo : {cboSelPatient, cboSelPatient2}) {
         const QSignalBlocker blocker(combo);
-        TDM::DeleteComboItem(combo);
+        DeleteComboItem(combo);
     }
     ShowPatientOnForm(cboSelPatient->currentText());
     ShowInfoMsg(QStringLiteral("Patient data has been deleted!"));

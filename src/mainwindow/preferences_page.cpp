@@ -11,6 +11,7 @@
 #include "users/frm_user_man.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
+#include "widgets/data_module_combos.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -89,8 +90,8 @@ bool TFrmMain::SavePreferences(QObject *sender)
     if (DM && cboLanguage->currentIndex() >= 0 && languageId != GlobalOption.LanguageID) {
         GlobalOption.LanguageID = languageId;
         DM->LanMan.SetCurrentLanguageIndex(DM->LanguageIndexOf(languageId));
-        DM->FillBaseInfoCombo(cboData_DateRange, QStringLiteral("ChooseDate"), false);
-        DM->FillBaseInfoCombo(cboGender, QStringLiteral("Gender"), false);
+        FillBaseInfoCombo(*DM, cboData_DateRange, QStringLiteral("ChooseDate"), false);
+        FillBaseInfoCombo(*DM, cboGender, QStringLiteral("Gender"), false);
         if (FrmUserMan)
             FrmUserMan->FillGenderCombo();
         TranslateValueTypes(DM->adoConn);

@@ -1,6 +1,6 @@
 #include "core/debug_log.h"
 #include "core/message_boxes.h"
-#include "core/ok_right_dlg.h"
+#include "dialogs/ok_right_dlg.h"
 #include "core/translation.h"
 #include "data/data_module.h"
 #include "data/schema.h"

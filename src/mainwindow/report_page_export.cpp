@@ -2,7 +2,7 @@
 #include "core/file_routines.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
-#include "core/open_dialog_w.h"
+#include "core/wide/open_dialog_w.h"
 #include "core/replacing_file.h"
 #include "core/translation.h"
 #include "core/ui_services.h"

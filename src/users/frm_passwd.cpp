@@ -1,6 +1,6 @@
 #include "users/frm_passwd.h"
 
-#include "core/key_filters.h"
+#include "widgets/key_filters.h"
 #include "core/message_boxes.h"
 #include "core/translation.h"
 #include "data/password_hash.h"

@@ -1,7 +1,7 @@
 #include "users/frm_user_man.h"
 
 #include "core/globals.h"
-#include "core/key_filters.h"
+#include "widgets/key_filters.h"
 #include "core/translation.h"
 #include "data/data_module.h"
 #include "widgets/dataset_model.h"

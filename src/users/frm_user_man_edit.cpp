@@ -1,6 +1,6 @@
 #include "users/frm_user_man.h"
 
-#include "core/frm_about.h"
+#include "dialogs/frm_about.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/translation.h"
@@ -12,6 +12,7 @@
 #include "users/frm_passwd.h"
 #include "widgets/dataset_model.h"
 #include "widgets/form_controls.h"
+#include "widgets/data_module_combos.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -64,7 +65,7 @@ void TFrmUserMan::AttachPatientGrid(bool attached)
 void TFrmUserMan::FillGenderCombo()
 {
     if (DM)
-        DM->FillBaseInfoCombo(cboPD_Gender, QLatin1String(baseinfo::Gender), false);
+        FillBaseInfoCombo(*DM, cboPD_Gender, QLatin1String(baseinfo::Gender), false);
 }
 
 void TFrmUserMan::FillComboProvider()
@@ -412,7 +413,7 @@ void TFrmUserMan::btnDeleteProviderClick()
     FEditMode = kBrowse;
     if (!DeleteCurrentProvider())
         return;
-    TDM::DeleteComboItem(cboSelProvider);
+    DeleteComboItem(cboSelProvider);
     cboSelProviderChange();
     ShowInfoMsg(QStringLiteral("Provider data has been deleted!"));
 }

@@ -1,4 +1,4 @@
-#include "core/ui_services.h"
+#include "widgets/window_ui_services.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,61 +9,35 @@ namespace vmk {
 
 namespace {
 
-class QtUiServices final : public UiServices {
-public:
-    MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
-    {
-        QMessageBox box(IconOf(icon), caption, text, ButtonsOf(buttons), QApplication::activeWindow());
-        box.setDefaultButton(buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
-        if (buttons == MsgButtons::YesNoCancel)
-            box.setEscapeButton(QMessageBox::Cancel);
-        switch (box.exec()) {
-        case QMessageBox::Yes:
-            return MsgResult::Yes;
-        case QMessageBox::No:
-            return MsgResult::No;
-        case QMessageBox::Cancel:
-            return MsgResult::Cancel;
-        default:
-            return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
-        }
+QMessageBox::Icon IconOf(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::None:
+        break;
     }
+    return QMessageBox::NoIcon;
+}
 
-    QDateTime Now() override { return QDateTime::currentDateTime(); }
-
-    bool OpenUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
-
-private:
-    static QMessageBox::Icon IconOf(MsgIcon icon)
-    {
-        switch (icon) {
-        case MsgIcon::Question:
-            return QMessageBox::Question;
-        case MsgIcon::Information:
-            return QMessageBox::Information;
-        case MsgIcon::Warning:
-            return QMessageBox::Warning;
-        case MsgIcon::Error:
-            return QMessageBox::Critical;
-        case MsgIcon::None:
-            break;
-        }
-        return QMessageBox::NoIcon;
+QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::Ok:
+        break;
     }
-
-    static QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons)
-    {
-        switch (buttons) {
-        case MsgButtons::YesNo:
-            return QMessageBox::Yes | QMessageBox::No;
-        case MsgButtons::YesNoCancel:
-            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case MsgButtons::Ok:
-            break;
-        }
-        return QMessageBox::Ok;
-    }
-};
+    return QMessageBox::Ok;
+}
 
 // "Excel File|*.xls|All|*" as Qt's name filters; a description without pattern matches all.
 QStringList NameFilters(const QString &filter)
@@ -81,15 +55,32 @@ QStringList NameFilters(const QString &filter)
     return filters;
 }
 
-std::unique_ptr<UiServices> &Current()
-{
-    static std::unique_ptr<UiServices> services = std::make_unique<QtUiServices>();
-    return services;
-}
-
 } // namespace
 
-FileDialogResult UiServices::ChooseFiles(const FileDialogRequest &request)
+MsgResult WindowUiServices::MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
+{
+    QMessageBox box(IconOf(icon), caption, text, ButtonsOf(buttons), QApplication::activeWindow());
+    box.setDefaultButton(buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+    if (buttons == MsgButtons::YesNoCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    case QMessageBox::Cancel:
+        return MsgResult::Cancel;
+    default:
+        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+    }
+}
+
+bool WindowUiServices::OpenUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+FileDialogResult WindowUiServices::ChooseFiles(const FileDialogRequest &request)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -117,18 +108,6 @@ FileDialogResult UiServices::ChooseFiles(const FileDialogRequest &request)
     result.files = dialog.selectedFiles();
     result.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return result;
-}
-
-UiServices &Ui()
-{
-    return *Current();
-}
-
-std::unique_ptr<UiServices> SetUiServices(std::unique_ptr<UiServices> services)
-{
-    std::unique_ptr<UiServices> previous = std::move(Current());
-    Current() = services ? std::move(services) : std::make_unique<QtUiServices>();
-    return previous;
 }
 
 } // namespace vmk

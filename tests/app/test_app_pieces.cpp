@@ -1,4 +1,4 @@
-#include "app/noninteractive_ui.h"
+#include "core/noninteractive_ui.h"
 #include "app/vmk_application.h"
 
 #include "core/globals.h"

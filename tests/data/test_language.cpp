@@ -2,15 +2,8 @@
 #include "data/language_manager.h"
 #include "support/temp_dir.h"
 
-#include <QAction>
 #include <QDir>
-#include <QLabel>
-#include <QMenu>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QWidget>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace vmk {
 namespace {
@@ -72,54 +65,15 @@ TEST_F(LanguageManagerTest, ListsLanguageFoldersWithEnglishBuiltIn)
     EXPECT_EQ(man.LanguageId(3), -1);
 }
 
-TEST_F(LanguageManagerTest, TranslatesByEnglishTextAndSwitchesBack)
+TEST_F(LanguageManagerTest, EverySwitchTellsTheListener)
 {
-    auto w = std::make_unique<QWidget>();
-    w->setWindowTitle("Window");
-    auto *ok = new QPushButton("OK", w.get());
-    auto *label = new QLabel("Cancel", w.get());
-    auto *tabs = new QTabWidget(w.get());
-    tabs->addTab(new QWidget, "Page");
-    auto *menu = new QMenu("File", w.get());
-    auto *action = menu->addAction("OK");
-
+    QList<int> seen;
+    man.OnChange = [&] { seen.append(man.CurrentLanguageIndex()); };
     man.SetCurrentLanguageIndex(1);
-    EXPECT_EQ(w->windowTitle(), "Ikkuna");
-    EXPECT_EQ(ok->text(), "Selvä");
-    EXPECT_EQ(label->text(), "Peruuta");
-    EXPECT_EQ(tabs->tabText(0), "Sivu");
-    EXPECT_EQ(menu->title(), "Tiedosto");
-    EXPECT_EQ(action->text(), "Selvä");
-    EXPECT_EQ(man.Translate("OK"), "Selvä");
-    EXPECT_EQ(man.Translate("Unknown"), "");
-
-    // A language without a file shows the English texts again.
-    man.SetCurrentLanguageIndex(2);
-    EXPECT_EQ(ok->text(), "OK");
-    EXPECT_EQ(menu->title(), "File");
-    EXPECT_EQ(tabs->tabText(0), "Page");
-    man.SetCurrentLanguageIndex(1);
-    EXPECT_EQ(ok->text(), "Selvä");
-    man.SetCurrentLanguageIndex(-1);
-    EXPECT_EQ(ok->text(), "OK");
-}
-
-TEST_F(LanguageManagerTest, TextSetByTheProgramBecomesTheNewSource)
-{
-    auto w = std::make_unique<QWidget>();
-    auto *label = new QLabel("OK", w.get());
-    auto *value = new QLabel("Cancel", w.get());
-    value->setProperty("vmkNoTranslate", true);
-    man.SetCurrentLanguageIndex(1);
-    EXPECT_EQ(label->text(), "Selvä");
-    EXPECT_EQ(value->text(), "Cancel");
-
-    label->setText("123");
+    man.SetCurrentLanguageIndex(7);
     man.SetCurrentLanguageIndex(0);
-    EXPECT_EQ(label->text(), "123");
-    label->setText("Cancel");
-    man.SetCurrentLanguageIndex(1);
-    EXPECT_EQ(label->text(), "Peruuta");
+    EXPECT_EQ(seen, (QList<int>{1, -1, 0}));
+    EXPECT_EQ(man.Translate("OK"), "");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "core/frm_about.h"
+#include "dialogs/frm_about.h"
 
 #include "core/feedback_mail.h"
 #include "core/globals.h"

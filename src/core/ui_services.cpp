@@ -1,0 +1,34 @@
+#include "core/ui_services.h"
+
+#include "core/clock.h"
+#include "core/noninteractive_ui.h"
+
+namespace vmk {
+namespace {
+
+std::unique_ptr<UiServices> &Current()
+{
+    static std::unique_ptr<UiServices> services = std::make_unique<NonInteractiveUiServices>();
+    return services;
+}
+
+} // namespace
+
+QDateTime UiServices::Now()
+{
+    return ClockNow();
+}
+
+UiServices &Ui()
+{
+    return *Current();
+}
+
+std::unique_ptr<UiServices> SetUiServices(std::unique_ptr<UiServices> services)
+{
+    std::unique_ptr<UiServices> previous = std::move(Current());
+    Current() = services ? std::move(services) : std::make_unique<NonInteractiveUiServices>();
+    return previous;
+}
+
+} // namespace vmk
