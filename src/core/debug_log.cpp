@@ -1,8 +1,8 @@
 #include "core/debug_log.h"
 
+#include "core/clock.h"
 #include "core/date_format.h"
 #include "core/globals.h"
-#include "core/clock.h"
 #include "platform/file_io.h"
 
 #include <QFile>

@@ -20,7 +20,6 @@
 #include <QVariantList>
 #include <cstdint>
 
-
 namespace vmk {
 
 enum class LookupStatus {

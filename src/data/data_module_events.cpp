@@ -1,10 +1,10 @@
 #include "data/data_module.h"
 
+#include "core/clock.h"
 #include "core/date_format.h"
 #include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/number_routines.h"
-#include "core/clock.h"
 #include "core/variant_conv.h"
 #include "data/delivered_database.h"
 #include "data/schema.h"

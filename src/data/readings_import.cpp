@@ -1,9 +1,9 @@
 #include "data/readings_import.h"
 
+#include "core/clock.h"
 #include "core/date_format.h"
 #include "core/globals.h"
 #include "core/not_valid_error.h"
-#include "core/clock.h"
 #include "data/dataset.h"
 #include "data/readings_text.h"
 #include "data/schema.h"

@@ -1,8 +1,8 @@
 #include "data/readings_transfer.h"
 
+#include "core/clock.h"
 #include "core/date_format.h"
 #include "core/not_valid_error.h"
-#include "core/clock.h"
 #include "data/readings_text.h"
 #include "data/schema.h"
 #include "data/sqlite_db.h"

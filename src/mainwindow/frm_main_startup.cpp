@@ -7,11 +7,11 @@
 #include "data/display_unit.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/frm_main_hooks.h"
+#include "widgets/data_module_combos.h"
 #include "widgets/dataset_model.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
 #include "widgets/tab_control.h"
-#include "widgets/data_module_combos.h"
 
 #include <QApplication>
 #include <QComboBox>

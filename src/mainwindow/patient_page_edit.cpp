@@ -2,7 +2,6 @@
 // handlers.
 
 #include "core/globals.h"
-#include "widgets/key_filters.h"
 #include "core/translation.h"
 #include "data/data_module.h"
 #include "data/schema.h"
@@ -11,6 +10,7 @@
 #include "widgets/date_edit.h"
 #include "widgets/focus_leave.h"
 #include "widgets/form_controls.h"
+#include "widgets/key_filters.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,9 +11,9 @@
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
 #include "users/frm_passwd.h"
+#include "widgets/data_module_combos.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
-#include "widgets/data_module_combos.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -9,9 +9,9 @@
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
 #include "users/frm_user_man.h"
+#include "widgets/data_module_combos.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
-#include "widgets/data_module_combos.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,6 +1,5 @@
 #include "users/frm_user_man.h"
 
-#include "dialogs/frm_about.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/translation.h"
@@ -9,10 +8,11 @@
 #include "data/data_module.h"
 #include "data/password_hash.h"
 #include "data/schema.h"
+#include "dialogs/frm_about.h"
 #include "users/frm_passwd.h"
+#include "widgets/data_module_combos.h"
 #include "widgets/dataset_model.h"
 #include "widgets/form_controls.h"
-#include "widgets/data_module_combos.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

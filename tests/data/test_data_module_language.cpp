@@ -1,23 +1,12 @@
-#include "data_module_fixture.h"
+#include "language_fixtures.h"
 
 #include "core/translation.h"
 #include "data/schema.h"
 
-
 namespace vmk {
 namespace {
 
-class LanguagesTest : public test::DataModuleFixture {
-protected:
-    void SetUp() override
-    {
-        for (const char *id : {"1035", "2052", "3000"})
-            QDir().mkpath(AppPath + id);
-        test::WriteTextFile((AppPath + "1035/Vmk.lng").toStdString(),
-                            "Sunday=sunnuntai\nSUN=SU\nJanuary=tammikuu\nAll=Kaikki\nMale=Mies\nOK=Selvä\n");
-        Connect();
-    }
-};
+using LanguagesTest = test::LanguagesFixture;
 
 TEST_F(LanguagesTest, LanguageListAndIndexes)
 {

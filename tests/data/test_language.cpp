@@ -1,5 +1,6 @@
 #include "data/language_file.h"
 #include "data/language_manager.h"
+#include "language_fixtures.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 
 namespace vmk {
 namespace {
+
+using LanguageManagerTest = test::LanguageFolderFixture;
 
 TEST(LanguageFile, ParsesPairsCommentsAndEscapes)
 {
@@ -39,23 +42,6 @@ TEST(LanguageFile, FormattedLinesReadBack)
     for (const QString &k : keys)
         EXPECT_EQ(t.value(k), k + " (fi)") << k.toStdString();
 }
-
-class LanguageManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        QDir root(QString::fromStdString(dir.path()));
-        root.mkdir("1035");
-        root.mkdir("2052");
-        root.mkdir("notalanguage");
-        root.mkdir("0042");
-        test::WriteTextFile(dir.file("1035/Vmk.lng"), "OK=Selvä\nCancel=Peruuta\nFile=Tiedosto\n"
-                                                      "Page=Sivu\nWindow=Ikkuna\n");
-        man.SetLanguagePath(QString::fromStdString(dir.path()) + "/");
-    }
-    test::TempDir dir;
-    TLanguageManager man;
-};
 
 TEST_F(LanguageManagerTest, ListsLanguageFoldersWithEnglishBuiltIn)
 {

@@ -1,4 +1,5 @@
 #include "dialogs/frm_about.h"
+#include "dialogs/frm_splash.h"
 
 #include "core/feedback_mail.h"
 #include "core/globals.h"
@@ -63,16 +64,27 @@ protected:
     QString root;
 };
 
-TEST_F(AboutTest, TextsAreSetWhenShown)
+TEST_F(AboutTest, EachShowTranslatesEveryPieceOfTheTextsButNotTheNames)
 {
+    // A translation that marks what it touched shows which pieces pass through it.
+    SetTranslator([](const QString &text) { return "<" + text + ">"; });
     TFrmAbout about;
-    about.FormShow();
-    EXPECT_EQ(about.lblTitle->text(), "Vorlen Diabetes Management Software(Home)");
-    EXPECT_EQ(about.lblVersion->text(), "VERSION:1.14.105.4 (20190123)");
+    about.show();
+    EXPECT_EQ(about.lblTitle->text(), "<Vorlen Diabetes Management Software>(<Home>)");
+    EXPECT_EQ(about.lblVersion->text(), QString("<VERSION>:") + kProgramVersion + " (" + kProgramBuildDate + ")");
     EXPECT_EQ(about.lblCompany->text(), kCompanyName);
-    EXPECT_EQ(about.windowTitle(), "About...");
-    EXPECT_EQ(about.btnEmailUs->text(), "Send email ");
+    EXPECT_TRUE(about.lblLegal->text().startsWith("<This software helps"));
+    EXPECT_EQ(about.windowTitle(), "<About...>");
+    EXPECT_EQ(about.btnEmailUs->text(), "<Send email >");
+    EXPECT_EQ(about.btkOK->text(), "<Close>");
+    about.close();
+
+    // A language switched while the box was closed shows the next time it opens.
+    SetTranslator({});
+    about.show();
+    EXPECT_EQ(about.lblTitle->text(), "Vorlen Diabetes Management Software(Home)");
     EXPECT_EQ(about.btkOK->text(), "Close");
+    about.close();
 }
 
 TEST_F(AboutTest, WithoutMeterLogsTheArchiveHoldsTheTwoCopies)

@@ -1,5 +1,5 @@
 #include "core/translation.h"
-#include "data/data_module_fixture.h"
+#include "data/language_fixtures.h"
 #include "data/schema.h"
 #include "widgets/data_module_combos.h"
 #include "widgets/window_translation.h"
@@ -10,15 +10,11 @@
 namespace vmk {
 namespace {
 
-class DataModuleCombosTest : public test::DataModuleFixture {
+class DataModuleCombosTest : public test::LanguagesFixture {
 protected:
     void SetUp() override
     {
-        for (const char *id : {"1035", "2052", "3000"})
-            QDir().mkpath(AppPath + id);
-        test::WriteTextFile((AppPath + "1035/Vmk.lng").toStdString(),
-                            "Sunday=sunnuntai\nSUN=SU\nJanuary=tammikuu\nAll=Kaikki\nMale=Mies\nOK=Selvä\n");
-        Connect();
+        LanguagesFixture::SetUp();
         TranslateWindowsOnChange(dm->LanMan);
     }
     static QStringList Items(const QComboBox &c)

@@ -1,5 +1,4 @@
-#include "data/language_manager.h"
-#include "support/temp_dir.h"
+#include "data/language_fixtures.h"
 #include "widgets/window_translation.h"
 
 #include <QAction>
@@ -15,22 +14,13 @@
 namespace vmk {
 namespace {
 
-class WindowTranslationTest : public ::testing::Test {
+class WindowTranslationTest : public test::LanguageFolderFixture {
 protected:
     void SetUp() override
     {
-        QDir root(QString::fromStdString(dir.path()));
-        root.mkdir("1035");
-        root.mkdir("2052");
-        root.mkdir("notalanguage");
-        root.mkdir("0042");
-        test::WriteTextFile(dir.file("1035/Vmk.lng"), "OK=Selvä\nCancel=Peruuta\nFile=Tiedosto\n"
-                                                      "Page=Sivu\nWindow=Ikkuna\n");
-        man.SetLanguagePath(QString::fromStdString(dir.path()) + "/");
+        LanguageFolderFixture::SetUp();
         TranslateWindowsOnChange(man);
     }
-    test::TempDir dir;
-    TLanguageManager man;
 };
 
 TEST_F(WindowTranslationTest, TranslatesByEnglishTextAndSwitchesBack)
