@@ -19,16 +19,6 @@ bool IsBlank(QChar c)
     return c.unicode() <= 0x20;
 }
 
-QString TrimBlanks(const QString &text)
-{
-    int first = 0, end = static_cast<int>(text.size());
-    while (first < end && IsBlank(text[first]))
-        ++first;
-    while (end > first && IsBlank(text[end - 1]))
-        --end;
-    return text.mid(first, end - first);
-}
-
 // A plain number with the current decimal separator, rewritten with "." for the C parser.
 std::optional<QString> CanonicalNumber(const QString &text)
 {
@@ -89,6 +79,31 @@ int HexValue(QChar c)
 }
 
 } // namespace
+
+QString TrimBlanks(const QString &text)
+{
+    qsizetype first = 0, end = text.size();
+    while (first < end && IsBlank(text[first]))
+        ++first;
+    while (end > first && IsBlank(text[end - 1]))
+        --end;
+    return text.mid(first, end - first);
+}
+
+double RoundHalfUp(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = std::floor(std::fabs(value) * scale + 0.5) / scale;
+    return value < 0 ? -scaled : scaled;
+}
+
+QString FormatRounded(double value, int decimals, QChar decimalSeparator)
+{
+    QString text = QString::number(RoundHalfUp(value, decimals), 'f', decimals);
+    if (decimalSeparator != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), decimalSeparator);
+    return text;
+}
 
 bool TryStrToFloatAnySep(const QString &text, float &value)
 {

@@ -27,6 +27,14 @@ std::optional<uint32_t> HexStrToColor(const QString &text);
 // The QColor of a 00BBGGRR value.
 QColor ColorFromBgr(uint32_t bgr);
 QString IfThenStr(bool flag, const QString &a, const QString &b);
+// Blanks and control characters (every character up to U+0020) off both ends, as the program's
+// trimming has always done; QString::trimmed would keep most control characters.
+QString TrimBlanks(const QString &text);
+// Halves away from zero at the given decimal, as the database's number format rounds shown
+// values (120.5 -> 121, 6.25 -> 6.3). The statements round with the same arithmetic.
+double RoundHalfUp(double value, int decimals);
+// value written with the given decimals and decimal separator, rounded as above.
+QString FormatRounded(double value, int decimals, QChar decimalSeparator = QLatin1Char('.'));
 // Forces the short date format "YY-MM-DD", the date separator "-" and the long date format
 // "YYYY-MM-DD" before dates are parsed.
 void SetFixedDateFormats();

@@ -2,6 +2,7 @@
 
 #include "core/date_format.h"
 #include "core/globals.h"
+#include "core/number_routines.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,16 +13,6 @@
 namespace vmk {
 
 namespace {
-
-QString TrimBlanks(const QString &text)
-{
-    int first = 0, end = static_cast<int>(text.size());
-    while (first < end && text[first].unicode() <= 0x20)
-        ++first;
-    while (end > first && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(first, end - first);
-}
 
 // Fixed notation while the digits before the point fit the precision and the value is at least
 // 0.00001, else mantissa "E" exponent; no trailing zeros.

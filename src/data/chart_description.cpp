@@ -1,6 +1,6 @@
 #include "data/chart_description.h"
 
-#include "data/target_result.h"
+#include "core/number_routines.h"
 
 #include <QLocale>
 

@@ -23,17 +23,6 @@ TDM *DM = nullptr;
 
 namespace {
 
-// Blanks and control characters off both ends, as the program's trimming has always done.
-QString TrimBlanks(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // The message of any error; a database error keeps its text exactly.
 QString ErrorText(const std::exception &e)
 {

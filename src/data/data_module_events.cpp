@@ -7,6 +7,7 @@
 #include "core/number_routines.h"
 #include "core/variant_conv.h"
 #include "data/delivered_database.h"
+#include "data/glucose.h"
 #include "data/schema.h"
 
 namespace vmk {
@@ -241,8 +242,8 @@ void TDM::InsertDefaultPatient(int32_t providerId)
                            "fAddress, fCity, fState, fPhone) VALUES (?, ?, 'Guest', 'Guest', 'Guest,Guest', ?, ?, ?, "
                            "?, ?, ?, ?, ?, ?, ?, ?, ?, 6, 9, 11, 13, 16, 19, 22, ?, ?, ?, ?)"),
             {patientId, providerId, VariantToInt(gender), QDateTime(now.date().addDays(-7300), QTime(0, 0)), now, now,
-             now, now, m.DefaultHighValue, m.DefaultLowValue, m.DefaultHypoValue, m.DefaultHighValue / 18.0,
-             m.DefaultLowValue / 18.0, m.DefaultHypoValue / 18.0, QLatin1String(kDefaultPatientAddress),
+             now, now, m.DefaultHighValue, m.DefaultLowValue, m.DefaultHypoValue, MmolFromMg(m.DefaultHighValue),
+             MmolFromMg(m.DefaultLowValue), MmolFromMg(m.DefaultHypoValue), QLatin1String(kDefaultPatientAddress),
              QLatin1String(kDefaultPatientCity), QLatin1String(kDefaultPatientState),
              QLatin1String(kDefaultPatientPhone)});
 }
@@ -269,10 +270,9 @@ void TDM::qryMetersRecAfterInsert(Dataset &ds)
 void TDM::qryCheckDataEntryCalcFields(Dataset &ds)
 {
     const int overRange = VariantToInt(ds.FieldByName(col::fValueOverRange).Value());
-    const TMeterSetting &m = GlobalOption.MeterSetting;
     Field &shown = ds.FieldByName(QStringLiteral("fCal_Value"));
     if (overRange < 1) {
-        if (m.UnitText != m.DefaultUnit)
+        if (!DisplayIsStoredUnit())
             shown.SetValue(FormatNumber("%.1f", ds.FieldByName(col::fValue2).AsFloat()));
         else
             shown.SetValue(QString::number(ds.FieldByName(col::fValue1).AsInteger()));

@@ -1,5 +1,6 @@
 #include "data/delivered_database.h"
 
+#include "data/glucose.h"
 #include "data/password_hash.h"
 #include "data/schema.h"
 #include "data/sqlite_db.h"
@@ -73,9 +74,9 @@ void InsertPatient(SqliteDb &db, int id, const char *first, const char *last, co
              kDefaultHigh,
              kDefaultLow,
              kDefaultHypo,
-             kDefaultHigh / 18.0,
-             kDefaultLow / 18.0,
-             kDefaultHypo / 18.0,
+             MmolFromMg(kDefaultHigh),
+             MmolFromMg(kDefaultLow),
+             MmolFromMg(kDefaultHypo),
              stamp,
              stamp,
              stamp,
@@ -122,10 +123,8 @@ void InsertRows(SqliteDb &db, const QString &adminHash)
     for (const auto &[id, name] : languages)
         db.Exec("INSERT INTO LanguageConst (LanguageID, LanguageName) VALUES (?, ?)", {id, QString::fromUtf8(name)});
 
-    const char *slotNames[] = {"Before Breakfast", "After Breakfast", "Before Lunch", "After Lunch",
-                               "Before Dinner",    "After Dinner",    "Night"};
-    for (int i = 0; i < 7; ++i)
-        db.Exec("INSERT INTO Result_Slot_Type (fSlotType, fSlotText) VALUES (?, ?)", {i + 1, slotNames[i]});
+    for (size_t i = 0; i < kSlotNames.size(); ++i)
+        db.Exec("INSERT INTO Result_Slot_Type (fSlotType, fSlotText) VALUES (?, ?)", {int(i) + 1, kSlotNames[i]});
     const char *valueTypes[] = {"Normal", "Control Solution", "Flagged"};
     for (int i = 0; i < 3; ++i)
         db.Exec("INSERT INTO Result_Value_Type (fValueType, fValueTypeText, fValueTypeBase) VALUES (?, ?, ?)",

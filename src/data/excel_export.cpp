@@ -43,9 +43,9 @@ QString Font(const QString &family, int size, const char *color, bool bold, bool
     return s;
 }
 
-QString Head(const ExcelSheetHeader &header)
+QString Head(bool swissFonts)
 {
-    const QString family = header.swissFonts ? QStringLiteral("Swiss") : QStringLiteral("Roman");
+    const QString family = swissFonts ? QStringLiteral("Swiss") : QStringLiteral("Roman");
     const QString right = QStringLiteral("ss:Horizontal=\"Right\" ss:Vertical=\"Center\"");
     const QString centre = QStringLiteral("ss:Horizontal=\"Center\" ss:Vertical=\"Center\"");
     QString s = QStringLiteral("<?xml version=\"1.0\"?>\r\n"
@@ -116,7 +116,7 @@ QString LabelRow(const char *label, const QString &valueCell)
            QStringLiteral("   </Row>\r\n");
 }
 
-QString HeaderRows(const ExcelSheetHeader &h)
+QString HeaderRows(const ReportHeader &h)
 {
     const QString eight(8, QLatin1Char(' '));
     QString s =
@@ -130,9 +130,9 @@ QString HeaderRows(const ExcelSheetHeader &h)
     s += LabelRow("Report Date:", Cell(h.reportDate + kCrLf, QStringLiteral("s63")));
     s += LabelRow("Unit:", Cell(kCrLf + h.unit + kCrLf));
     s += LabelRow("Provider:", Cell(kCrLf + h.provider + kCrLf));
-    s += LabelRow("High Target:", Cell(eight + h.highTarget));
-    s += LabelRow("Low Target:", Cell(eight + h.lowTarget));
-    s += LabelRow("Hypo Target:", Cell(eight + h.hypoTarget));
+    s += LabelRow("High Target:", Cell(eight + h.high));
+    s += LabelRow("Low Target:", Cell(eight + h.low));
+    s += LabelRow("Hypo Target:", Cell(eight + h.hypo));
     s += QStringLiteral("   <Row ss:Index=\"12\">\r\n");
     const std::pair<const char *, const char *> legend[] = {
         {"Above Target", "s64"}, {"Below Target", "s65"}, {"Within Target", "s66"}, {"Hypo", "s70"}};
@@ -223,9 +223,9 @@ QString XmlEscaped(const QString &text)
     return out;
 }
 
-QByteArray BuildExcelExport(const ExcelSheetHeader &header, const std::vector<ExcelReadingRow> &rows)
+QByteArray BuildExcelExport(const ReportHeader &header, const std::vector<ExcelReadingRow> &rows, bool swissFonts)
 {
-    QString document = Head(header) + HeaderRows(header);
+    QString document = Head(swissFonts) + HeaderRows(header);
     for (const ExcelReadingRow &row : rows)
         document += ReadingRow(row);
     document += QLatin1String(kTail);

@@ -6,8 +6,9 @@
 // Every text is escaped, so names and comments can never add elements, attributes or formulas.
 
 #include "core/globals.h"
+#include "data/glucose.h"
+#include "data/report_header_values.h"
 #include "data/report_query_context.h"
-#include "data/target_result.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -17,22 +18,6 @@
 namespace vmk {
 
 class DatasetSnapshot;
-
-// The values of the block above the legend, as they are shown (the labels are added and
-// translated by the builder).
-struct ExcelSheetHeader {
-    QString patient;
-    QString gender;
-    QString dateRange;
-    QString reportDate;
-    QString unit;
-    QString provider;
-    QString highTarget;
-    QString lowTarget;
-    QString hypoTarget;
-    // Fonts of family "Swiss" instead of "Roman" (languages 1035 and 1053).
-    bool swissFonts = false;
-};
 
 struct ExcelReadingRow {
     QString date;
@@ -46,8 +31,11 @@ struct ExcelReadingRow {
     TargetResult result = TargetResult::Within;
 };
 
-// The whole document as UTF-8 without byte-order mark.
-QByteArray BuildExcelExport(const ExcelSheetHeader &header, const std::vector<ExcelReadingRow> &rows);
+// The whole document as UTF-8 without byte-order mark. header: the values of the block above the
+// legend, as they are shown (the builder adds and translates the labels). swissFonts: fonts of
+// family "Swiss" instead of "Roman" (languages 1035 and 1053).
+QByteArray BuildExcelExport(const ReportHeader &header, const std::vector<ExcelReadingRow> &rows,
+                            bool swissFonts = false);
 
 // text with &, <, > and " escaped and the characters that XML 1.0 does not allow dropped.
 QString XmlEscaped(const QString &text);

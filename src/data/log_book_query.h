@@ -5,6 +5,8 @@
 // and the unformatted maxima that decide a cell's colour. Readings in no slot (slot 8) count in
 // the day's total only.
 
+#include "data/glucose.h"
+
 #include <QString>
 
 namespace vmk {
@@ -12,10 +14,10 @@ namespace vmk {
 class Dataset;
 struct ReportQueryContext;
 
-// Field names of the log book's rows, in order: "fDate", the seven slot columns, "Total", then
-// the hidden maxima "Max1" to "Max7".
-inline constexpr const char *kLogBookSlotNames[7] = {
-    "Before Breakfast", "After Breakfast", "Before Lunch", "After Lunch", "Before Dinner", "After Dinner", "Night"};
+// Field names of the log book's rows, in order: "fDate", the seven slot columns named by the
+// slots' names, "Total", then the hidden maxima "Max1" to "Max7". The printed log book reads its
+// rows by these names.
+inline constexpr const auto &kLogBookSlotNames = kSlotNames;
 inline constexpr char kLogBookTotalField[] = "Total";
 // "Max1" ... "Max7".
 QString LogBookMaxField(int slot);

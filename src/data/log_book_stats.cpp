@@ -1,8 +1,8 @@
 #include "data/log_book_stats.h"
 
+#include "core/number_routines.h"
 #include "data/report_query_context.h"
 #include "data/sqlite_db.h"
-#include "data/target_result.h"
 
 #include <cmath>
 

@@ -3,16 +3,21 @@
 #include "core/globals.h"
 #include "core/number_routines.h"
 #include "core/translation.h"
+#include "data/glucose.h"
 #include "data/report_query_context.h"
 #include "data/sqlite_db.h"
 
 namespace vmk {
 namespace {
 
-constexpr const char *kPieTitles[8] = {"Overall Totals", "Before Breakfast", "After Breakfast", "Before Lunch",
-                                       "After Lunch",    "Before Dinner",    "After Dinner",    "Night"};
+// Pie 0 counts every slot, pie 1 to 7 one slot each.
+const char *PieTitle(int pie)
+{
+    return pie == 0 ? "Overall Totals" : kSlotNames[size_t(pie - 1)];
+}
 constexpr const char *kSliceLabels[4] = {"Above Target", "Below Target", "Within Target", "Hypo"};
-constexpr uint32_t kSliceColors[4] = {0xFF0000, 0x0000FF, 0x00FFFF, 0x008000};
+constexpr TargetResult kSliceResults[4] = {TargetResult::Above, TargetResult::Below, TargetResult::Within,
+                                           TargetResult::Hypo};
 
 } // namespace
 
@@ -57,7 +62,7 @@ ChartDescription BuildPieChart(SqliteDb &db, const ReportQueryContext &context, 
         for (int type = 0; type < 4; ++type)
             sum += counts[size_t(type)][size_t(pie)];
         ChartSeries series{.name = QStringLiteral("Series%1").arg(9 + pie),
-                           .title = GetLangStr(kPieTitles[pie]) + QStringLiteral(" (%1)").arg(sum),
+                           .title = GetLangStr(PieTitle(pie)) + QStringLiteral(" (%1)").arg(sum),
                            .kind = SeriesKind::Pie,
                            .inLegend = pie == 0};
         if (sum > 0) {
@@ -68,7 +73,7 @@ ChartDescription BuildPieChart(SqliteDb &db, const ReportQueryContext &context, 
                 series.points.push_back({.x = double(type),
                                          .y = double(count),
                                          .label = GetLangStr(kSliceLabels[type]),
-                                         .color = ColorFromBgr(kSliceColors[type]),
+                                         .color = TargetColors().Of(kSliceResults[type]).background,
                                          .mark = mark});
             }
         }

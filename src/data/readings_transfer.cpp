@@ -3,6 +3,8 @@
 #include "core/clock.h"
 #include "core/date_format.h"
 #include "core/not_valid_error.h"
+#include "data/glucose.h"
+#include "data/readings_import.h"
 #include "data/readings_text.h"
 #include "data/schema.h"
 #include "data/sqlite_db.h"
@@ -36,10 +38,6 @@ QTime TempTime(const QString &text)
         ThrowNotValid(text, QStringLiteral("time"));
     return time;
 }
-
-const char *const kSlotStartColumns[kSlotCount] = {col::fBf_breakfast, col::fAf_breakfast, col::fBf_lunch,
-                                                   col::fAf_lunch,     col::fBf_dinner,    col::fAf_dinner,
-                                                   col::fNight};
 
 // What classifies a patient's readings: the targets (mg/dL) and the slot hours.
 struct PatientTerms {
@@ -164,7 +162,7 @@ public:
         }
         if (result_.appended > 0)
             UpdatePatientDates();
-        EmptyTemp();
+        EmptyTempTables(db_);
     }
 
 private:
@@ -298,8 +296,8 @@ private:
         const QVariantList values = {patientId,
                                      input_.providerId,
                                      v,
-                                     v / 18.0,
-                                     ResultAgainstTargets(v, hi, lo, hypo),
+                                     MmolFromMg(v),
+                                     StoredResultCode(ClassifyGlucose(v, {hi, lo, hypo}, 1.0f)),
                                      over == 0 ? QVariant() : QVariant(over),
                                      code,
                                      kind.type,
@@ -324,12 +322,6 @@ private:
                                "else fFirst_transfer_date end, "
                                "fLast_transfer_meter=?3 where fID=?4"),
                 QVariantList{result_.started, QDateTime(earliest, QTime(0, 0)), input_.modelText.left(30), patientId});
-    }
-
-    void EmptyTemp()
-    {
-        db_.Exec(QStringLiteral("Delete From Temp_Meters"));
-        db_.Exec(QStringLiteral("Delete From Temp_Records"));
     }
 
     SqliteDb &db_;
@@ -362,17 +354,6 @@ ReadingsTransferResult TransferDownload(SqliteDb &db, const ReadingsTransferInpu
         result.error = QString::fromUtf8(error.what());
     }
     return result;
-}
-
-int ResultAgainstTargets(int value, int targetHi, int targetLo, int targetHypo)
-{
-    if (value > targetHi)
-        return 1;
-    if (value <= targetHypo)
-        return 4;
-    if (value < targetLo)
-        return 2;
-    return 3;
 }
 
 int OverRangeCode(int value, int rangeHi, int rangeLow)

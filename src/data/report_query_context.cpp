@@ -12,8 +12,7 @@ ReportQueryContext ReportQueryContext::FromGlobals(const QDate &from, const QDat
     context.from = from;
     context.to = to;
     context.presetIndex = presetIndex;
-    const TMeterSetting &meter = GlobalOption.MeterSetting;
-    context.mmol = meter.UnitText.compare(meter.DefaultUnit, Qt::CaseInsensitive) != 0;
+    context.mmol = !DisplayIsStoredUnit();
     context.targetHi = CurrentOperator.TargetHi;
     context.targetLo = CurrentOperator.TargetLo;
     context.targetHypo = CurrentOperator.TargetHypo;
@@ -27,12 +26,12 @@ const char *ReportQueryContext::ValueField() const
 
 float ReportQueryContext::UnitScale() const
 {
-    return mmol ? 0.055555556f : 1.0f;
+    return mmol ? kMmolUnitScale : 1.0f;
 }
 
 double ReportQueryContext::ToDisplayUnit(int32_t target) const
 {
-    return mmol ? target / 18.0 : double(target);
+    return mmol ? MmolFromMg(target) : double(target);
 }
 
 QString ReportQueryContext::DateCondition() const
@@ -50,6 +49,11 @@ QVariantMap ReportQueryContext::BaseParams() const
         params.insert(QStringLiteral(":ToDate"), to.toString(QLatin1String(kSqlDateFormat)));
     }
     return params;
+}
+
+TargetResult ResultOfValue(double value, const ReportQueryContext &context)
+{
+    return ClassifyGlucose(value, {context.targetHi, context.targetLo, context.targetHypo}, context.UnitScale());
 }
 
 } // namespace vmk

@@ -4,6 +4,8 @@
 // patient's targets. The main window fills it from the report page's range, the display unit
 // and CurrentOperator; tests fill it by hand.
 
+#include "data/glucose.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
@@ -21,8 +23,7 @@ struct ReportQueryContext {
     int32_t targetLo = 110;  // mg/dL
     int32_t targetHypo = 90; // mg/dL
 
-    // From the report range and the globals: the current patient and targets, the display unit
-    // (mmol/L when UnitText differs from DefaultUnit).
+    // From the report range and the globals: the current patient and targets, the display unit.
     static ReportQueryContext FromGlobals(const QDate &from, const QDate &to, int presetIndex);
 
     // "fValue1" or "fValue2": a fixed name, never taken from outside.
@@ -43,5 +44,8 @@ struct ReportQueryContext {
     // :PatientID and, with a date condition, :FromDate and :ToDate.
     QVariantMap BaseParams() const;
 };
+
+// Where value (in the context's display unit) lies against the context's targets.
+TargetResult ResultOfValue(double value, const ReportQueryContext &context);
 
 } // namespace vmk

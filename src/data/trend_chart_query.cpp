@@ -4,7 +4,6 @@
 #include "core/translation.h"
 #include "data/report_query_context.h"
 #include "data/sqlite_db.h"
-#include "data/target_result.h"
 
 #include <algorithm>
 

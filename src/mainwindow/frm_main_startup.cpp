@@ -4,7 +4,7 @@
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/data_module.h"
-#include "data/display_unit.h"
+#include "data/glucose.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/frm_main_hooks.h"
 #include "widgets/data_module_combos.h"

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/translation.h"
 #include "data/data_module.h"
+#include "data/glucose.h"
 #include "data/readings_import.h"
 #include "mainwindow/frm_main.h"
 #include "meters/meter_block.h"
@@ -23,10 +24,9 @@ void SetRecordColumns(TFrmMain &window)
 {
     if (!window.GridRecordsModel || window.GridRecordsModel->ColumnCount() < 4)
         return;
-    const TMeterSetting &m = GlobalOption.MeterSetting;
     const char *titles[] = {"Date", "Time", "Value"};
     const QString fields[] = {QStringLiteral("fDate"), QStringLiteral("fTime"),
-                              m.UnitText == m.DefaultUnit ? QStringLiteral("fValue1") : QStringLiteral("fValue2")};
+                              DisplayIsStoredUnit() ? QStringLiteral("fValue1") : QStringLiteral("fValue2")};
     for (int c = 1; c <= 3; ++c) {
         DatasetColumn &column = window.GridRecordsModel->Column(c);
         column.title = GetLangStr(titles[c - 1]);
@@ -79,10 +79,15 @@ void ShowImportedCounts(TFrmMain &window, const ReadingsImportResult &result)
 
 } // namespace
 
-void ClearTempTables()
+void CloseTempQueries()
 {
     DM->qryMetersRec.Close();
     DM->qryMeters.Close();
+}
+
+void ClearTempTables()
+{
+    CloseTempQueries();
     EmptyTempTables(DM->adoConn);
 }
 

@@ -12,6 +12,9 @@ class TFrmMain;
 // 0: the last meter item read holds at least one new record; -1: it holds none; -2: an item's
 // received and computed check values differ. A failed import throws, with its reason.
 int LoadShareDataToTemp(TFrmMain &window);
+// Closes the meter and record grids' queries.
+void CloseTempQueries();
+// Closes them and empties the temporary tables (a cancelled download).
 void ClearTempTables();
 
 } // namespace vmk

@@ -111,7 +111,8 @@ bool TransferTempToResultLog(TFrmMain &window)
     for (const QString &name : result.unknownPatients)
         ShowErrorMsg(QStringLiteral("Patient (") + name + QStringLiteral(") not exists!"));
     try {
-        ClearTempTables();
+        // The transfer emptied the temporary tables in its own transaction.
+        CloseTempQueries();
         ReloadPatientDates(result);
         if (!result.lastPatient.isEmpty())
             ShowPatient(window, result.lastPatient);

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/translation.h"
 #include "data/data_module.h"
+#include "data/glucose.h"
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
 #include "widgets/dataset_model.h"
@@ -28,9 +29,6 @@ namespace {
 
 constexpr char kHomePatient[] = "Home,Home";
 constexpr int kCommentColumn = 6;
-
-const char *const kSlotColumns[kSlotCount] = {col::fBf_breakfast, col::fAf_breakfast, col::fBf_lunch, col::fAf_lunch,
-                                              col::fBf_dinner,    col::fAf_dinner,    col::fNight};
 
 // Runs a callback of the main window when the watched widget loses the focus, is clicked or is
 // shown. Once the main window's own destructor has run, its children still lose the focus while
@@ -212,7 +210,7 @@ void TFrmMain::ShowPatientOnForm(const QString &name)
                        row.FieldByName(QLatin1String(col::fTarget_lo)).AsFloat(),
                        row.FieldByName(QLatin1String(col::fTarget_hypo)).AsFloat());
         for (int i = 0; i < kSlotCount; ++i)
-            edtTimeSlotStart[i]->setText(text(kSlotColumns[i]) + QStringLiteral(":00"));
+            edtTimeSlotStart[i]->setText(text(kSlotStartColumns[size_t(i)]) + QStringLiteral(":00"));
         const int readings = DM->qryCheckDataEntry.Active() ? DM->qryCheckDataEntry.RecordCount() : 0;
         commentTitle += QStringLiteral("\r\n") + GetLangStr("Total Results:") + QString::number(readings);
         AdjustTimeSlots(0, false);

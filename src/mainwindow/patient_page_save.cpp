@@ -7,6 +7,7 @@
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/data_module.h"
+#include "data/glucose.h"
 #include "data/password_hash.h"
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
@@ -14,6 +15,7 @@
 #include "widgets/data_module_combos.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
+#include "widgets/name_edits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,16 +30,7 @@ namespace vmk {
 
 namespace {
 
-constexpr double kMgPerMmol = 18.0;
 constexpr uint32_t kNameEditColor = 16577250;
-
-const char *const kSlotColumns[kSlotCount] = {col::fBf_breakfast, col::fAf_breakfast, col::fBf_lunch, col::fAf_lunch,
-                                              col::fBf_dinner,    col::fAf_dinner,    col::fNight};
-
-bool DisplaysStoredUnit()
-{
-    return GlobalOption.MeterSetting.UnitText == GlobalOption.MeterSetting.DefaultUnit;
-}
 
 // A mmol/L target text in mg/dL, the fallback when it is no number; half to even, as stored
 // values have always been rounded.
@@ -82,16 +75,8 @@ int DatePartOr(const QString &text, int fallback)
 
 bool TFrmMain::ValidatePatientInfo()
 {
-    if (edtFirstName->text().trimmed().isEmpty()) {
-        ShowErrorMsg(QStringLiteral("First Name cannot be empty!"));
-        edtFirstName->setFocus();
+    if (!CheckNameEdits(edtFirstName, edtLastName))
         return false;
-    }
-    if (edtLastName->text().trimmed().isEmpty()) {
-        ShowErrorMsg(QStringLiteral("Last Name cannot be empty!"));
-        edtLastName->setFocus();
-        return false;
-    }
     SetFixedDateFormats();
     const QDate birth = edtDateOfBirth->Date();
     if (!birth.isValid() || birth.startOfDay() > Ui().Now()) {
@@ -105,7 +90,7 @@ bool TFrmMain::ValidatePatientInfo()
 bool TFrmMain::ValidateRangeBounds(QLineEdit *edit)
 {
     const TGlobalOption &o = GlobalOption;
-    const bool stored = DisplaysStoredUnit();
+    const bool stored = DisplayIsStoredUnit();
     const float maxHi = stored ? o.MaxHi : o.MaxHi1;
     const float minHi = stored ? o.MinHi : o.MinHi1;
     const float maxLow = stored ? o.MaxLow : o.MaxLow1;
@@ -239,7 +224,7 @@ void TFrmMain::StorePatientTargets(Dataset &row)
     const auto set = [&row](const char *field, const QVariant &value) {
         row.FieldByName(QLatin1String(field)).SetValue(value);
     };
-    if (!DisplaysStoredUnit()) {
+    if (!DisplayIsStoredUnit()) {
         set(col::fTarget_hi, MgFromMmolText(h, 5.6f));
         set(col::fTarget_lo, MgFromMmolText(l, 3.9f));
         set(col::fTarget_hypo, MgFromMmolText(p, 3.0f));
@@ -251,9 +236,9 @@ void TFrmMain::StorePatientTargets(Dataset &row)
         set(col::fTarget_hi, hi);
         set(col::fTarget_lo, lo);
         set(col::fTarget_hypo, hypo);
-        set(col::fTarget_hi2, hi / kMgPerMmol);
-        set(col::fTarget_lo2, lo / kMgPerMmol);
-        set(col::fTarget_hypo2, hypo / kMgPerMmol);
+        set(col::fTarget_hi2, MmolFromMg(hi));
+        set(col::fTarget_lo2, MmolFromMg(lo));
+        set(col::fTarget_hypo2, MmolFromMg(hypo));
     }
 }
 
@@ -295,7 +280,7 @@ bool TFrmMain::SavePatientFromForm(bool isNew, bool storeTargets)
         if (storeTargets)
             StorePatientTargets(row);
         for (int i = 0; i < kSlotCount; ++i)
-            set(kSlotColumns[i], SlotHourOrZero(edtTimeSlotStart[i]->text()));
+            set(kSlotStartColumns[size_t(i)], SlotHourOrZero(edtTimeSlotStart[i]->text()));
         row.Post();
     } catch (const std::exception &error) {
         if (row.State() == DataSetState::Edit || row.State() == DataSetState::Insert)

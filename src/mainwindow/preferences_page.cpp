@@ -4,7 +4,7 @@
 #include "core/message_boxes.h"
 #include "core/translation.h"
 #include "data/data_module.h"
-#include "data/display_unit.h"
+#include "data/glucose.h"
 #include "data/report_queries.h"
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"

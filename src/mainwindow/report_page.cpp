@@ -1,6 +1,6 @@
 #include "core/globals.h"
 #include "core/translation.h"
-#include "data/display_unit.h"
+#include "data/glucose.h"
 #include "mainwindow/frm_main.h"
 #include "widgets/control_align.h"
 #include "widgets/date_edit.h"

@@ -4,7 +4,7 @@
 #include "core/translation.h"
 #include "core/variant_conv.h"
 #include "data/data_module.h"
-#include "data/reading_result.h"
+#include "data/glucose.h"
 #include "data/report_queries.h"
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
@@ -28,10 +28,8 @@ bool HasTitleButton(int column)
     return column == kDate || column == kSlot || column == kResultType || column == kStatus || column == kComment;
 }
 
-const QColor kBlue(0, 0, 255);
-const QColor kGreen(0, 128, 0);
-const QColor kRed(255, 0, 0);
-const QColor kYellow(255, 255, 0);
+// Text of a reading that charts and statistics leave out.
+const QColor kNotCountedText(0, 0, 255);
 const QColor kCurrentRowTint(0xE2, 0xF2, 0xAC);
 
 } // namespace
@@ -112,31 +110,20 @@ void TFrmMain::GridDataListCellStyle(int row, int column, CellStyle &style) cons
 {
     const Dataset &readings = DM->qryCheckDataEntry;
     if (VariantToInt(readings.ValueAt(row, QLatin1String(col::fValueStatus))) >= 2) {
-        style.foreground = kBlue;
+        style.foreground = kNotCountedText;
         style.background = GridDataList->palette().color(QPalette::Button);
         return;
     }
     if (column == kValue) {
         const double value = readings.ValueAt(row, ValueField).toDouble();
         const TOperator &op = CurrentOperator;
-        switch (ClassifyReading(value, op.TargetHi, op.TargetLo, op.TargetHypo, GlobalOption.MeterSetting.UnitScale)) {
-        case ReadingResult::Above:
-            style.foreground = QColor(Qt::white);
-            style.background = kBlue;
-            break;
-        case ReadingResult::Hypo:
-            style.foreground = QColor(Qt::white);
-            style.background = kGreen;
-            break;
-        case ReadingResult::Below:
-            style.foreground = QColor(Qt::white);
-            style.background = kRed;
-            break;
-        case ReadingResult::Within:
-            style.foreground = GridDataList->palette().color(QPalette::WindowText);
-            style.background = kYellow;
-            break;
-        }
+        const TargetResult result =
+            ClassifyGlucose(value, {op.TargetHi, op.TargetLo, op.TargetHypo}, GlobalOption.MeterSetting.UnitScale);
+        const TargetColors legend;
+        const ResultColors &colors = legend.Of(result);
+        style.foreground =
+            result == TargetResult::Within ? GridDataList->palette().color(QPalette::WindowText) : colors.text;
+        style.background = colors.background;
         return;
     }
     if (row == readings.CurrentRow())

@@ -90,7 +90,7 @@ void TFrmMain::ExportToExcel()
     }
     SetCursor(true);
     const TDateSettingStructure &system = SystemDateSettings;
-    ExcelSheetHeader header;
+    ReportHeader header;
     header.patient = ExcelPatientName(edtFirstName->text(), edtMiddleName->text(), edtLastName->text());
     header.gender = GetLangStr(cboGender->currentText());
     header.dateRange = preset == 0 ? GetLangStr("All")
@@ -99,16 +99,16 @@ void TFrmMain::ExportToExcel()
     header.reportDate = FormatLocaleDate(system.ShortDateFormat, Ui().Now().date(), system);
     header.unit = cboUnits->currentText();
     header.provider = CurrentOperator.DisplayName;
-    header.highTarget = LocaleTarget(edtRangeHigh);
-    header.lowTarget = LocaleTarget(edtRangeLow);
-    header.hypoTarget = LocaleTarget(edtRangeHypo);
-    header.swissFonts = GlobalOption.LanguageID == 1035 || GlobalOption.LanguageID == 1053;
+    header.high = LocaleTarget(edtRangeHigh);
+    header.low = LocaleTarget(edtRangeLow);
+    header.hypo = LocaleTarget(edtRangeHypo);
+    const bool swissFonts = GlobalOption.LanguageID == 1035 || GlobalOption.LanguageID == 1053;
     ExcelRowForms forms;
     forms.targets = ReportQueryContext::FromGlobals(from, to, preset);
     forms.valueField = QLatin1String(forms.targets.ValueField());
     forms.shortDateFormat = system.ShortDateFormat;
     forms.decimalSeparator = system.DecimalSeparator;
-    const bool saved = file.Commit(BuildExcelExport(header, ExcelReadingRows(readings, forms)));
+    const bool saved = file.Commit(BuildExcelExport(header, ExcelReadingRows(readings, forms), swissFonts));
     SetCursor(false);
     if (!saved) {
         WriteDebugLog(QStringLiteral("Save to Excel Error ") + file.ErrorText());

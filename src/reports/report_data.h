@@ -4,6 +4,8 @@
 // the data list or the log book, the log-book statistics and, for the chart reports, a function
 // that paints the chart. Later changes of the windows do not reach a report already laid out.
 
+#include "data/report_header_values.h"
+
 #include <QDate>
 #include <QImage>
 #include <QPainter>
@@ -45,21 +47,6 @@ struct LogBookRow {
 // Rows: results, average, results within the targets, percentage within the targets. Columns:
 // slots 1 to 7 and the total.
 using LogBookStatsTable = std::array<std::array<double, 8>, 4>;
-
-// The values of the header block, already formatted. hasPatient is false when no patient row is
-// current: the header keeps its captions and the chart reports print no statistics or targets.
-struct ReportHeader {
-    bool hasPatient = false;
-    QString patient;
-    QString gender;
-    QString dateRange;
-    QString reportDate;
-    QString unit;
-    QString provider;
-    QString high;
-    QString low;
-    QString hypo;
-};
 
 // Paints a chart into the rectangle of the painter's coordinates; sourceSize is the size of the
 // chart on the screen, which gives the pie picture its shape.

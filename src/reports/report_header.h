@@ -4,6 +4,7 @@
 // their report (1 data list, 2 log book, 3 charts, 4 pie chart): "qlbl_title1", "qlbl_patient2",
 // "ql_patient3", "QL_High1", "QL_PageNum4" and so on.
 
+#include "data/glucose.h"
 #include "reports/report_data.h"
 #include "reports/report_document.h"
 
@@ -19,8 +20,6 @@ inline constexpr ColumnSpan kDataListColumns[7] = {{0, 22},  {22, 18},  {40, 28}
 // Columns of the log book: date, the seven slots.
 inline constexpr ColumnSpan kLogBookColumns[8] = {{0, 22},  {22, 24},  {46, 24},  {70, 24},
                                                   {94, 24}, {118, 24}, {142, 24}, {166, 24}};
-inline constexpr const char *kSlotNames[7] = {"Before Breakfast", "After Breakfast", "Before Lunch", "After Lunch",
-                                              "Before Dinner",    "After Dinner",    "Night"};
 inline constexpr double kBodyWidthMm = 190.0;
 
 int ReportNumber(ReportKind kind);

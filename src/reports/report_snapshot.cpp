@@ -5,6 +5,7 @@
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/dataset.h"
+#include "data/log_book_query.h"
 
 #include <QDateTime>
 
@@ -100,10 +101,8 @@ std::vector<DataListRow> SnapshotDataList(const Dataset &readings, QStringList &
 
 std::vector<LogBookRow> SnapshotLogBook(const Dataset &logBook, QStringList &errors)
 {
-    static const char *slotNames[7] = {"Before Breakfast", "After Breakfast", "Before Lunch", "After Lunch",
-                                       "Before Dinner",    "After Dinner",    "Night"};
     QStringList names{QStringLiteral("fDate")};
-    for (const char *slot : slotNames)
+    for (const char *slot : kLogBookSlotNames)
         names << QLatin1String(slot);
     MissingFields(logBook, names, errors);
     std::vector<LogBookRow> rows;
@@ -114,7 +113,7 @@ std::vector<LogBookRow> SnapshotLogBook(const Dataset &logBook, QStringList &err
         LogBookRow row;
         row.date = DateOf(logBook.ValueAt(r, QStringLiteral("fDate")));
         for (size_t s = 0; s < 7; ++s)
-            row.values[s] = logBook.ValueAt(r, QLatin1String(slotNames[s])).toString().trimmed();
+            row.values[s] = logBook.ValueAt(r, QLatin1String(kLogBookSlotNames[s])).toString().trimmed();
         rows.push_back(std::move(row));
     }
     return rows;

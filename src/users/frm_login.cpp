@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/message_boxes.h"
+#include "core/number_routines.h"
 #include "core/translation.h"
 #include "data/data_module.h"
 #include "data/password_hash.h"
@@ -190,7 +191,7 @@ void TfrmLogin::CheckifEmptyPasswd()
 
 void TfrmLogin::btnDataOkClick()
 {
-    const QString password = TrimPasswordText(edtProviderPasswd->text());
+    const QString password = TrimBlanks(edtProviderPasswd->text());
     const QVariant id = cboProvider->currentData();
     Dataset *providers = DM ? &DM->qryProviderData : nullptr;
     if (cboProvider->currentIndex() < 0 || !id.isValid() || !providers || !providers->Active() ||
@@ -221,7 +222,7 @@ void TfrmLogin::btnDataOkClick()
 
 void TfrmLogin::btnUserOKClick()
 {
-    const QString password = TrimPasswordText(edtPassword->text());
+    const QString password = TrimBlanks(edtPassword->text());
     edtPassword->clear();
     if (CurrentOperator.AdminPassword.isEmpty() || !DM || !DM->CheckAdminPassword(password)) {
         ShowErrorMsg(QStringLiteral("Invalid Password!"));

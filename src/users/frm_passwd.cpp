@@ -1,6 +1,7 @@
 #include "users/frm_passwd.h"
 
 #include "core/message_boxes.h"
+#include "core/number_routines.h"
 #include "core/translation.h"
 #include "data/password_hash.h"
 #include "widgets/form_builders.h"
@@ -22,17 +23,6 @@ constexpr int kMinPasswordLength = 2;
 constexpr int kMaxPasswordLength = 20;
 
 } // namespace
-
-QString TrimPasswordText(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= ' ')
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 TFrmPasswd::TFrmPasswd(QWidget *parent) : QDialog(parent)
 {
@@ -145,13 +135,13 @@ void TFrmPasswd::btnOKClick()
         edtOldPass->setFocus();
         return;
     }
-    const QString newPassword = TrimPasswordText(edtNewPass->text());
+    const QString newPassword = TrimBlanks(edtNewPass->text());
     if (newPassword.size() < kMinPasswordLength || newPassword.size() > kMaxPasswordLength) {
         ShowErrorMsg(QStringLiteral("The length of Password should be between 2-20 characters!"));
         ClearNewEdits();
         return;
     }
-    if (newPassword != TrimPasswordText(edtNewPass2->text())) {
+    if (newPassword != TrimBlanks(edtNewPass2->text())) {
         ShowErrorMsg(QStringLiteral("Password does not match!"));
         ClearNewEdits();
         return;

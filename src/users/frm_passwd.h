@@ -61,7 +61,4 @@ extern TFrmPasswd *FrmPasswd;
 // ChangePassword of FrmPasswd; false, with newPassword unchanged, when the dialog does not exist.
 bool ChangePassword(const QString &oldPasswordHash, QString &newPassword, const QString &caption);
 
-// The text without leading and trailing blanks and control characters.
-QString TrimPasswordText(const QString &text);
-
 } // namespace vmk

@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/message_boxes.h"
+#include "core/number_routines.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "core/variant_conv.h"
@@ -13,6 +14,7 @@
 #include "widgets/data_module_combos.h"
 #include "widgets/dataset_model.h"
 #include "widgets/form_controls.h"
+#include "widgets/name_edits.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -232,19 +234,11 @@ void TFrmUserMan::btnAddProviderClick()
 
 bool TFrmUserMan::CheckValidate()
 {
-    if (edtPd_FirstName->text().trimmed().isEmpty()) {
-        ShowErrorMsg(QStringLiteral("First Name cannot be empty!"));
-        edtPd_FirstName->setFocus();
+    if (!CheckNameEdits(edtPd_FirstName, edtPD_LastName))
         return false;
-    }
-    if (edtPD_LastName->text().trimmed().isEmpty()) {
-        ShowErrorMsg(QStringLiteral("Last Name cannot be empty!"));
-        edtPD_LastName->setFocus();
-        return false;
-    }
     if (FEditMode != kAdding)
         return true;
-    const QString password = TrimPasswordText(edtpd_pass1->text());
+    const QString password = TrimBlanks(edtpd_pass1->text());
     if (password.size() < kMinPassword || password.size() > kMaxPassword) {
         ShowErrorMsg(QStringLiteral("The length of Password should be between 2-20 characters!"));
     } else if (edtpd_pass1->text() != edtpd_pass2->text()) {
@@ -288,8 +282,7 @@ bool TFrmUserMan::SaveCurrentProvider(bool isNew)
     try {
         if (isNew) {
             row.Append();
-            row.FieldByName(QLatin1String(col::fPassword))
-                .SetValue(HashPassword(TrimPasswordText(edtpd_pass1->text())));
+            row.FieldByName(QLatin1String(col::fPassword)).SetValue(HashPassword(TrimBlanks(edtpd_pass1->text())));
             const QDateTime now = Ui().Now();
             row.FieldByName(QLatin1String(col::fFirst_transfer_date)).SetValue(now);
             row.FieldByName(QLatin1String(col::fLast_transfer_date)).SetValue(now);

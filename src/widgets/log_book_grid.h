@@ -6,9 +6,9 @@
 // shows the data module's log book query through a dataset model; the statistics table belongs
 // to the owner (the main window's LogBookStats), which the printed reports read too.
 
+#include "data/glucose.h"
 #include "data/log_book_stats.h"
 #include "data/report_query_context.h"
-#include "data/target_result.h"
 
 #include <QObject>
 #include <functional>

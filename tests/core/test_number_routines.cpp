@@ -110,5 +110,21 @@ TEST_F(NumberRoutinesTest, LocaleSeparatorsComeFromTheLocale)
     EXPECT_EQ(FormatSettings.DecimalSeparator, '.');
 }
 
+TEST(TrimBlanks, TakesEveryControlCharacterOffBothEndsAndNothingInside)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("  Ann  "), QStringLiteral("Ann")},
+        {QStringLiteral("\t\r\nAnn Lee\x1f\x01"), QStringLiteral("Ann Lee")},
+        {QString(QChar(0)) + QStringLiteral("pw") + QChar(0), QStringLiteral("pw")},
+        // A no-break space is no blank to the program's trimming.
+        {QStringLiteral("\u00a0pw\u00a0"), QStringLiteral("\u00a0pw\u00a0")},
+        {QStringLiteral(" \x7f "), QStringLiteral("\x7f")},
+        {QStringLiteral("\x02\x03"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(TrimBlanks(in), out) << in.toStdString();
+}
+
 } // namespace
 } // namespace vmk

@@ -71,18 +71,18 @@ QString AsParsed(const QString &text)
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-ExcelSheetHeader Header()
+ReportHeader Header()
 {
-    ExcelSheetHeader h;
+    ReportHeader h;
     h.patient = ExcelPatientName(QStringLiteral("Ann <b>"), QString(), QStringLiteral("O\"Neil & Sons"));
     h.gender = QStringLiteral("Female");
     h.dateRange = QStringLiteral("5/14/2012 - 6/13/2012");
     h.reportDate = QStringLiteral("6/13/2012");
     h.unit = QStringLiteral("mg/dL");
     h.provider = QStringLiteral("Dr. </Data></Cell><Cell>");
-    h.highTarget = QStringLiteral("130");
-    h.lowTarget = QStringLiteral("110");
-    h.hypoTarget = QStringLiteral("90");
+    h.high = QStringLiteral("130");
+    h.low = QStringLiteral("110");
+    h.hypo = QStringLiteral("90");
     return h;
 }
 
@@ -177,9 +177,8 @@ TEST(ExcelExport, ValueStylesCarryTheResultColoursAndEveryFontItsFamily)
                  {"s66", TargetResult::Within, "#000000"},
                  {"s70", TargetResult::Hypo, "#000000"}};
     for (const bool swiss : {false, true}) {
-        ExcelSheetHeader header = Header();
-        header.swissFonts = swiss;
-        ParsedSheet sheet = Parse(BuildExcelExport(header, {}));
+        ReportHeader header = Header();
+        ParsedSheet sheet = Parse(BuildExcelExport(header, {}, swiss));
         ASSERT_TRUE(sheet.error.isEmpty());
         for (const auto &c : cases) {
             const auto style = sheet.styles.value(QLatin1String(c.style));
@@ -197,7 +196,7 @@ TEST(ExcelExport, ValueStylesCarryTheResultColoursAndEveryFontItsFamily)
 
 TEST(ExcelExport, DocumentIsUtf8WithoutByteOrderMark)
 {
-    ExcelSheetHeader header = Header();
+    ReportHeader header = Header();
     header.patient = QStringLiteral("Zoë,Åström");
     const QByteArray document = BuildExcelExport(header, {});
     EXPECT_TRUE(document.startsWith("<?xml version=\"1.0\"?>"));

@@ -2,9 +2,11 @@
 
 #include "test_chart_fixture.h"
 
+#include "core/number_routines.h"
+#include "data/glucose.h"
 #include "data/log_book_query.h"
 #include "data/log_book_stats.h"
-#include "data/target_result.h"
+#include "data/report_query_context.h"
 
 namespace vmk::test {
 namespace {

@@ -1,5 +1,6 @@
 #include "readings_fixture.h"
 
+#include "data/glucose.h"
 #include "data/sqlite_db.h"
 #include "support/missing_tool.h"
 #include "support/scoped_env.h"
@@ -192,7 +193,7 @@ TEST(ReadingClassification, ResultAgainstTargetsAndOverRange)
 {
     const std::pair<int, int> results[] = {{181, 1}, {180, 3}, {80, 3}, {79, 2}, {71, 2}, {70, 4}, {40, 4}};
     for (const auto &[value, code] : results)
-        EXPECT_EQ(ResultAgainstTargets(value, 180, 80, 70), code) << value;
+        EXPECT_EQ(StoredResultCode(ClassifyGlucose(value, {180, 80, 70}, 1.0f)), code) << value;
     const std::pair<int, int> ranges[] = {{601, 1}, {19, 2}, {20, 0}, {600, 0}};
     for (const auto &[value, code] : ranges)
         EXPECT_EQ(OverRangeCode(value, 600, 20), code) << value;

@@ -1,6 +1,6 @@
 #include "report_page_fixture.h"
 
-#include "data/display_unit.h"
+#include "data/glucose.h"
 #include "data/report_queries.h"
 #include "widgets/tab_control.h"
 
