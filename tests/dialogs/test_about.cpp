@@ -6,7 +6,9 @@
 #include "core/qel_pak.h"
 #include "core/translation.h"
 #include "support/fake_ui_services.h"
+#include "support/picture_checks.h"
 #include "support/temp_dir.h"
+#include "support/xvfb_display.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,8 @@
 namespace vmk {
 namespace {
 
+using test::PixelsOfColour;
+using test::ScreenshotPath;
 using test::WriteTextFile;
 
 QStringList EntryNames(const QString &archive)
@@ -172,10 +176,16 @@ TEST_F(AboutTest, ScreenshotForReview)
     TFrmAbout about;
     about.show();
     const QImage shot = about.grab().toImage();
-    const char *binDir = std::getenv("VMK_BIN_DIR");
-    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(shot.save(folder + "/about.png"));
+    // The box on its pale blue, both buttons on their light blue frames, and the title written.
+    EXPECT_GT(PixelsOfColour(shot, QColor(226, 242, 252)), shot.width() * shot.height() / 2);
+    for (const QPushButton *button : {about.btnEmailUs, about.btkOK}) {
+        const QRect face(button->mapTo(&about, QPoint()), button->size());
+        EXPECT_GT(PixelsOfColour(shot, QColor(148, 206, 236), face), face.width() * face.height() / 2)
+            << button->objectName().toStdString();
+    }
+    const QRect title(about.lblTitle->mapTo(&about, QPoint()), about.lblTitle->size());
+    EXPECT_GT(title.width() * title.height() - PixelsOfColour(shot, QColor(226, 242, 252), title), 200);
+    EXPECT_TRUE(shot.save(ScreenshotPath("about.png")));
     about.close();
 }
 
