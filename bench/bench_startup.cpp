@@ -8,6 +8,7 @@
 #include "data/sqlite_db.h"
 #include "mainwindow/frm_main.h"
 #include "platform/message_endpoint.h"
+#include "platform/message_socket.h"
 #include "platform/window_messages.h"
 #include "vmk_run.h"
 
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -38,16 +38,16 @@ int OpenDatabaseOnly(const char *path)
     return db.QueryValue(QStringLiteral("SELECT fUnit FROM System_Info LIMIT 1")) ? 0 : 1;
 }
 
-// True once some socket of the machine is bound to the abstract name.
+// True once some process has bound the endpoint name.
 bool NameIsBound(const std::string &name)
 {
-    std::ifstream table("/proc/net/unix");
-    const std::string wanted = " @" + name;
-    std::string line;
-    while (std::getline(table, line))
-        if (line.size() >= wanted.size() && line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0)
-            return true;
-    return false;
+    sockaddr_un address{};
+    const socklen_t length = vmk::msgsock::ReceiverAddress(name, address);
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const bool bound = length != 0 && fd >= 0 && connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0;
+    if (fd >= 0)
+        close(fd);
+    return bound;
 }
 
 double Median(std::vector<double> values)

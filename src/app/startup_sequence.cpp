@@ -3,6 +3,7 @@
 #include "app/termination_signals.h"
 #include "app/vmk_application.h"
 #include "core/app_settings.h"
+#include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/startup_checks.h"
 #include "core/translation.h"
@@ -14,6 +15,7 @@
 #include "dialogs/frm_about.h"
 #include "dialogs/frm_splash.h"
 #include "mainwindow/frm_main.h"
+#include "meters/meter_log.h"
 #include "platform/share_block.h"
 #include "reports/default_printer.h"
 #include "reports/frm_report.h"
@@ -117,6 +119,33 @@ void ShowSharedBlockFailure(int error)
     Ui().MessageBox(text, GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
 }
 
+// A block another user owns or may open: what it carries could be read or forged, and the
+// instance test would read a handle someone else wrote.
+void ShowForeignSharedBlock(const ForeignShareBlock &block)
+{
+    const QString text =
+        GetLangStr("The shared meter block belongs to another user or is open to others, so the program does not "
+                   "start:") +
+        QStringLiteral("\r\n") + QString::fromStdString(DescribeForeignShareBlock(block));
+    Ui().MessageBox(text, GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
+}
+
+// A message endpoint at a place another user has made: posts to it could reach them, so none is
+// used.
+void ShowEndpointRefusal(const QString &reason)
+{
+    const QString text = GetLangStr("The program's message endpoint is not its own, so the program does not start:") +
+                         QStringLiteral("\r\n") + reason;
+    Ui().MessageBox(text, GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
+}
+
+// A meter log that cannot be written (a full disk, say) is cut without a word in the log itself.
+void NoteMeterLogFailure(const std::string &fileName, const std::string &reason)
+{
+    WriteDebugLog(QStringLiteral("Meter log not written: ") + QString::fromLocal8Bit(fileName.c_str()) +
+                  QStringLiteral(": ") + QString::fromLocal8Bit(reason.c_str()));
+}
+
 // The restore request of a second start: the main window comes back from the minimised or hidden
 // state to the front, and its open modal dialog above it.
 void RestoreMainWindow()
@@ -138,8 +167,13 @@ void RestoreMainWindow()
 int RunStartupSequence()
 {
     TerminationSignals endSignals(TerminateRun);
+    SetLogFailureHandler(NoteMeterLogFailure);
     if (!OpenShareData(kProgramBlockSize)) {
         ShowSharedBlockFailure(errno);
+        return kExitNoSharedBlock;
+    }
+    if (const ForeignShareBlock foreign = LastForeignShareBlock(); foreign.refused) {
+        ShowForeignSharedBlock(foreign);
         return kExitNoSharedBlock;
     }
     InitAppPaths();
@@ -149,6 +183,11 @@ int RunStartupSequence()
         if (m.Msg == WM_SYSCOMMAND && m.WParam == SC_RESTORE)
             RestoreMainWindow();
     });
+    if (!application.IsOpen() && !application.Refusal().isEmpty()) {
+        ShowEndpointRefusal(application.Refusal());
+        CloseShareData();
+        return kExitError;
+    }
     const InstanceCheck check = CheckInstanceAndLock(application.Handle());
     int exitCode = ExitStatusOf(check);
     if (check == InstanceCheck::Start) {

@@ -106,12 +106,18 @@ void ReadAppIni()
     o.FirstStart = ini.ReadBool("STARTUP", "First", true);
 }
 
-bool SaveLanguageId()
+bool SaveLanguageId(QString *error)
 {
     IniFile ini(Local(AppIniFileName()));
+    errno = 0;
     if (ini.WriteInteger("LANGUAGE", "LanguageID", GlobalOption.LanguageID))
         return true;
-    WriteDebugLog(QStringLiteral("Cannot write LanguageID to ") + AppIniFileName());
+    const QString reason =
+        QStringLiteral("Cannot write LanguageID to ") + AppIniFileName() +
+        (errno != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)) : QString());
+    WriteDebugLog(reason);
+    if (error)
+        *error = reason;
     return false;
 }
 

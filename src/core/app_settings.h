@@ -14,7 +14,8 @@ void InitAppPaths();
 void ReadAppIni();
 // Write the LanguageID or FirstStart of GlobalOption, keeping every other line of the file.
 // False (and a debug-log line) when the file cannot be written.
-bool SaveLanguageId();
+// False, with the file and the reason in *error, when APP.INI could not be written.
+bool SaveLanguageId(QString *error = nullptr);
 bool SaveFirstStart();
 // DataRoot + "/APP.INI"
 QString AppIniFileName();

@@ -75,6 +75,11 @@ bool WindowEndpoint::IsOpen() const
     return endpoint_->IsOpen();
 }
 
+QString WindowEndpoint::Refusal() const
+{
+    return QString::fromStdString(endpoint_->Refusal());
+}
+
 bool WindowEndpoint::BindClassName(const QString &className)
 {
     return endpoint_->BindClassName(className.toStdString());

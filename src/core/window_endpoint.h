@@ -29,6 +29,9 @@ public:
     bool IsOpen() const;
     // Binds the class-name alias later; false when another live window holds it.
     bool BindClassName(const QString &className);
+    // Why the endpoint or its class name was refused (a folder or file of another user's at
+    // its place); empty when nothing was.
+    QString Refusal() const;
 
 signals:
     void messageReceived(const vmk::WinMessage &message);

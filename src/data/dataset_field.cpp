@@ -1,6 +1,7 @@
 #include "data/dataset_field.h"
 
 #include "core/not_valid_error.h"
+#include "core/typed_text.h"
 #include "data/dataset.h"
 #include "data/sqlite_db.h"
 
@@ -409,6 +410,8 @@ void Field::SetValue(const QVariant &value)
     if (!row)
         throw DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
     QVariant converted = ConvertToFieldType(type_, name_, value);
+    if (type_ == FieldType::String && converted.isValid() && !converted.isNull())
+        converted = DropControlCharacters(converted.toString(), kStoredTextControls);
     if (type_ == FieldType::String && size_ > 0 && converted.toString().size() > size_)
         converted = converted.toString().left(size_);
     row->values[static_cast<size_t>(slot_)] = converted;

@@ -43,16 +43,13 @@ void FillFromTable(SqliteDb &db, LookupTable table, QStringList &keys, QStringLi
 void StoreUnitSettings(SqliteDb &db, const QString &unitText, int languageId, float unitScale)
 {
     const QString scale = QString::asprintf("%.9f", double(unitScale));
-    db.BeginTransaction();
-    try {
-        db.Exec(QStringLiteral("Update System_Info Set fUnit=?"), QVariantList{unitText});
-        db.Exec(QStringLiteral("Update System_Info Set fDefaultlanguageID=?"), QVariantList{languageId});
-        db.Exec(QStringLiteral("UPdate System_Info Set fUnitScale=?"), QVariantList{scale});
-        db.Commit();
-    } catch (...) {
-        db.Rollback();
-        throw;
-    }
+    // The transaction's own rollback keeps the reason: on a full disk the database has often
+    // rolled back already, and a second rollback would only say that none is active.
+    SqlTransaction transaction(db);
+    db.Exec(QStringLiteral("Update System_Info Set fUnit=?"), QVariantList{unitText});
+    db.Exec(QStringLiteral("Update System_Info Set fDefaultlanguageID=?"), QVariantList{languageId});
+    db.Exec(QStringLiteral("UPdate System_Info Set fUnitScale=?"), QVariantList{scale});
+    transaction.Commit();
 }
 
 bool TranslateValueTypes(SqliteDb &db)

@@ -5,11 +5,14 @@
 // hours; the patient page's fourteen edits are their working copy.
 
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <stdexcept>
 
 namespace vmk {
+
+class SqliteDb;
 
 constexpr int kSlotCount = 7;
 // Slot number of a time that no slot contains.
@@ -50,7 +53,13 @@ SlotHours SlotEnds(const SlotHours &starts);
 void PushNeighbourSlots(SlotHours &starts, int k, bool down);
 
 // Slot number 1 to 7 of an hour: the first slot whose hours contain it (a slot whose start lies
-// after its end runs over midnight), or kNoSlot.
+// after its end runs over midnight), or kNoSlot. A reading without a time has hour -1.
 int SlotOfHour(int hour, const SlotHours &starts, const SlotHours &ends);
+
+// Gives every reading of the patient the slot of its time under the given hours, in one
+// statement, so that it runs inside its caller's transaction and costs no commit per reading.
+// A time is read as a reading's field reads it; a stored text that is no time fails the whole
+// statement (DatabaseError) and changes nothing. Answers the number of readings.
+int ReslotPatientReadings(SqliteDb &db, const QVariant &patientId, const SlotHours &starts, const SlotHours &ends);
 
 } // namespace vmk

@@ -1,6 +1,7 @@
 #include "dialogs/frm_about.h"
 
 #include "core/globals.h"
+#include "core/picture_file.h"
 #include "core/translation.h"
 #include "dialogs/frm_splash.h"
 #include "widgets/form_builders.h"
@@ -89,8 +90,8 @@ TFrmAbout::~TFrmAbout()
 void TFrmAbout::FormCreate()
 {
     const QString logo = AppPath + GlobalOption.LogoFile;
-    if (!GlobalOption.LogoFile.isEmpty() && QFile::exists(logo)) {
-        const QPixmap picture(logo);
+    if (!GlobalOption.LogoFile.isEmpty()) {
+        const QPixmap picture = ReadPixmapFile(logo);
         if (!picture.isNull())
             ImgLogo->setPixmap(picture.scaled(ImgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }

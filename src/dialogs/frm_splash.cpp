@@ -1,6 +1,7 @@
 #include "dialogs/frm_splash.h"
 
 #include "core/globals.h"
+#include "core/picture_file.h"
 #include "core/translation.h"
 
 #include <QFile>
@@ -48,8 +49,8 @@ TFrmSplash::TFrmSplash(std::function<void()> applyLanguage, QWidget *parent)
 void TFrmSplash::FormCreate(const std::function<void()> &applyLanguage)
 {
     const QString splash = AppPath + QStringLiteral("Image/Splash.jpg");
-    if (QFile::exists(splash))
-        ImgLogo->setPixmap(QPixmap(splash));
+    if (const QPixmap picture = ReadPixmapFile(splash); !picture.isNull())
+        ImgLogo->setPixmap(picture);
     if (applyLanguage)
         applyLanguage();
     txtVersion->setText(GetLangStr("VERSION") + u' ' + QLatin1String(kProgramVersion));

@@ -1,6 +1,7 @@
 #include "dialogs/ok_right_dlg.h"
 
 #include "core/translation.h"
+#include "core/typed_text.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -25,6 +26,7 @@ TOKRightDlg::TOKRightDlg(QWidget *parent)
     lbl1->setGeometry(8, 8, 368, 16);
     edtComments->setObjectName(QStringLiteral("edtComments"));
     edtComments->setGeometry(8, 28, 368, 24);
+    FilterTypedText(edtComments);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(220, 62, 75, 25);
     OKBtn->setDefault(true);

@@ -1,6 +1,7 @@
 #include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
+#include "core/picture_file.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/data_module.h"
@@ -157,7 +158,7 @@ QList<QPixmap> TFrmMain::LoadCheckTitlePictures() const
     QList<QPixmap> pictures;
     for (const char *file : {"Image/CheckNone.png", "Image/CheckSome.png", "Image/CheckAll.png"}) {
         const QString path = AppPath + QLatin1String(file);
-        QPixmap picture(path);
+        const QPixmap picture = ReadPixmapFile(path);
         if (picture.isNull())
             WriteDebugLog(QStringLiteral("Picture not loaded: ") + path);
         pictures << picture;

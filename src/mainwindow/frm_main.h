@@ -35,6 +35,7 @@ class QTimer;
 namespace vmk {
 
 class Dataset;
+struct TOperator;
 class DatasetSnapshot;
 class DateEdit;
 class MeterDriver;
@@ -327,6 +328,12 @@ private:
     void ConnectPatientHandlers();
     void ClearPatientPage();
     void StorePatientTargets(Dataset &row);
+    // The patient row and, when asked, its readings' slots in one transaction; shows the error
+    // and answers false when nothing was stored.
+    bool StorePatient(bool isNew, bool storeTargets, bool reslot);
+    void WritePatientRow(bool isNew, bool storeTargets);
+    // After a failed store: the window's patient row and CurrentOperator as they were stored.
+    void RestorePatientRow(const TOperator &before);
     void ShowPatientPage();
     void BuildMeterPage();
     void BuildReportPage();
@@ -350,6 +357,7 @@ private:
     QString JobMessage() const;
     PageButton *PageButtonOf(int page) const;
     void ReadSlotStarts(SlotHours &starts) const;
+    void ReadSlotTimes(SlotHours &starts, SlotHours &ends) const;
     void WriteSlotTimes(const SlotHours &starts);
     void LoadPicture(Image *image, const QString &path);
     void RegisterWithDataModule();

@@ -15,7 +15,8 @@ void TFrmMain::OpenMessageEndpoint(const std::string &className)
     handle_ = endpoint_->Handle();
     const QString name = QString::fromStdString(className);
     if (!name.isEmpty() && !endpoint_->BindClassName(name))
-        WriteDebugLog(QStringLiteral("The window class name ") + name + QStringLiteral(" is taken"));
+        WriteDebugLog(QStringLiteral("The window class name ") + name + QStringLiteral(" is taken ") +
+                      endpoint_->Refusal());
     connect(endpoint_, &WindowEndpoint::messageReceived, this, &TFrmMain::HandleWindowMessage);
     auto *clock = new ClockChangeWatcher(this);
     connect(clock, &ClockChangeWatcher::ClockChanged, this, &TFrmMain::WMSystemTimeChanged);

@@ -1,5 +1,6 @@
 #include "core/globals.h"
 #include "core/message_boxes.h"
+#include "core/picture_file.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "dialogs/frm_about.h"
@@ -239,7 +240,7 @@ QString TFrmMain::UserGuidePath() const
 void TFrmMain::mniContentClick()
 {
     const QString guide = UserGuidePath();
-    if (!QFileInfo::exists(guide) || !Ui().OpenUrl(QUrl::fromLocalFile(guide)))
+    if (!IsRegularFile(guide) || !Ui().OpenUrl(QUrl::fromLocalFile(guide)))
         ShowInfoMsg(QStringLiteral("Can not load pdf file. Please check if the pdf reader is installed!"));
 }
 

@@ -1,6 +1,7 @@
 #include "core/app_settings.h"
 #include "core/debug_log.h"
 #include "core/globals.h"
+#include "core/picture_file.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/data_module.h"
@@ -58,8 +59,8 @@ void TFrmMain::LoadPicture(Image *image, const QString &path)
 void TFrmMain::InitMainWindow()
 {
     const QString iconPath = ProgramFile(GlobalOption.IconFile);
-    const QIcon icon(iconPath);
-    if (QFileInfo(iconPath).isFile() && !icon.isNull()) {
+    const QIcon icon = ReadIconFile(iconPath);
+    if (!icon.isNull()) {
         QApplication::setWindowIcon(icon);
         setWindowIcon(icon);
     } else {

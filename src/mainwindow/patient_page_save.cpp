@@ -1,6 +1,7 @@
 // Checking, storing, adding and deleting patients on the patient page, and the provider's
 // password.
 
+#include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/number_routines.h"
@@ -185,7 +186,9 @@ bool TFrmMain::SavePatient(QObject *sender)
         }
         SetCursor(true);
         const bool isNew = PatientMode == 3;
-        if (!SavePatientFromForm(isNew, isNew || RangeChanged)) {
+        // An existing patient's readings take the slots shown in the same transaction as the
+        // row, so that a failed or killed save leaves the old hours with the old slots.
+        if (!StorePatient(isNew, isNew || RangeChanged, !isNew && PatientChanged)) {
             SetCursor(false);
             return false;
         }
@@ -202,8 +205,6 @@ bool TFrmMain::SavePatient(QObject *sender)
                 combo->addItem(name);
                 combo->setCurrentIndex(combo->count() - 1);
             }
-        } else if (PatientChanged) {
-            RecalcSlotTypes(QString::number(CurrentOperator.PatientID));
         }
         if (sender)
             ShowInfoMsg(QStringLiteral("Patient data has been saved!"));
@@ -244,52 +245,82 @@ void TFrmMain::StorePatientTargets(Dataset &row)
 
 bool TFrmMain::SavePatientFromForm(bool isNew, bool storeTargets)
 {
+    return StorePatient(isNew, storeTargets, false);
+}
+
+bool TFrmMain::StorePatient(bool isNew, bool storeTargets, bool reslot)
+{
     if (!DM)
         return false;
-    Dataset &row = DM->qryCheckData;
-    const auto set = [&row](const char *field, const QVariant &value) {
-        row.FieldByName(QLatin1String(field)).SetValue(value);
-    };
+    const TOperator before = CurrentOperator;
     try {
-        const QDateTime now = Ui().Now();
-        if (isNew) {
-            row.Append();
-            for (const char *field :
-                 {"fCreateDate", "fFirst_transfer_date", "fLast_transfer_date", col::fLast_record_date})
-                set(field, now);
-            set(col::fFullName, edtFirstName->text() + QLatin1Char(',') + edtLastName->text());
-        } else {
-            row.Edit();
-            set("fUpdateDate", now);
-        }
-        set("fProviderID", CurrentOperator.ProviderID);
-        set("fFirstName", edtFirstName->text());
-        set("fLastName", edtLastName->text());
-        set("fMiddleName", edtMiddleName->text());
-        const QStringList parts = edtDateOfBirth->text().split(QLatin1Char('-'));
-        const QDate birth(DatePartOr(parts.value(0).trimmed(), 1980), DatePartOr(parts.value(1).trimmed(), 12),
-                          DatePartOr(parts.value(2).trimmed(), 1));
-        set(col::fBirthDate, QDateTime(birth, QTime(0, 0)));
-        if (cboGender->currentIndex() < 0)
-            throw std::runtime_error(GetLangStr("Gender:").toStdString());
-        set(col::fGender, cboGender->currentData());
-        set("fAddress", edtAddress->text());
-        set("fCity", edtCity->text());
-        set("fState", edtState->text());
-        set("fPhone", edtPhone->text());
-        if (storeTargets)
-            StorePatientTargets(row);
-        for (int i = 0; i < kSlotCount; ++i)
-            set(kSlotStartColumns[size_t(i)], SlotHourOrZero(edtTimeSlotStart[i]->text()));
-        row.Post();
+        SqlTransaction transaction(DM->adoConn);
+        WritePatientRow(isNew, storeTargets);
+        if (reslot)
+            RecalcSlotTypes(QString::number(CurrentOperator.PatientID));
+        transaction.Commit();
     } catch (const std::exception &error) {
-        if (row.State() == DataSetState::Edit || row.State() == DataSetState::Insert)
-            row.Cancel();
+        RestorePatientRow(before);
         ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") +
                      QString::fromStdString(error.what()));
         return false;
     }
     return true;
+}
+
+void TFrmMain::RestorePatientRow(const TOperator &before)
+{
+    Dataset &row = DM->qryCheckData;
+    try {
+        if (row.State() == DataSetState::Edit || row.State() == DataSetState::Insert)
+            row.Cancel();
+        else
+            row.Refresh(); // posted inside the transaction that was rolled back: read it again
+        CurrentOperator = before;
+        if (!row.IsEmpty() && row.FieldByName(QLatin1String(col::fID)).AsInteger() != before.PatientID)
+            row.Locate(QLatin1String(col::fID), before.PatientID);
+    } catch (const std::exception &error) {
+        WriteDebugLog(QStringLiteral("Patient row not read again: ") + QString::fromStdString(error.what()));
+    }
+    CurrentOperator = before;
+}
+
+void TFrmMain::WritePatientRow(bool isNew, bool storeTargets)
+{
+    Dataset &row = DM->qryCheckData;
+    const auto set = [&row](const char *field, const QVariant &value) {
+        row.FieldByName(QLatin1String(field)).SetValue(value);
+    };
+    const QDateTime now = Ui().Now();
+    if (isNew) {
+        row.Append();
+        for (const char *field : {"fCreateDate", "fFirst_transfer_date", "fLast_transfer_date", col::fLast_record_date})
+            set(field, now);
+        set(col::fFullName, edtFirstName->text() + QLatin1Char(',') + edtLastName->text());
+    } else {
+        row.Edit();
+        set("fUpdateDate", now);
+    }
+    set("fProviderID", CurrentOperator.ProviderID);
+    set("fFirstName", edtFirstName->text());
+    set("fLastName", edtLastName->text());
+    set("fMiddleName", edtMiddleName->text());
+    const QStringList parts = edtDateOfBirth->text().split(QLatin1Char('-'));
+    const QDate birth(DatePartOr(parts.value(0).trimmed(), 1980), DatePartOr(parts.value(1).trimmed(), 12),
+                      DatePartOr(parts.value(2).trimmed(), 1));
+    set(col::fBirthDate, QDateTime(birth, QTime(0, 0)));
+    if (cboGender->currentIndex() < 0)
+        throw std::runtime_error(GetLangStr("Gender:").toStdString());
+    set(col::fGender, cboGender->currentData());
+    set("fAddress", edtAddress->text());
+    set("fCity", edtCity->text());
+    set("fState", edtState->text());
+    set("fPhone", edtPhone->text());
+    if (storeTargets)
+        StorePatientTargets(row);
+    for (int i = 0; i < kSlotCount; ++i)
+        set(kSlotStartColumns[size_t(i)], SlotHourOrZero(edtTimeSlotStart[i]->text()));
+    row.Post();
 }
 
 void TFrmMain::btnCancelPatientClick(QObject *)

@@ -1,5 +1,4 @@
 #include "data/data_module.h"
-#include "data/dataset.h"
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
 #include "widgets/control_align.h"
@@ -145,32 +144,28 @@ void TFrmMain::btnRestoreTimeSlotClick()
     btnRestoreTimeSlotOuter->setFocus();
 }
 
-int TFrmMain::SlotOfTime(const QDateTime &time) const
+void TFrmMain::ReadSlotTimes(SlotHours &starts, SlotHours &ends) const
 {
-    SlotHours starts{};
-    SlotHours ends{};
     for (int i = 0; i < kSlotCount; ++i) {
         starts[i] = HourBeforeColon(edtTimeSlotStart[i]->text());
         ends[i] = HourBeforeColon(edtTimeSlotEnd[i]->text());
     }
+}
+
+int TFrmMain::SlotOfTime(const QDateTime &time) const
+{
+    SlotHours starts{};
+    SlotHours ends{};
+    ReadSlotTimes(starts, ends);
     return SlotOfHour(time.time().hour(), starts, ends);
 }
 
 void TFrmMain::RecalcSlotTypes(const QString &patientId)
 {
-    Dataset readings(&DM->adoConn);
-    readings.SetSQL(QStringLiteral("Select FID, fSlotType, fTime from Result_Log where fPatientID=:PatientID"));
-    readings.ParamByName(QStringLiteral("PatientID")).SetValue(patientId);
-    readings.SetUpdateTable(QLatin1String(tbl::Result_Log), QLatin1String(col::fID));
-    readings.Open();
-    while (!readings.Eof()) {
-        readings.Edit();
-        readings.FieldByName(QLatin1String(col::fSlotType))
-            .SetValue(SlotOfTime(readings.FieldByName(QLatin1String(col::fTime)).AsDateTime()));
-        readings.Post();
-        readings.Next();
-    }
-    readings.Close();
+    SlotHours starts{};
+    SlotHours ends{};
+    ReadSlotTimes(starts, ends);
+    ReslotPatientReadings(DM->adoConn, patientId, starts, ends);
 }
 
 } // namespace vmk

@@ -87,7 +87,8 @@ bool TFrmMain::SavePreferences(QObject *sender)
     lblUnit->SetCaption(GetLangStr(meter.UnitText));
     meter.UnitScale = UnitScaleOf(meter.UnitText);
     const int languageId = cboLanguage->currentData().toInt();
-    if (DM && cboLanguage->currentIndex() >= 0 && languageId != GlobalOption.LanguageID) {
+    const bool languageChanged = DM && cboLanguage->currentIndex() >= 0 && languageId != GlobalOption.LanguageID;
+    if (languageChanged) {
         GlobalOption.LanguageID = languageId;
         DM->LanMan.SetCurrentLanguageIndex(DM->LanguageIndexOf(languageId));
         FillBaseInfoCombo(*DM, cboData_DateRange, QStringLiteral("ChooseDate"), false);
@@ -96,14 +97,19 @@ bool TFrmMain::SavePreferences(QObject *sender)
             FrmUserMan->FillGenderCombo();
         TranslateValueTypes(DM->adoConn);
         DM->SetDateNames();
-        SaveLanguageId();
     }
+    // The language is kept in APP.INI as well: a language that was not written there would come
+    // back as the old one at the next start, so the user is told.
+    QStringList errors;
     QString error;
-    const bool saved = SaveUnitSettings(&error);
+    if (languageChanged && !SaveLanguageId(&error))
+        errors << error;
+    if (!SaveUnitSettings(&error))
+        errors << error;
     RefreshReports();
     UpdateCaptions();
-    if (!saved) {
-        ShowErrorMsg(GetLangStr("Error in saving data") + QLatin1Char('\n') + error);
+    if (!errors.isEmpty()) {
+        ShowErrorMsg(GetLangStr("Error in saving data") + QLatin1Char('\n') + errors.join(QLatin1Char('\n')));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "core/globals.h"
 #include "core/message_boxes.h"
+#include "core/picture_file.h"
 #include "data/data_module.h"
 #include "mainwindow/frm_main.h"
 #include "reports/frm_report.h"
@@ -44,7 +45,7 @@ ChartPicture PictureOf(const ReportChartView &view)
 QImage ReportLogo()
 {
     const QString path = AppPath + GlobalOption.LogoFile;
-    return !GlobalOption.LogoFile.isEmpty() && QFile::exists(path) ? QImage(path) : QImage();
+    return GlobalOption.LogoFile.isEmpty() ? QImage() : ReadPictureFile(path);
 }
 
 } // namespace

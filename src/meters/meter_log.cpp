@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 
 namespace vmk {
@@ -25,15 +28,62 @@ std::string LogTimeStamp()
     return buf;
 }
 
+namespace {
+
+struct FailureNotes {
+    std::mutex mutex;
+    LogFailureHandler handler = nullptr;
+    std::set<std::string> failing; // files whose last line was lost
+};
+
+FailureNotes &Notes()
+{
+    static FailureNotes notes;
+    return notes;
+}
+
+void NoteResult(const std::string &fileName, bool written, int error)
+{
+    FailureNotes &notes = Notes();
+    LogFailureHandler handler = nullptr;
+    {
+        std::lock_guard lock(notes.mutex);
+        if (written) {
+            notes.failing.erase(fileName);
+            return;
+        }
+        if (!notes.failing.insert(fileName).second)
+            return;
+        handler = notes.handler;
+    }
+    if (handler)
+        handler(fileName, std::strerror(error));
+}
+
+} // namespace
+
+void SetLogFailureHandler(LogFailureHandler handler)
+{
+    std::lock_guard lock(Notes().mutex);
+    Notes().handler = handler;
+}
+
 bool Tlog::WriteLine(const std::string &text) const
 {
     const std::string line = LogTimeStamp() + " " + text + "\r\n";
     // Every reading passes through the log, so a new file is as private as its folder.
     const int fd = OpenCreatingWithFolderMode(FileName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        NoteResult(FileName, false, errno);
         return false;
-    const bool ok = WriteAll(fd, line.data(), line.size());
-    return (::close(fd) == 0) && ok;
+    }
+    const bool written = WriteAll(fd, line.data(), line.size());
+    int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (written && !closed)
+        error = errno;
+    NoteResult(FileName, written && closed, error);
+    return written && closed;
 }
 
 } // namespace vmk

@@ -33,4 +33,10 @@ public:
 // The time stamp of a log line for the current local time.
 std::string LogTimeStamp();
 
+// Told of the first line that could not be written to a log file (the file and the reason);
+// further failures of that file stay silent until one of its lines is written again, so that a
+// full disk is noted once, not at every reading. The program notes it in its debug log.
+using LogFailureHandler = void (*)(const std::string &fileName, const std::string &reason);
+void SetLogFailureHandler(LogFailureHandler handler);
+
 } // namespace vmk

@@ -7,6 +7,43 @@
 
 namespace vmk {
 
+bool ReadRegularFile(const std::string &path, std::string &bytes, size_t maxBytes)
+{
+    bytes.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    int error = 0;
+    if (fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL;
+    else if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+        error = EFBIG;
+    char buffer[65536];
+    while (error == 0) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = errno;
+        else if (bytes.size() + static_cast<size_t>(n) > maxBytes)
+            error = EFBIG;
+        else
+            bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (error != 0) {
+        bytes.clear();
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
 bool WriteAll(int fd, const void *data, size_t size)
 {
     const char *bytes = static_cast<const char *>(data);

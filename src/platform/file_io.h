@@ -11,6 +11,12 @@
 
 namespace vmk {
 
+// Reads the whole file when path names a regular file (following links) of at most maxBytes.
+// Anything else (a FIFO, a device, a folder) is refused without waiting for it: the open does
+// not block and the check is made on what was opened, so a path swapped meanwhile cannot hang
+// the caller. False with errno set (EINVAL for a file that is not regular, EFBIG when too big).
+bool ReadRegularFile(const std::string &path, std::string &bytes, size_t maxBytes);
+
 // Writes every byte to a blocking descriptor, resuming after interrupted or short writes.
 // False when the descriptor refuses more bytes (full disk, closed pipe).
 bool WriteAll(int fd, const void *data, size_t size);

@@ -39,25 +39,6 @@ std::string UserPrefix()
     return "VorlenDMS." + std::to_string(getuid()) + ".";
 }
 
-int OpenBoundSocket(const std::string &name)
-{
-    sockaddr_un addr{};
-    const socklen_t len = msgsock::AbstractAddress(name, addr);
-    if (len == 0)
-        return -1;
-    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    // Credentials must be on before the name is visible, or early datagrams would lack them.
-    const int on = 1;
-    if (setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
-        bind(fd, reinterpret_cast<const sockaddr *>(&addr), len) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool SentByThisUser(msghdr &msg)
 {
     for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
@@ -98,20 +79,6 @@ std::optional<WinMessage> ReceiveAcceptable(int fd)
 }
 
 } // namespace
-
-namespace msgsock {
-
-socklen_t AbstractAddress(const std::string &name, sockaddr_un &addr)
-{
-    addr = sockaddr_un{};
-    addr.sun_family = AF_UNIX;
-    if (name.empty() || name.size() > sizeof addr.sun_path - 1 || name.find('\0') != std::string::npos)
-        return 0;
-    std::memcpy(addr.sun_path + 1, name.data(), name.size());
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-}
-
-} // namespace msgsock
 
 std::array<uint8_t, kMessageDatagramSize> EncodeMessage(const WinMessage &m)
 {
@@ -163,7 +130,7 @@ namespace {
 bool EndpointBound(const std::string &name)
 {
     sockaddr_un addr{};
-    const socklen_t len = msgsock::AbstractAddress(name, addr);
+    const socklen_t len = msgsock::ReceiverAddress(name, addr);
     if (len == 0)
         return false;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -190,14 +157,15 @@ MessageEndpoint::MessageEndpoint(uint32_t handle) : handle_(handle)
 {
     if (handle == 0)
         return;
-    fd_ = OpenBoundSocket(WindowEndpointName(handle));
+    window_ = msgsock::BindName(WindowEndpointName(handle), &refusal_);
+    fd_ = window_.fd;
     if (fd_ < 0)
         return;
     pollFd_ = epoll_create1(EPOLL_CLOEXEC);
     epoll_event ev{};
     ev.events = EPOLLIN;
     if (pollFd_ < 0 || epoll_ctl(pollFd_, EPOLL_CTL_ADD, fd_, &ev) != 0) {
-        close(fd_);
+        msgsock::Unbind(window_);
         fd_ = -1;
         if (pollFd_ >= 0)
             close(pollFd_);
@@ -207,25 +175,27 @@ MessageEndpoint::MessageEndpoint(uint32_t handle) : handle_(handle)
 
 MessageEndpoint::~MessageEndpoint()
 {
-    for (int fd : {classFd_, fd_, pollFd_})
-        if (fd >= 0)
-            close(fd);
+    msgsock::Unbind(class_);
+    msgsock::Unbind(window_);
+    if (pollFd_ >= 0)
+        close(pollFd_);
 }
 
 bool MessageEndpoint::BindClassName(const std::string &className)
 {
     if (fd_ < 0 || classFd_ >= 0)
         return false;
-    const int fd = OpenBoundSocket(ClassEndpointName(className));
-    if (fd < 0)
+    msgsock::BoundName bound = msgsock::BindName(ClassEndpointName(className), &refusal_);
+    if (bound.fd < 0)
         return false;
     epoll_event ev{};
     ev.events = EPOLLIN;
-    if (epoll_ctl(pollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
-        close(fd);
+    if (epoll_ctl(pollFd_, EPOLL_CTL_ADD, bound.fd, &ev) != 0) {
+        msgsock::Unbind(bound);
         return false;
     }
-    classFd_ = fd;
+    class_ = bound;
+    classFd_ = class_.fd;
     return true;
 }
 

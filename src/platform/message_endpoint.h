@@ -1,13 +1,17 @@
 #pragma once
 
 // Posted window messages between processes (and within one). A window handle H is a non-zero
-// 32-bit number; its endpoint is a Unix datagram socket bound in the abstract namespace to
-// "VorlenDMS.<uid>.wnd.<H>", and a window found by class name also binds
-// "VorlenDMS.<uid>.cls.<class name>". A message is one 24-byte little-endian datagram:
-// uint32 message, uint32 zero, int64 wParam, int64 lParam. Receivers take only datagrams of
-// exactly that size sent by their own uid. $VMK_ENDPOINT_PREFIX, when set and not empty, takes
-// the place of "VorlenDMS.<uid>" in both names (as $VMK_SHM_NAME does for the shared block).
+// 32-bit number; its endpoint is a Unix datagram socket named "VorlenDMS.<uid>.wnd.<H>", and a
+// window found by class name also binds "VorlenDMS.<uid>.cls.<class name>". The names are
+// pathname sockets in a folder only this user can create in: $XDG_RUNTIME_DIR/VorlenDMS (0700),
+// or /tmp/VorlenDMS.<uid> without a runtime directory; the folder is created and checked (owner
+// and mode) before use, and a file at a name that is not a socket of this user's is never bound
+// over nor sent to. A message is one 24-byte little-endian datagram: uint32 message, uint32 zero,
+// int64 wParam, int64 lParam. Receivers take only datagrams of exactly that size sent by their
+// own uid. $VMK_ENDPOINT_PREFIX, when set and not empty, takes the place of "VorlenDMS.<uid>" in
+// both names (as $VMK_SHM_NAME does for the shared block).
 
+#include "platform/message_socket.h"
 #include "platform/window_messages.h"
 
 #include <array>
@@ -30,7 +34,8 @@ std::string WindowEndpointName(uint32_t handle);
 std::string ClassEndpointName(const std::string &className);
 
 // The receiving side of one window. Not copyable; closing unbinds the names. Not open when the
-// handle is 0 or its name is bound already.
+// handle is 0, its name is bound already, or the folder or the file at the name is not this
+// user's (Refusal() then says which and whose).
 class MessageEndpoint {
 public:
     explicit MessageEndpoint(uint32_t handle);
@@ -49,9 +54,14 @@ public:
     std::optional<WinMessage> Receive();
     // Waits up to timeoutMs (-1 forever) for the next acceptable message.
     std::optional<WinMessage> Wait(int timeoutMs);
+    // Why the window or class name was refused; empty when it was not.
+    const std::string &Refusal() const { return refusal_; }
 
 private:
     uint32_t handle_;
+    msgsock::BoundName window_;
+    msgsock::BoundName class_;
+    std::string refusal_;
     int fd_ = -1;
     int classFd_ = -1;
     int pollFd_ = -1;

@@ -51,7 +51,9 @@ std::atomic<bool> postingClosed{false};
 void SendOnce(const std::string &destination, const Datagram &bytes)
 {
     sockaddr_un addr{};
-    const socklen_t len = msgsock::AbstractAddress(destination, addr);
+    const socklen_t len = msgsock::ReceiverAddress(destination, addr);
+    if (len == 0)
+        return;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || len == 0) {
         if (fd >= 0)
@@ -177,7 +179,7 @@ private:
         if (socket_ < 0)
             socket_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
-        const socklen_t len = msgsock::AbstractAddress(destination, addr);
+        const socklen_t len = msgsock::ReceiverAddress(destination, addr);
         if (socket_ < 0 || len == 0 || connect(socket_, reinterpret_cast<const sockaddr *>(&addr), len) != 0)
             return false;
         connectedTo_ = destination;

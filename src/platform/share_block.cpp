@@ -1,9 +1,11 @@
 #include "platform/share_block.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@ int ShareMapHandle = -1;
 namespace {
 
 size_t mappedSize = 0;
+ForeignShareBlock foreignBlock;
 pid_t openerPid = 0;
 std::string openedName;
 constexpr int kOpenAttempts = 100;
@@ -90,10 +93,32 @@ Attempt CreateBlock(const std::string &name, size_t blockSize)
     return result;
 }
 
+// Another user's block, or one others may open, is never used: whoever made it could read the
+// readings or feed the program a download of their own.
+bool RefusedAsForeign(const struct stat &st)
+{
+    if (st.st_uid == getuid() && (st.st_mode & 07777) == 0600)
+        return false;
+    foreignBlock = ForeignShareBlock{true, st.st_uid, static_cast<unsigned>(st.st_mode & 07777)};
+    return true;
+}
+
+// An object we may not open at all: its owner and mode are still visible in the file system
+// that holds the objects.
+Attempt RefuseUnopenable(const std::string &name)
+{
+    struct stat st {};
+    if (stat(("/dev/shm" + name).c_str(), &st) == 0)
+        RefusedAsForeign(st);
+    else
+        foreignBlock = ForeignShareBlock{true, static_cast<uid_t>(-1), 0};
+    return Attempt::Refused;
+}
+
 Attempt OpenExistingBlock(int fd, const std::string &name, size_t blockSize)
 {
     struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_uid != getuid()) {
+    if (fstat(fd, &st) != 0 || RefusedAsForeign(st)) {
         close(fd);
         return Attempt::Refused;
     }
@@ -158,6 +183,7 @@ bool OpenShareData(size_t blockSize)
         return false;
     }
     const std::string name = ShareObjectName();
+    foreignBlock = ForeignShareBlock{};
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         Attempt result;
         const int fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
@@ -166,7 +192,7 @@ bool OpenShareData(size_t blockSize)
         else if (errno == ENOENT)
             result = CreateBlock(name, blockSize);
         else if (errno == EACCES)
-            result = Attempt::Refused; // another user's object under our name
+            result = RefuseUnopenable(name); // another user's object under our name
         else
             result = Attempt::Failed;
         switch (result) {
@@ -209,6 +235,26 @@ void CloseShareData()
     ShareData = nullptr;
     ShareMapHandle = -1;
     mappedSize = 0;
+}
+
+ForeignShareBlock LastForeignShareBlock()
+{
+    return foreignBlock;
+}
+
+std::string DescribeForeignShareBlock(const ForeignShareBlock &block)
+{
+    std::string text = ShareObjectName() + ", owner ";
+    if (block.owner == static_cast<uid_t>(-1))
+        return text + "unknown";
+    passwd entry{};
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(block.owner, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        text += std::string(found->pw_name) + " ";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", block.mode);
+    return text + "(uid " + std::to_string(block.owner) + "), mode " + mode;
 }
 
 size_t ShareDataSize()

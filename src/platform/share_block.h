@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <sys/types.h>
 
 namespace vmk {
 
@@ -56,10 +57,22 @@ extern int ShareMapHandle;
 std::string ShareObjectName();
 // Opens or creates the block with this process's size (kProgramBlockSize or kLibraryBlockSize).
 // Returns false when creation failed (errno tells why); an existing block that cannot be mapped
-// (smaller than blockSize, or not this user's) leaves ShareData nullptr and returns true. A new
-// block is all zero (AppHandle 0); so is one recreated because every process that held it died.
-// Does nothing when this process has the block open already; a child of fork() opens its own.
+// (smaller than blockSize, or not this user's with mode 0600) leaves ShareData nullptr and
+// returns true. The block is created exclusively; a new block is all zero (AppHandle 0), and so
+// is one recreated because every process that held it died. Does nothing when this process has
+// the block open already; a child of fork() opens its own.
 bool OpenShareData(size_t blockSize);
+
+// An existing block the last OpenShareData would not use because another user owns it or its
+// mode is not 0600 (anybody else could read or write what it carries).
+struct ForeignShareBlock {
+    bool refused = false;
+    uid_t owner = 0;
+    unsigned mode = 0; // permission bits
+};
+ForeignShareBlock LastForeignShareBlock();
+// "/GMeterShareData.1000, owner alice (uid 1001), mode 0666": the block and who holds it.
+std::string DescribeForeignShareBlock(const ForeignShareBlock &block);
 // Zeroes the opened size except AppHandle. Does nothing when no block is mapped.
 void ClearShareData();
 // Unmaps and closes; removes the object when no other process holds it. AppHandle stays.

@@ -36,6 +36,9 @@ void LibraryAttach() noexcept
             LogAttachFailure(std::string("shared meter block: ") + std::strerror(errno));
             return;
         }
+        // The library still answers its calls, with the block pointer left empty.
+        if (const ForeignShareBlock foreign = LastForeignShareBlock(); foreign.refused)
+            LogAttachFailure("the shared meter block is not this user's own: " + DescribeForeignShareBlock(foreign));
         Meter = new TMeter(LibraryModel());
     } catch (const std::exception &e) {
         LogAttachFailure(e.what());

@@ -6,9 +6,13 @@
  * calling thread and then returns. While it runs, the library posts the progress, error and
  * completion messages below to the window handle of the last block export (GetMeterData,
  * ClearMeterData, ShutdownMeter; 0, nobody, until the first of them). A window handle H
- * receives them on the Unix datagram socket bound in the abstract namespace to
- * "VorlenDMS.<uid>.wnd.<H>", one 24-byte little-endian datagram per message: uint32 message,
- * uint32 zero, int64 wParam, int64 lParam. Posting never waits for the host, so a host may read
+ * receives them on the Unix datagram socket "VorlenDMS.<uid>.wnd.<H>", a pathname socket in the
+ * user's endpoint folder: "$XDG_RUNTIME_DIR/VorlenDMS" when the runtime directory is a folder
+ * of the user's, else "/tmp/VorlenDMS.<uid>". The folder must belong to the user with mode 0700
+ * (whoever comes first creates it so) and the socket must be the user's own; the library sends
+ * nothing to a folder or socket of anybody else. One 24-byte little-endian datagram per message:
+ * uint32 message, uint32 zero, int64 wParam, int64 lParam; a receiver takes only datagrams of
+ * that size sent by its own uid (SO_PASSCRED). Posting never waits for the host, so a host may read
  * its socket after the call has returned: the messages wait in the library meanwhile, in order.
  * When more than 10,000 wait, a progress message replaces the one of its kind waiting last;
  * error and done messages are always kept.
@@ -25,7 +29,8 @@
  * variable holds the library's view of it (layout below, four meter items), valid until the
  * library is unloaded. The host reads it and never frees or unmaps it. The pointer is NULL when
  * the block could not be mapped at the library's size (the desktop program made the smaller
- * block first) or when the library failed to start; a download then reads no meter, and every
+ * block first), when the block is not the user's own with mode 0600 (the log says whose it is),
+ * or when the library failed to start; a download then reads no meter, and every
  * block export of a library that failed to start reports done with 0 meters.
  *
  * The library reads its settings from "Dll PlugIn/<library name>.ini" beside the host's

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/number_routines.h"
+#include "core/picture_file.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "core/variant_conv.h"
@@ -491,7 +492,7 @@ void TFrmUserMan::TerminateApplication()
 void TFrmUserMan::mnuUM_ContentClick()
 {
     const QString guide = AppPath + QString::number(GlobalOption.LanguageID) + QStringLiteral("/UserGuide.pdf");
-    if (!Ui().OpenUrl(QUrl::fromLocalFile(guide)))
+    if (!IsRegularFile(guide) || !Ui().OpenUrl(QUrl::fromLocalFile(guide)))
         ShowInfoMsg(QStringLiteral("Can not load pdf file. Please check if the pdf reader is installed!"));
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/form_builders.h"
 
+#include "core/typed_text.h"
 #include "widgets/control_align.h"
 #include "widgets/form_controls.h"
 #include "widgets/percent_layout.h"
@@ -35,6 +36,7 @@ Label *NewLabel(QWidget *parent, const char *name, const char *caption, QPoint a
 QLineEdit *NewEdit(QWidget *parent, const char *name, const QRect &place, const QString &helpKeyword)
 {
     auto *edit = new QLineEdit(parent);
+    FilterTypedText(edit);
     Named(edit, name, helpKeyword);
     edit->setGeometry(place);
     return edit;

@@ -1,5 +1,7 @@
 #include "widgets/form_controls.h"
 
+#include "core/picture_file.h"
+
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -71,8 +73,8 @@ void Image::SetStretch(bool on)
 
 bool Image::LoadFromFile(const QString &path)
 {
-    QPixmap picture;
-    if (!picture.load(path))
+    const QPixmap picture = ReadPixmapFile(path);
+    if (picture.isNull())
         return false;
     setPixmap(picture);
     return true;

@@ -13,7 +13,7 @@
 
 namespace vmk::test {
 
-enum class LockKind { Flock, RecordWrite, RecordReadFewBytes };
+enum class LockKind { Flock, FlockShared, RecordWrite, RecordReadFewBytes };
 
 class LockHolder {
 public:
@@ -64,8 +64,8 @@ private:
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
         if (fd < 0)
             return false;
-        if (kind == LockKind::Flock)
-            return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (kind == LockKind::Flock || kind == LockKind::FlockShared)
+            return ::flock(fd, (kind == LockKind::Flock ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
         struct flock record {};
         record.l_type = kind == LockKind::RecordWrite ? F_WRLCK : F_RDLCK;
         record.l_whence = SEEK_SET;
@@ -84,6 +84,8 @@ inline const char *Name(LockKind kind)
     switch (kind) {
     case LockKind::Flock:
         return "flock";
+    case LockKind::FlockShared:
+        return "shared flock";
     case LockKind::RecordWrite:
         return "fcntl write lock";
     case LockKind::RecordReadFewBytes:

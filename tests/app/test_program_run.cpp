@@ -7,6 +7,7 @@
 #include "platform/share_block.h"
 #include "support/file_modes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vmk {
@@ -256,6 +258,106 @@ TEST_F(ProgramRunTest, RefusedStartsEndWithTheirReasonAndExitStatus)
     EXPECT_TRUE(errors.contains("Error: The shared meter block cannot be opened") &&
                 errors.contains("/vmk-test/no-such-name"))
         << errors.toStdString();
+}
+
+// A block under the program's name that another user made, or that others may open, ends the
+// start with exit status 5 and names the block and its owner. Giving it away needs root.
+TEST_F(ProgramRunTest, ASharedBlockNotTheUsersOwnRefusesTheStart)
+{
+    box.LayOutDatabase();
+    const struct {
+        uid_t owner;
+        mode_t mode;
+    } cases[] = {{getuid(), 0666}, {65534, 0600}, {65534, 0666}};
+    bool skipped = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.owner << " " << std::oct << c.mode);
+        if (c.owner != getuid() && geteuid() != 0) {
+            skipped = true;
+            continue;
+        }
+        const int fd = shm_open(box.ShmName().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, kLibraryBlockSize), 0);
+        ASSERT_EQ(fchmod(fd, c.mode), 0);
+        if (c.owner != getuid())
+            ASSERT_EQ(fchown(fd, c.owner, c.owner), 0);
+        ASSERT_EQ(flock(fd, LOCK_SH), 0); // a holder of its own, as the other user's program
+        const QString errors = RunToEnd(kExitNoSharedBlock, false);
+        EXPECT_TRUE(errors.contains("Error: The shared meter block belongs to another user or is open to others") &&
+                    errors.contains(QString::fromStdString(box.ShmName())) &&
+                    errors.contains(QStringLiteral("(uid %1)").arg(c.owner)))
+            << errors.toStdString();
+        EXPECT_FALSE(box.DebugLog().contains("Connect to Database"));
+        close(fd);
+        shm_unlink(box.ShmName().c_str());
+    }
+    if (skipped)
+        GTEST_SKIP() << "the cases of another user's block need root to give it away";
+}
+
+// An endpoint folder of another user's, or one open to others, is never used: the start ends
+// with its reason.
+TEST_F(ProgramRunTest, AnEndpointFolderNotTheUsersOwnRefusesTheStart)
+{
+    box.LayOutDatabase();
+    test::TempDir runtime;
+    const QString folder = QString::fromStdString(runtime.path()) + "/VorlenDMS";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0777), 0);
+    QProcessEnvironment env;
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
+    const QString errors = RunToEnd(kExitError, true, env);
+    EXPECT_TRUE(errors.contains("Error: The program's message endpoint is not its own") &&
+                errors.contains(folder + " is open to other users"))
+        << errors.toStdString();
+    EXPECT_FALSE(box.DebugLog().contains("Connect to Database"));
+}
+
+// Picture paths of the settings that name a FIFO are passed over: the start neither waits for a
+// writer nor ends.
+TEST_F(ProgramRunTest, PicturePathsNamingAFifoDoNotHoldUpTheStart)
+{
+    box.LayOutDatabase();
+    const QString fifo = box.DataRoot() + "/picture.fifo";
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString bin = qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
+    const std::string relative = QDir(bin).relativeFilePath(fifo).toStdString();
+    box.WriteAppIni("[APPEARANCE]\nLogo=" + relative + "\nIcon=" + relative + "\nBackground=" + relative + "\n");
+    QProcess &p = StartRunning();
+    EXPECT_TRUE(VmkSandbox::WaitFor([&] { return box.DebugLog().contains("Picture not loaded: "); }))
+        << box.DebugLog().toStdString();
+    Terminate(p);
+}
+
+// A meter log that cannot be written is noted in the debug log, once, though every driver
+// writes several lines to it at the start.
+TEST_F(ProgramRunTest, AMeterLogThatCannotBeWrittenIsNotedOnce)
+{
+    box.LayOutDatabase();
+    const QString log = box.DataRoot() + "/../xdg/VorlenDMS/ZovIdare_VorlenTavin.log";
+    ASSERT_TRUE(QDir().mkpath(log)); // a folder where the log file should be
+    QProcess &p = StartRunning();
+    Terminate(p);
+    const QString debugLog = box.DebugLog();
+    EXPECT_EQ(debugLog.count("Meter log not written: "), 1) << debugLog.toStdString();
+    EXPECT_TRUE(debugLog.contains(QDir::cleanPath(log) + ": " + QString::fromLocal8Bit(strerror(EISDIR))))
+        << debugLog.toStdString();
+}
+
+// While the program runs, no other process gets a lock of any kind on the database's lock file:
+// its flock is exclusive (a shared one would let another shared flock in beside its record lock).
+TEST_F(ProgramRunTest, NoOtherProcessLocksTheDatabaseWhileTheProgramRuns)
+{
+    box.LayOutDatabase();
+    QProcess &p = StartRunning();
+    for (const test::LockKind kind : {test::LockKind::Flock, test::LockKind::FlockShared, test::LockKind::RecordWrite,
+                                      test::LockKind::RecordReadFewBytes}) {
+        SCOPED_TRACE(test::Name(kind));
+        test::LockHolder other((box.DataRoot() + "/data/data1.ldb").toStdString(), kind);
+        EXPECT_FALSE(other.Locked());
+    }
+    Terminate(p);
 }
 
 // The end of a desktop session, Ctrl+C and a closed terminal end the run as the terminate

@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vmk {
@@ -67,15 +68,39 @@ TEST_F(StartupChecksTest, LockIsTakenAndHeldUntilReleased)
     close(other);
 }
 
+// A lock file this user may only read (another user left it) is still locked, through a
+// read-only open. Root may write any file, so as root the check runs as another user in a child.
 TEST_F(StartupChecksTest, ReadOnlyLockFileStillLocks)
 {
-    test::WriteTextFile(DatabaseLockPath().toStdString(), "");
-    chmod(DatabaseLockPath().toLocal8Bit().constData(), 0444);
-    const int other = open(DatabaseLockPath().toLocal8Bit().constData(), O_RDONLY);
+    const std::string path = DatabaseLockPath().toStdString();
+    test::WriteTextFile(path, "");
+    chmod(path.c_str(), 0444);
+    const bool asNobody = geteuid() == 0;
+    if (asNobody)
+        for (const std::string &folder : {dir.path(), dir.path() + "/VorlenDMS", dir.path() + "/VorlenDMS/data"})
+            ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    // 0: not locked and locked then, 1: locked by the other process, other codes: failures.
+    const auto check = [&]() -> int {
+        if (!asNobody)
+            return DatabaseLocked() ? 1 : 0;
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(90);
+            if (access(path.c_str(), W_OK) == 0)
+                _exit(91); // the read-only case would not be tested
+            const DatabaseLockResult lock = TakeDatabaseLock();
+            _exit(lock.State == DatabaseLockState::InUse ? 1 : lock.State == DatabaseLockState::Held ? 0 : 92);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const int other = open(path.c_str(), O_RDONLY);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_TRUE(DatabaseLocked());
+    EXPECT_EQ(check(), 1);
     close(other);
-    EXPECT_FALSE(DatabaseLocked());
+    EXPECT_EQ(check(), 0);
 }
 
 // Whatever keeps the lock from being taken keeps the program from starting; these causes hold
@@ -131,8 +156,8 @@ TEST_F(StartupChecksTest, AnUnwritableDataFolderSaysPermissionDenied)
 // lock is this process's.
 TEST_F(StartupChecksTest, EveryKindOfLockOfAnotherProcessMeansInUse)
 {
-    for (const test::LockKind kind :
-         {test::LockKind::Flock, test::LockKind::RecordWrite, test::LockKind::RecordReadFewBytes}) {
+    for (const test::LockKind kind : {test::LockKind::Flock, test::LockKind::FlockShared, test::LockKind::RecordWrite,
+                                      test::LockKind::RecordReadFewBytes}) {
         SCOPED_TRACE(test::Name(kind));
         test::LockHolder other(DatabaseLockPath().toStdString(), kind);
         ASSERT_TRUE(other.Locked());

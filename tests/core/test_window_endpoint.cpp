@@ -1,6 +1,7 @@
 #include "core/window_endpoint.h"
 
 #include "platform/message_endpoint.h"
+#include "support/endpoint_address.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,9 +25,7 @@ bool SendDatagram(const std::string &name, const void *data, size_t size)
     if (fd < 0)
         return false;
     sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path + 1, name.data(), name.size());
-    const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const socklen_t len = test::EndpointAddress(name, addr);
     const bool ok = ::sendto(fd, data, size, 0, reinterpret_cast<sockaddr *>(&addr), len) == static_cast<ssize_t>(size);
     ::close(fd);
     return ok;

@@ -264,6 +264,31 @@ TEST_F(PatientPage, ChangedSlotHoursRewriteTheSlotsOfThePatientsReadings)
     EXPECT_EQ(slot.toInt(), 7);
 }
 
+// Texts that reach the page other than by typing (set by code, or an edit without the filter)
+// still lose their control characters when stored.
+TEST_F(PatientPage, ControlCharactersOfTextsAreNotStored)
+{
+    const QString nul(QChar(0));
+    w().edtMiddleName->setText(QStringLiteral("Mi") + nul + QStringLiteral("d\x1b"));
+    w().edtAddress->setText(QStringLiteral("Main\tStreet") + nul);
+    w().edtCity->setText(QStringLiteral("Ci\x7fty"));
+    w().PatientChanged = true;
+    ASSERT_TRUE(w().SavePatient(nullptr));
+    EXPECT_EQ(Stored("fMiddleName").toString(), QStringLiteral("Mid"));
+    EXPECT_EQ(Stored("fAddress").toString(), QStringLiteral("Main\tStreet"));
+    EXPECT_EQ(Stored("fCity").toString(), QStringLiteral("City"));
+    EXPECT_EQ(dm->adoConn
+                  .QueryValue(QStringLiteral("Select length(fMiddleName) from Patient_Info where fFullName=?"),
+                              {QLatin1String(kHome)})
+                  ->toInt(),
+              3);
+
+    // What is typed or pasted into the page's edits never holds them in the first place.
+    w().edtCity->setText(QString());
+    w().edtCity->insert(QStringLiteral("Ab") + nul + QStringLiteral("c"));
+    EXPECT_EQ(w().edtCity->text(), QStringLiteral("Abc"));
+}
+
 TEST_F(PatientPage, CancelShowsTheStoredPatientAgain)
 {
     w().edtFirstName->setText(QStringLiteral("Changed"));

@@ -1,5 +1,6 @@
 #include "report_page_fixture.h"
 
+#include "core/app_settings.h"
 #include "data/language_file.h"
 #include "support/temp_dir.h"
 #include "widgets/data_module_combos.h"
@@ -107,6 +108,66 @@ TEST_F(PreferencesTest, CancelRestoresAndAFailedSaveIsShown)
     ASSERT_EQ(ui->boxes.size(), 1);
     EXPECT_TRUE(ui->boxes[0].text.startsWith("Error in saving data"));
     EXPECT_TRUE(ui->boxes[0].text.contains("disk full"));
+}
+
+// A database that cannot grow: System_Info's row is padded until its page is full, so that the
+// one byte more of "mmol/L" needs a page the database may not have.
+TEST_F(PreferencesTest, AFullDatabaseDuringTheSaveShowsTheRealReason)
+{
+    SqliteDb &db = dm->adoConn;
+    const int pages = db.QueryValue(QStringLiteral("PRAGMA page_count"))->toInt();
+    db.QueryValue(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+    int fits = 0;
+    for (int low = 0, high = 70000; low <= high;) {
+        const int length = (low + high) / 2;
+        try {
+            db.Exec(QStringLiteral("Update System_Info Set fCom=?"), {QString(length, QLatin1Char('x'))});
+            fits = length;
+            low = length + 1;
+        } catch (const DatabaseError &) {
+            high = length - 1;
+        }
+    }
+    db.Exec(QStringLiteral("Update System_Info Set fCom=?"), {QString(fits, QLatin1Char('x'))});
+    ASSERT_GT(fits, 0);
+
+    Choose(1033, "mmol/L");
+    ui->boxes.clear();
+    EXPECT_FALSE(w().SavePreferences(nullptr));
+    ASSERT_EQ(ui->boxes.size(), 1);
+    const QString text = ui->boxes[0].text;
+    EXPECT_TRUE(text.startsWith("Error in saving data")) << text.toStdString();
+    EXPECT_TRUE(text.contains("full")) << text.toStdString();
+    EXPECT_FALSE(text.contains("no transaction")) << text.toStdString();
+    EXPECT_EQ(Stored("fUnit"), "mg/dL");
+    EXPECT_FALSE(db.InTransaction());
+
+    db.QueryValue(QStringLiteral("PRAGMA max_page_count=1000000"));
+    ui->boxes.clear();
+    EXPECT_TRUE(w().SavePreferences(nullptr));
+    EXPECT_EQ(Stored("fUnit"), "mmol/L");
+}
+
+// The language is also kept in APP.INI; when that cannot be written the user hears why, since
+// the language would come back as the old one at the next start.
+TEST_F(PreferencesTest, ALanguageThatCannotBeWrittenToAppIniIsShown)
+{
+    ASSERT_TRUE(QDir().mkpath(AppIniFileName())); // a folder where the file should be
+    Choose(1035, "mg/dL");
+    ui->boxes.clear();
+    EXPECT_FALSE(w().SavePreferences(nullptr));
+    ASSERT_EQ(ui->boxes.size(), 1);
+    const QString text = ui->boxes[0].text;
+    EXPECT_TRUE(text.startsWith("Error in saving data")) << text.toStdString();
+    EXPECT_TRUE(text.contains("LanguageID")) << text.toStdString();
+    EXPECT_TRUE(text.contains(AppIniFileName())) << text.toStdString();
+    EXPECT_EQ(Stored("fUnit"), "mg/dL") << "the database part is still stored";
+
+    QDir().rmdir(AppIniFileName());
+    Choose(1033, "mg/dL");
+    ui->boxes.clear();
+    EXPECT_TRUE(w().SavePreferences(nullptr));
+    EXPECT_TRUE(ui->boxes.isEmpty());
 }
 
 TEST_F(PreferencesTest, DefaultUnitByLanguage)

@@ -5,6 +5,7 @@
 
 #include "data/delivered_database.h"
 #include "platform/message_endpoint.h"
+#include "support/endpoint_address.h"
 #include "support/missing_tool.h"
 #include "support/program_run_lock.h"
 #include "support/temp_dir.h"
@@ -39,15 +40,13 @@ QString BinDir()
     return qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
 }
 
-// True when some process has bound the abstract socket name.
+// True when some process has bound the endpoint name.
 bool EndpointBound(const std::string &name)
 {
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const bool bound = ::connect(fd, reinterpret_cast<const sockaddr *>(&address),
-                                 socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())) == 0;
+    const socklen_t length = vmk::test::EndpointAddress(name, address);
+    const bool bound = length != 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0;
     close(fd);
     return bound;
 }

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "platform/message_endpoint.h"
+#include "support/endpoint_address.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -38,10 +39,7 @@ int SendFromAnotherProcess(const std::string &endpointName, const WinMessage &me
 {
     const auto datagram = EncodeMessage(message);
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    // Abstract namespace: a leading zero byte, the name without a trailing zero.
-    std::memcpy(address.sun_path + 1, endpointName.data(), endpointName.size());
-    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + endpointName.size());
+    const socklen_t length = test::EndpointAddress(endpointName, address);
     const pid_t child = fork();
     if (child == 0) {
         const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
@@ -55,7 +53,7 @@ int SendFromAnotherProcess(const std::string &endpointName, const WinMessage &me
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The abstract socket names this process has bound, read from /proc.
+// The endpoint names this process has bound, read from /proc.
 std::set<std::string> NamesBoundByThisProcess()
 {
     std::set<std::string> inodes;
@@ -65,6 +63,7 @@ std::set<std::string> NamesBoundByThisProcess()
         if (!error && target.rfind("socket:[", 0) == 0)
             inodes.insert(target.substr(8, target.size() - 9));
     }
+    const std::string folder = msgsock::EndpointFolder() + "/";
     std::set<std::string> names;
     std::ifstream table("/proc/net/unix");
     std::string line;
@@ -73,8 +72,8 @@ std::set<std::string> NamesBoundByThisProcess()
         std::istringstream fields(line);
         std::string num, refs, protocol, flags, type, state, inode, path;
         if (fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path && inodes.count(inode) &&
-            path.rfind('@', 0) == 0)
-            names.insert(path.substr(1));
+            path.rfind(folder, 0) == 0)
+            names.insert(path.substr(folder.size()));
     }
     return names;
 }

@@ -1,8 +1,13 @@
 #include "meters/meter_log.h"
 #include "support/temp_dir.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <utility>
+#include <vector>
 
 namespace vmk::test {
 namespace {
@@ -53,4 +58,52 @@ TEST(MeterLogTest, UnwritableLogLosesTheLineQuietly)
 }
 
 } // namespace
+} // namespace vmk::test
+
+namespace vmk::test {
+namespace {
+
+std::vector<std::pair<std::string, std::string>> &NotedFailures()
+{
+    static std::vector<std::pair<std::string, std::string>> noted;
+    return noted;
+}
+
+void NoteFailure(const std::string &fileName, const std::string &reason)
+{
+    NotedFailures().emplace_back(fileName, reason);
+}
+
+} // namespace
+
+// A full disk cuts the log without a word in it; the failure is told once per spell, not at
+// every line.
+TEST(MeterLogTest, AFailedWriteIsToldOnceUntilTheLogIsWrittenAgain)
+{
+    TempDir dir;
+    NotedFailures().clear();
+    SetLogFailureHandler(NoteFailure);
+    const Tlog full("/dev/full"); // every write fails with "no space left"
+    const Tlog fine(dir.file("ok.log"));
+    const Tlog gone(dir.file("missing/gone.log"));
+    EXPECT_FALSE(full.WriteLine("one"));
+    EXPECT_FALSE(full.WriteLine("two"));
+    EXPECT_TRUE(fine.WriteLine("other log"));
+    EXPECT_FALSE(gone.WriteLine("one"));
+    EXPECT_FALSE(full.WriteLine("three"));
+    ASSERT_EQ(NotedFailures().size(), 2u);
+    EXPECT_EQ(NotedFailures()[0].first, "/dev/full");
+    EXPECT_EQ(NotedFailures()[0].second, std::strerror(ENOSPC));
+    EXPECT_EQ(NotedFailures()[1].first, gone.FileName);
+    EXPECT_EQ(NotedFailures()[1].second, std::strerror(ENOENT));
+
+    // Written again, then failing again: told again.
+    std::filesystem::create_directory(dir.file("missing"));
+    EXPECT_TRUE(gone.WriteLine("back"));
+    std::filesystem::remove_all(dir.file("missing"));
+    EXPECT_FALSE(gone.WriteLine("lost"));
+    EXPECT_EQ(NotedFailures().size(), 3u);
+    SetLogFailureHandler(nullptr);
+}
+
 } // namespace vmk::test

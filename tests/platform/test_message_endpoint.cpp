@@ -1,14 +1,22 @@
 #include "platform/message_endpoint.h"
+#include "support/endpoint_address.h"
 #include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +32,7 @@ constexpr int kGenerousWaitMs = 30000;
 bool SendRaw(const std::string &name, const void *data, size_t size)
 {
     sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path + 1, name.data(), name.size());
-    const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const socklen_t len = test::EndpointAddress(name, addr);
     const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
     const bool sent = sendto(fd, data, size, 0, reinterpret_cast<sockaddr *>(&addr), len) == static_cast<ssize_t>(size);
     close(fd);
@@ -155,9 +161,16 @@ TEST(MessageEndpoint, DropsMessagesOfAnotherUser)
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        // Connected before the change of user: the folder keeps other users from the name
+        // itself, so only a socket opened earlier can carry their datagram this far.
+        sockaddr_un addr{};
+        const socklen_t len = test::EndpointAddress(name, addr);
+        const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+        if (connect(fd, reinterpret_cast<sockaddr *>(&addr), len) != 0)
+            _exit(1);
         if (setgid(65534) != 0 || setuid(65534) != 0)
             _exit(77);
-        _exit(SendRaw(name, bytes.data(), bytes.size()) ? 0 : 1);
+        _exit(send(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size()) ? 0 : 1);
     }
     const int code = ExitCodeOf(pid);
     if (code == 77)
@@ -293,4 +306,174 @@ TEST(MessagePosting, LocalWindowsGetPostsThroughTheirDispatcher)
     ASSERT_TRUE(m) << "after unregistering, posts go to the socket";
     EXPECT_EQ(m->Msg, WM_SELECT_METER);
     EXPECT_FALSE(ep.Receive()) << "local posts never went through the socket";
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Endpoints in a runtime folder of the test's own.
+class EndpointFolderTest : public ::testing::Test {
+protected:
+    std::string Folder() const { return runtime_.path() + "/VorlenDMS"; }
+    std::string PathOf(const std::string &name) const { return Folder() + "/" + name; }
+    static struct stat StatOf(const std::string &path)
+    {
+        struct stat st {};
+        lstat(path.c_str(), &st);
+        return st;
+    }
+
+    test::TempDir runtime_;
+    test::ScopedEnv env_{"XDG_RUNTIME_DIR", runtime_.path()};
+};
+
+// A socket bound at path by this process, as a process of the owner would have left it.
+int BindAt(const std::string &path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.data(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + 1)) !=
+        0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+TEST_F(EndpointFolderTest, EndpointsArePathnameSocketsInAFolderOnlyTheUserMayEnter)
+{
+    const uint32_t handle = AllocateWindowHandle();
+    const std::string path = PathOf(WindowEndpointName(handle));
+    {
+        MessageEndpoint ep(handle);
+        ASSERT_TRUE(ep.IsOpen());
+        EXPECT_TRUE(ep.Refusal().empty());
+        const struct stat folder = StatOf(Folder());
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+        EXPECT_EQ(folder.st_uid, getuid());
+        const struct stat socketFile = StatOf(path);
+        EXPECT_TRUE(S_ISSOCK(socketFile.st_mode)) << path;
+        PostMessageTo(handle, WM_APP + 9, 4, 5);
+        const auto m = ep.Wait(kGenerousWaitMs);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->WParam, 4);
+    }
+    EXPECT_NE(access(path.c_str(), F_OK), 0) << "closing removes the socket file";
+
+    // A file left by an endpoint that died is taken over.
+    const int stale = BindAt(path);
+    ASSERT_GE(stale, 0);
+    close(stale);
+    MessageEndpoint again(handle);
+    EXPECT_TRUE(again.IsOpen());
+    EXPECT_TRUE(WindowEndpointAlive(handle));
+}
+
+TEST_F(EndpointFolderTest, WithoutARuntimeFolderOneFixedFolderOfTheUserServes)
+{
+    const std::string fixed = "/tmp/VorlenDMS." + std::to_string(getuid());
+    for (const std::optional<std::string> &runtime :
+         {std::optional<std::string>(), std::optional<std::string>("relative/run"),
+          std::optional<std::string>(runtime_.path() + "/missing")}) {
+        test::ScopedEnv noRuntime("XDG_RUNTIME_DIR", runtime);
+        EXPECT_EQ(msgsock::EndpointFolder(), fixed) << runtime.value_or("(unset)");
+    }
+    const struct stat folder = StatOf(fixed);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(folder.st_uid, getuid());
+}
+
+// A folder or a file at an endpoint's place that is not this user's own is refused with the
+// reason and never used: nothing is bound over it and nothing is sent to it.
+TEST_F(EndpointFolderTest, AFolderOrEndpointNotTheUsersOwnIsRefusedAndNeverUsed)
+{
+    const struct Case {
+        const char *what;
+        bool needsRoot;
+        std::function<int(const std::string &folder, const std::string &path)> make; // a socket fd or -1
+        const char *reason;
+    } cases[] = {
+        {"folder open to others", false,
+         [](const std::string &folder, const std::string &) {
+             mkdir(folder.c_str(), 0700);
+             chmod(folder.c_str(), 0755);
+             return -1;
+         },
+         "open to other users"},
+        {"folder of another user", true,
+         [](const std::string &folder, const std::string &) {
+             mkdir(folder.c_str(), 0700);
+             if (chown(folder.c_str(), kNobody, kNobody) != 0)
+                 ADD_FAILURE() << "cannot give the folder away";
+             return -1;
+         },
+         "(owner uid 65534)"},
+        {"plain file at the name", false,
+         [](const std::string &folder, const std::string &path) {
+             mkdir(folder.c_str(), 0700);
+             close(open(path.c_str(), O_CREAT | O_WRONLY, 0600));
+             return -1;
+         },
+         "is not a message endpoint"},
+        {"live endpoint of another user", true,
+         [](const std::string &folder, const std::string &path) {
+             mkdir(folder.c_str(), 0700);
+             const int fd = BindAt(path);
+             if (lchown(path.c_str(), kNobody, kNobody) != 0)
+                 ADD_FAILURE() << "cannot give the endpoint away";
+             return fd;
+         },
+         "endpoint of another user (owner uid 65534)"},
+    };
+    bool skipped = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && geteuid() != 0) {
+            skipped = true;
+            continue;
+        }
+        std::filesystem::remove_all(Folder());
+        const uint32_t handle = AllocateWindowHandle();
+        const std::string name = WindowEndpointName(handle);
+        const int squatter = c.make(Folder(), PathOf(name));
+        MessageEndpoint ep(handle);
+        EXPECT_FALSE(ep.IsOpen());
+        EXPECT_NE(ep.Refusal().find(c.reason), std::string::npos) << ep.Refusal();
+        EXPECT_FALSE(WindowEndpointAlive(handle));
+        if (squatter >= 0) {
+            PostMessageTo(handle, WM_APP_TERMINATE, 0, 0);
+            ASSERT_TRUE(FlushPostedMessages(kGenerousWaitMs));
+            uint8_t buf[64];
+            EXPECT_LT(recv(squatter, buf, sizeof buf, MSG_DONTWAIT), 0) << "a post reached the squatter";
+            close(squatter);
+        }
+    }
+    std::filesystem::remove_all(Folder());
+    if (skipped)
+        GTEST_SKIP() << "the cases of another user's folder or endpoint need root to give them away";
+}
+
+TEST_F(EndpointFolderTest, AnotherUserCannotTakeANameInTheFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(chmod(runtime_.path().c_str(), 0755), 0); // the runtime folder itself as a system makes it
+    MessageEndpoint mine(AllocateWindowHandle());
+    ASSERT_TRUE(mine.IsOpen());
+    const std::string path = PathOf(ClassEndpointName("ClsVorlenDMS"));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            _exit(77);
+        _exit(BindAt(path) >= 0 ? 1 : 0);
+    }
+    EXPECT_EQ(ExitCodeOf(pid), 0) << "another user bound a name in the endpoint folder";
+    EXPECT_TRUE(mine.BindClassName("ClsVorlenDMS"));
 }

@@ -222,19 +222,68 @@ TEST_F(ShareBlockTest, LibraryViewOfAProgramBlockIsRefused)
     EXPECT_EQ(ObjectSize(name_), static_cast<off_t>(kProgramBlockSize)) << "the creator fixed the size";
 }
 
-TEST_F(ShareBlockTest, AnotherUsersObjectIsNotUsed)
+// An object under the block's name that another user made, or that others may open: the
+// opener uses none of it and says whose it is. Owners other than this user need root to give
+// the object away; the opener then runs as root, or, for an object it may not open at all, as
+// another user in a child process.
+TEST_F(ShareBlockTest, AnotherUsersOrAnOpenObjectIsRefusedNamingItsOwner)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to give the object to another user";
-    const int fd = shm_open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, kLibraryBlockSize), 0);
-    ASSERT_EQ(fchown(fd, 65534, 65534), 0);
-    ASSERT_EQ(flock(fd, LOCK_SH), 0);
-
-    EXPECT_TRUE(OpenShareData(kProgramBlockSize));
-    EXPECT_EQ(ShareData, nullptr);
-    close(fd);
+    constexpr uid_t kNobody = 65534;
+    const uid_t self = getuid();
+    const struct Case {
+        uid_t owner;
+        mode_t mode;
+        bool openerIsNobody;
+    } cases[] = {
+        {kNobody, 0600, false}, {kNobody, 0666, false}, {self, 0666, false}, {self, 0640, false}, {self, 0600, true},
+    };
+    bool skipped = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "owner " << c.owner << " mode " << std::oct << c.mode
+                                        << (c.openerIsNobody ? " opened by nobody" : ""));
+        const bool needsRoot = c.owner != self || c.openerIsNobody;
+        if (needsRoot && geteuid() != 0) {
+            skipped = true;
+            continue;
+        }
+        const int fd = shm_open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, kLibraryBlockSize), 0);
+        ASSERT_EQ(fchmod(fd, c.mode), 0);
+        if (c.owner != self)
+            ASSERT_EQ(fchown(fd, c.owner, c.owner), 0);
+        ASSERT_EQ(flock(fd, LOCK_SH), 0);
+        const std::string owner = std::to_string(c.owner);
+        if (!c.openerIsNobody) {
+            EXPECT_TRUE(OpenShareData(kProgramBlockSize));
+            EXPECT_EQ(ShareData, nullptr);
+            const ForeignShareBlock foreign = LastForeignShareBlock();
+            EXPECT_TRUE(foreign.refused);
+            EXPECT_EQ(foreign.owner, c.owner);
+            EXPECT_EQ(foreign.mode, unsigned(c.mode));
+            const std::string text = DescribeForeignShareBlock(foreign);
+            EXPECT_NE(text.find(name_), std::string::npos) << text;
+            EXPECT_NE(text.find("(uid " + owner + ")"), std::string::npos) << text;
+        } else {
+            const pid_t child = fork();
+            if (child == 0) {
+                if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
+                    _exit(90);
+                const bool opened = OpenShareData(kProgramBlockSize);
+                const ForeignShareBlock foreign = LastForeignShareBlock();
+                _exit(!opened ? 91 : ShareData ? 92 : !foreign.refused ? 93 : foreign.owner != c.owner ? 94 : 0);
+            }
+            EXPECT_EQ(ExitCodeOf(child), 0);
+        }
+        close(fd);
+        shm_unlink(name_.c_str());
+    }
+    // A block of one's own with mode 0600 is used, and says nothing is foreign.
+    ASSERT_TRUE(OpenShareData(kProgramBlockSize));
+    EXPECT_NE(ShareData, nullptr);
+    EXPECT_FALSE(LastForeignShareBlock().refused);
+    if (skipped)
+        GTEST_SKIP() << "the cases of another user's object need root to give it away or to open it as another user";
 }
 
 TEST_F(ShareBlockTest, TwoProcessesShareTheBlockAndTheLastCloserRemovesIt)

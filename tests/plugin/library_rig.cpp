@@ -234,6 +234,7 @@ HostRun LibraryRig::RunHost(const LibraryCase &library, const std::vector<std::s
 {
     const std::string host = ProgramFolder() + "meter-host";
     const std::string outPath = dir_.file("host-output.txt");
+    const std::string errPath = dir_.file("host-errors.txt");
     std::vector<std::string> args{host, LibraryPath(library)};
     args.insert(args.end(), calls.begin(), calls.end());
     std::vector<char *> argv;
@@ -244,6 +245,7 @@ HostRun LibraryRig::RunHost(const LibraryCase &library, const std::vector<std::s
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -256,6 +258,7 @@ HostRun LibraryRig::RunHost(const LibraryCase &library, const std::vector<std::s
     HostRun run;
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.Output = ReadTextFile(outPath);
+    run.Errors = ReadTextFile(errPath);
     std::istringstream lines(run.Output);
     for (std::string line; std::getline(lines, line);)
         ParseLine(run, line);

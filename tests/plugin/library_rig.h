@@ -70,6 +70,7 @@ struct HostCall {
 struct HostRun {
     int ExitCode = -1;
     std::string Output;
+    std::string Errors; // the host's standard error
     std::vector<HostCall> Calls;
     std::vector<Msg> Messages;
 };

@@ -4,12 +4,18 @@
 #include "library_rig.h"
 
 #include "platform/share_block.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vmk::test {
 namespace {
@@ -316,6 +322,48 @@ TEST(LibraryHost, ProgramSizeBlockIsHandedAsNil)
     EXPECT_EQ(ShareData->AppHandle, 4242u);
     EXPECT_EQ(ShareData->MeterCount, 0);
     CloseShareData();
+}
+
+// A block the user does not own alone (here: open to others) is handed as nil, and the library's
+// log says whose it is.
+TEST(LibraryHost, ABlockOpenToOthersIsHandedAsNilAndLogged)
+{
+    LibraryRig rig;
+    rig.WriteSettings(Zarnik(), "StartComm=1\r\nEndComm=1\r\n");
+    const int fd = shm_open(rig.ShmName().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, kLibraryBlockSize), 0);
+    ASSERT_EQ(fchmod(fd, 0666), 0);
+    ASSERT_EQ(flock(fd, LOCK_SH), 0);
+
+    const HostRun run = rig.RunHost(Zarnik(), {"GetMeterData"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output << run.Errors;
+    ASSERT_EQ(run.Calls.size(), 1u);
+    ASSERT_TRUE(run.Calls[0].Block);
+    EXPECT_TRUE(run.Calls[0].Block->Nil);
+    const std::string log = ReadTextFile(rig.LogFile(Zarnik()));
+    EXPECT_NE(log.find("the shared meter block is not this user's own: " + rig.ShmName()), std::string::npos) << log;
+    EXPECT_NE(log.find("mode 0666"), std::string::npos) << log;
+    close(fd);
+    shm_unlink(rig.ShmName().c_str());
+}
+
+// The host's window endpoint lives in the user's endpoint folder; a folder others may enter is
+// refused, and the host says so instead of calling the library.
+TEST(LibraryHost, AnEndpointFolderOpenToOthersIsRefusedWithItsReason)
+{
+    LibraryRig rig;
+    TempDir runtime;
+    const std::string folder = runtime.file("VorlenDMS");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+    const HostRun run = rig.RunHost(Zarnik(), {"GetMeterData"});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Calls.empty());
+    EXPECT_NE(run.Errors.find("cannot open a window endpoint: " + folder + " is open to other users"),
+              std::string::npos)
+        << run.Errors;
 }
 
 // The host and this process map one block: the host's download is seen here, the program's

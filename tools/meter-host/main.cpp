@@ -191,7 +191,10 @@ int main(int argc, char **argv)
     if (withWindow) {
         window.emplace(AllocateWindowHandle());
         if (!window->IsOpen()) {
-            std::cerr << "meter-host: cannot open a window endpoint\n";
+            std::cerr << "meter-host: cannot open a window endpoint";
+            if (!window->Refusal().empty())
+                std::cerr << ": " << window->Refusal();
+            std::cerr << '\n';
             return 2;
         }
     }

@@ -1,0 +1,22 @@
+#pragma once
+
+// Pictures and the user guide named by the settings or the program folder are read only from
+// regular files. In a data root shared by a group any member could put a FIFO or a device in
+// their place, and reading one would stop the program for good.
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+namespace vmk {
+
+// The picture in the file; a null picture when the path is no regular file or holds none.
+QImage ReadPictureFile(const QString &path);
+QPixmap ReadPixmapFile(const QString &path);
+// A null icon under the same rule.
+QIcon ReadIconFile(const QString &path);
+// True when the path names a regular file (following links); for files another program opens.
+bool IsRegularFile(const QString &path);
+
+} // namespace vmk

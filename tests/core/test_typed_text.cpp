@@ -1,0 +1,44 @@
+#include "core/typed_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace vmk;
+
+TEST(TypedText, ControlCharactersAreDroppedUnlessTheFieldAllowsThem)
+{
+    const QString nul(QChar(0));
+    const struct Case {
+        QString text;
+        QStringView allowed;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("Home") + nul + QStringLiteral("Home"), {}, QStringLiteral("HomeHome")},
+        {QStringLiteral("a\x01\x07\x1b\x1f\x7f"
+                        "b"),
+         {},
+         QStringLiteral("ab")},
+        {QStringLiteral("a") + QChar(0x85) + QChar(0x9f) + QStringLiteral("b"), {}, QStringLiteral("ab")},
+        {QStringLiteral("line\r\nnext\tcol"), {}, QStringLiteral("linenextcol")},
+        {QStringLiteral("line\r\nnext\tcol") + nul, kStoredTextControls, QStringLiteral("line\r\nnext\tcol")},
+        {QStringLiteral("Müller, Zoë – 水"), {}, QStringLiteral("Müller, Zoë – 水")},
+        {QString(), {}, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DropControlCharacters(c.text, c.allowed), c.kept) << c.text.toStdString();
+}
+
+TEST(TypedText, AnEditDropsWhatIsTypedOrPastedAndKeepsTheCaret)
+{
+    QLineEdit edit;
+    FilterTypedText(&edit);
+    edit.setText(QStringLiteral("AB"));
+    edit.setCursorPosition(1);
+    QApplication::clipboard()->setText(QStringLiteral("x") + QChar(0) + QStringLiteral("y\r\n"));
+    edit.paste();
+    EXPECT_EQ(edit.text(), QStringLiteral("AxyB"));
+    EXPECT_EQ(edit.cursorPosition(), 3);
+}
