@@ -1,9 +1,9 @@
 #include "widgets/form_builders.h"
 
-#include "core/typed_text.h"
 #include "widgets/control_align.h"
 #include "widgets/form_controls.h"
 #include "widgets/percent_layout.h"
+#include "widgets/typed_text_filter.h"
 
 #include <QComboBox>
 #include <QGroupBox>
