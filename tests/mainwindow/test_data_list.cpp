@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QSet>
 #include <QTableView>
 
 namespace vmk {
@@ -111,6 +112,7 @@ TEST_F(DataListTest, ReportPageScreenshotForReview)
     const QAbstractItemModel *model = grid->model();
     const QPoint origin = grid->viewport()->mapTo(&w(), QPoint());
     int coloured = 0;
+    QSet<QRgb> colours;
     for (int row = 0; row < model->rowCount(); ++row)
         for (int column = 0; column < model->columnCount(); ++column) {
             const QModelIndex index = model->index(row, column);
@@ -121,8 +123,11 @@ TEST_F(DataListTest, ReportPageScreenshotForReview)
             EXPECT_GT(test::PixelsOfColour(shot, background.value<QColor>(), cell), cell.width() * cell.height() / 3)
                 << "row " << row << ", column " << column;
             ++coloured;
+            colours.insert(background.value<QColor>().rgb());
         }
     EXPECT_GE(coloured, 4);
+    // Above and below the targets, not counted, and the current row: colours of their own.
+    EXPECT_GE(colours.size(), 3);
     EXPECT_TRUE(shot.save(test::ScreenshotPath(QStringLiteral("report-data-list.png"))));
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 
 namespace vmk::test {
@@ -126,6 +127,7 @@ TEST_F(LogBookGridTest, PictureOfTheLogBook)
     const QAbstractItemModel *model = grid.model();
     const QPoint origin = grid.viewport()->mapTo(&grid, QPoint());
     int coloured = 0;
+    QSet<QRgb> colours;
     for (int row = 0; row < model->rowCount(); ++row)
         for (int column = 0; column < model->columnCount(); ++column) {
             const QModelIndex index = model->index(row, column);
@@ -137,8 +139,11 @@ TEST_F(LogBookGridTest, PictureOfTheLogBook)
             EXPECT_GT(PixelsOfColour(shot, background.value<QColor>(), cell), cell.width() * cell.height() / 3)
                 << "row " << row << ", column " << column;
             ++coloured;
+            colours.insert(background.value<QColor>().rgb());
         }
     EXPECT_GT(coloured, 0);
+    // Results on both sides of the targets, and the footer, each in a colour of its own.
+    EXPECT_GE(colours.size(), 2);
     EXPECT_TRUE(shot.save(ScreenshotPath(QStringLiteral("log_book.png"))));
 }
 
