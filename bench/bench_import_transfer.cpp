@@ -62,22 +62,43 @@ void Open(SqliteDb &db, const QString &path)
         throw DatabaseError(db.LastError());
 }
 
-// Readings of the same meter and values on earlier days, none of them a duplicate.
+// The slot of the delivered patients' hours: 6, 9, 11, 13, 16, 19 and 22 start slots 1 to 7.
+int SlotOfHour(int hour)
+{
+    const int starts[] = {6, 9, 11, 13, 16, 19, 22};
+    for (int slot = 6; slot >= 0; --slot)
+        if (hour >= starts[slot])
+            return slot + 1;
+    return 7;
+}
+
+// Readings of the same meter and values on earlier days, none of them a duplicate, with every
+// column filled as a download fills it.
 void StoreEarlierReadings(const QString &path, int count)
 {
     SqliteDb db;
     Open(db, path);
     SqlTransaction transaction(db);
-    SqlStatement insert(db, QStringLiteral("Insert into Result_Log (fPatientID, fProviderID, fMeterID, fDateTime, "
-                                           "fDate, fTime, fOrdinalValue, fValue1, fValue2) "
-                                           "values (3, -1, ?, ?, ?, ?, ?, ?, ?)"));
+    SqlStatement insert(
+        db, QStringLiteral("Insert into Result_Log (fPatientID, fProviderID, fMeterType, fMeterID, fDateTime_String, "
+                           "fDateTime, fDate, fTime, fWeek, fSlotType, fOrdinalValue, fValue1, fValue2, fValue3, "
+                           "fEdited, fImported, fManual, fValueHiLow, fValueType, fValueStatus, fControl, fComment, "
+                           "fValueOverRange, fTransferTime, fLastTransfered) "
+                           "values (3, -1, 5, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 1, 0, ?, 1, 1, 0, ?, NULL, ?, 0)"));
     const QDateTime start(QDate(2000, 1, 1), QTime(0, 0));
     for (int i = 0; i < count; ++i) {
         const QDateTime at = start.addSecs(300LL * i);
         const int value = 60 + i % 300;
         insert.Reset();
-        insert.BindAll({i % 2 ? QStringLiteral("BENCH-METER-01") : QStringLiteral("OTHER-METER"), at, at.date(),
-                        at.time(), value, value, value / 18.0});
+        insert.BindAll({i % 2 ? QStringLiteral("BENCH-METER-01") : QStringLiteral("OTHER-METER"),
+                        at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), at, at.date(), at.time(),
+                        at.date().dayOfWeek() % 7 + 1, SlotOfHour(at.time().hour()), value, value, value / 18.0,
+                        value > 130   ? 1
+                        : value <= 90 ? 4
+                        : value < 110 ? 2
+                                      : 3,
+                        i % 20 == 0 ? QStringLiteral("after sport") : QString(),
+                        start.addSecs(300LL * (i / 1000 + 1) * 1000)});
         insert.Execute();
     }
     insert.Reset();

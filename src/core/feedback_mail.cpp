@@ -11,7 +11,12 @@
 
 #include <QFile>
 #include <QUrlQuery>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vmk {
 namespace {
@@ -28,6 +33,17 @@ QString EncodedValue(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+QString SystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// "The feedback archive could not be made." with the reason, as one translated text.
+QString ArchiveFailure(const QString &reason)
+{
+    return GetLangStr("The feedback archive could not be made.") + QStringLiteral("\r\n") + reason;
+}
+
 void ReportFailure(FeedbackResult result)
 {
     if (result == FeedbackResult::NoMailProgram)
@@ -41,39 +57,46 @@ FeedbackResult Open(const QUrl &link)
     return Ui().OpenUrl(link) ? FeedbackResult::Opened : FeedbackResult::NoMailProgram;
 }
 
-bool MakeCopies(const DatabaseCopier &copyDatabase)
+// The two copies to pack; false with the reason when either could not be made.
+bool MakeCopies(const DatabaseCopier &copyDatabase, QString &error)
 {
-    QString error;
-    if (!CopyOwnerOnly(DebugLogFileName(), DebugFile("vmkdbg.dbg"), error)) {
-        WriteDebugLog(QStringLiteral("Send Email ") + error);
+    if (!CopyOwnerOnly(DebugLogFileName(), DebugFile("vmkdbg.dbg"), error))
         return false;
-    }
     if (!copyDatabase) {
-        WriteDebugLog(QStringLiteral("Send Email no database to copy"));
+        error = GetLangStr("There is no open database to copy.");
         return false;
     }
-    if (!copyDatabase(DebugFile("data1.dbg"), error)) {
-        WriteDebugLog(QStringLiteral("Send Email ") + error);
-        return false;
-    }
-    return true;
+    return copyDatabase(DebugFile("data1.dbg"), error);
 }
 
-FeedbackResult PackAndOpen(TqelPak &pak)
+// Syncs the finished archive and gives it its name, so that debug.pak is never a partial file
+// (a write stopped half-way leaves only the temporary file).
+void PutInPlace(const QString &temp, const QString &target)
 {
-    try {
+    const QByteArray name = QFile::encodeName(temp);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const QString reason = SystemError();
+        if (fd >= 0)
+            ::close(fd);
+        throw PakError(reason.toStdString());
+    }
+    ::close(fd);
+    if (std::rename(name.constData(), QFile::encodeName(target).constData()) != 0)
+        throw PakError(SystemError().toStdString());
+}
+
+void Pack(const QString &temp, const QString &target)
+{
+    {
+        TqelPak pak(nullptr, temp);
         pak.AddFile(DebugFile("vmkdbg.dbg"), QStringLiteral("vmk.dbg"), 0);
         pak.AddFile(DebugFile("data1.dbg"), QStringLiteral("data1.dat"), 0);
         for (const QString &log : MeterLogNames())
             pak.AddFile(DebugPath + log, log, 0);
         pak.Compact();
-        const QString body = GetLangStr("Please attach the following data file to this email for debugging purposes.") +
-                             u' ' + DebugFile("debug.pak");
-        return Open(BuildMailLink(SupportAddress(), GetLangStr("Feedback"), body));
-    } catch (const std::exception &e) {
-        WriteDebugLog(QStringLiteral("Send Email ") + QString::fromLocal8Bit(e.what()));
-        return FeedbackResult::Failed;
     }
+    PutInPlace(temp, target);
 }
 
 } // namespace
@@ -104,12 +127,12 @@ QUrl BuildMailLink(const QString &address, const QString &subject, const QString
 
 const QStringList &MeterLogNames()
 {
+    // The logs of the Tavin II and Lumo models are not taken.
     static const QStringList names = {
-        "ZovIdare_VorlenXevo.log",    "ZovIdare_VorlenOrvane.log",    "ZovIdare_VorlenTavin.log",
-        "ZovIdare_VorlenTavinII.log", "ZovIdare_VorlenZarnikKin.log", "ZovIdare_VorlenZarnik.log",
-        "ZovIdare_VorlenSolix.log",   "ZovIdare_VorlenMerok.log",     "ZovIdare_VorlenDunel.log",
-        "ZovIdare_VorlenLumo.log",    "ZovIdare_VorlenLumoKin.log",   "ZovIdare_VorlenSibra.log",
-        "ZovIdare_VorlenRuvo.log",    "ZovIdare_VorlenDravo.log",
+        "ZovIdare_VorlenXevo.log",      "ZovIdare_VorlenOrvane.log", "ZovIdare_VorlenTavin.log",
+        "ZovIdare_VorlenZarnikKin.log", "ZovIdare_VorlenZarnik.log", "ZovIdare_VorlenSolix.log",
+        "ZovIdare_VorlenMerok.log",     "ZovIdare_VorlenDunel.log",  "ZovIdare_VorlenLumoKin.log",
+        "ZovIdare_VorlenSibra.log",     "ZovIdare_VorlenRuvo.log",   "ZovIdare_VorlenDravo.log",
     };
     return names;
 }
@@ -118,7 +141,7 @@ bool CopyOwnerOnly(const QString &source, const QString &destination, QString &e
 {
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read %1: %2").arg(source, input.errorString());
+        error = GetLangStr("Cannot read %1: %2").arg(source, input.errorString());
         return false;
     }
     try {
@@ -134,7 +157,7 @@ bool CopyOwnerOnly(const QString &source, const QString &destination, QString &e
         if (!output->flush())
             throw PakError(output->errorString().toStdString());
     } catch (const PakError &e) {
-        error = QStringLiteral("cannot copy %1: %2").arg(source, QString::fromLocal8Bit(e.what()));
+        error = GetLangStr("Cannot copy %1: %2").arg(source, QString::fromLocal8Bit(e.what()));
         return false;
     }
     return true;
@@ -143,15 +166,32 @@ bool CopyOwnerOnly(const QString &source, const QString &destination, QString &e
 FeedbackResult SendFeedbackMail(const DatabaseCopier &copyDatabase)
 {
     const QString archive = DebugFile("debug.pak");
-    if (QFile::exists(archive))
-        QFile::remove(archive);
-    TqelPak pak(nullptr, archive);
-    FeedbackResult result;
-    if (MakeCopies(copyDatabase)) {
-        result = PackAndOpen(pak);
-    } else {
-        result = Open(BuildMailLink(SupportAddress(), QStringLiteral("Feedback"), QStringLiteral("Hi")));
+    const QString temp = DebugFile("debug.pak.part");
+    QFile::remove(archive);
+    QFile::remove(temp);
+    QString error;
+    if (!MakeCopies(copyDatabase, error)) {
+        // Without the copies there is nothing to attach: the mail opens without the archive note.
+        WriteDebugLog(QStringLiteral("Send Email ") + error);
+        ShowErrorMsg(ArchiveFailure(error));
+        const FeedbackResult result =
+            Open(BuildMailLink(SupportAddress(), QStringLiteral("Feedback"), QStringLiteral("Hi")));
+        ReportFailure(result);
+        return result;
     }
+    try {
+        Pack(temp, archive);
+    } catch (const std::exception &e) {
+        const QString reason = QString::fromLocal8Bit(e.what());
+        QFile::remove(temp);
+        WriteDebugLog(QStringLiteral("Send Email ") + reason);
+        Ui().MessageBox(GetLangStr("Sent Email failed!") + QStringLiteral("\r\n") + ArchiveFailure(reason),
+                        GetLangStr("Warning"), MsgIcon::Question, MsgButtons::Ok);
+        return FeedbackResult::Failed;
+    }
+    const QString body =
+        GetLangStr("Please attach the following data file to this email for debugging purposes.") + u' ' + archive;
+    const FeedbackResult result = Open(BuildMailLink(SupportAddress(), GetLangStr("Feedback"), body));
     ReportFailure(result);
     return result;
 }

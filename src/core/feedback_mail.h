@@ -34,8 +34,8 @@ bool CopyOwnerOnly(const QString &source, const QString &destination, QString &e
 enum class FeedbackResult { Opened, NoMailProgram, Failed };
 
 // The whole feedback step (the about box's "Send email " button) without the cursor: rebuilds
-// debug.pak, opens the mail link and shows the failure boxes. An archive that cannot be created
-// throws PakError.
+// debug.pak (written under a temporary name and renamed when complete), opens the mail link and
+// shows the failure boxes, each saying what could not be done and why.
 FeedbackResult SendFeedbackMail(const DatabaseCopier &copyDatabase);
 
 } // namespace vmk

@@ -14,9 +14,47 @@
 
 namespace vmk {
 
+namespace {
+
+// ".NAME.xxxxxxxx.tmp" with eight hexadecimal digits: the temporary name of a target NAME.
+bool IsTemporaryNameOf(const QString &entry, const QString &targetName)
+{
+    const QString prefix = QLatin1Char('.') + targetName + QLatin1Char('.');
+    const QString suffix = QStringLiteral(".tmp");
+    if (entry.size() != prefix.size() + 8 + suffix.size() || !entry.startsWith(prefix) || !entry.endsWith(suffix))
+        return false;
+    for (qsizetype i = prefix.size(); i < prefix.size() + 8; ++i) {
+        const QChar c = entry.at(i);
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    }
+    return true;
+}
+
+// A writer killed between creating its temporary file and renaming it leaves the file behind,
+// hidden but taking room in the user's folder: the next writer of that target removes it. Only
+// regular files of this user are touched.
+void RemoveLeftovers(const QFileInfo &target)
+{
+    const QDir folder = target.dir();
+    const QStringList entries = folder.entryList({QLatin1Char('.') + target.fileName() + QStringLiteral(".*.tmp")},
+                                                 QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &entry : entries) {
+        if (!IsTemporaryNameOf(entry, target.fileName()))
+            continue;
+        const QFileInfo leftover(folder.filePath(entry));
+        if (leftover.isFile() && !leftover.isSymLink() && leftover.ownerId() == ::geteuid())
+            QFile::remove(leftover.filePath());
+    }
+}
+
+} // namespace
+
 ReplacingFile::ReplacingFile(const QString &target) : target_(target)
 {
     const QFileInfo info(target);
+    if (!info.fileName().isEmpty())
+        RemoveLeftovers(info);
     int code = ENOENT;
     for (int attempt = 0; attempt < 100 && fd_ < 0 && !info.fileName().isEmpty(); ++attempt) {
         temp_ = info.dir().filePath(QStringLiteral(".%1.%2.tmp")
@@ -48,11 +86,28 @@ void ReplacingFile::Fail(const char *step, int code)
                  .arg(QLatin1String(step), WideExpandFileName(target_), GetOSErrorText(code));
 }
 
+bool ReplacingFile::Append(const QByteArray &bytes)
+{
+    if (fd_ < 0 || failed_)
+        return false;
+    if (!WriteAll(fd_, bytes.constData(), size_t(bytes.size()))) {
+        failed_ = true;
+        Fail("write", errno);
+        return false;
+    }
+    return true;
+}
+
 bool ReplacingFile::Commit(const QByteArray &bytes)
+{
+    return Append(bytes) && Commit();
+}
+
+bool ReplacingFile::Commit()
 {
     if (fd_ < 0)
         return false;
-    const bool written = WriteAll(fd_, bytes.constData(), size_t(bytes.size()));
+    const bool written = !failed_;
     int code = errno;
     const bool synced = written && ::fsync(fd_) == 0;
     if (written && !synced)
@@ -61,7 +116,9 @@ bool ReplacingFile::Commit(const QByteArray &bytes)
     fd_ = -1;
     if (synced && !closed)
         code = errno;
-    if (!written || !synced || !closed) {
+    if (!written)
+        return false;
+    if (!synced || !closed) {
         Fail("write", code);
         return false;
     }

@@ -12,7 +12,8 @@ namespace vmk {
 class ReplacingFile {
 public:
     // Creates the temporary file (mode as the folder asks, see file_io.h); Created() tells
-    // whether that worked and ErrorText() why not.
+    // whether that worked and ErrorText() why not. Temporary files that an earlier writer of the
+    // same target left behind when it was killed are removed first.
     explicit ReplacingFile(const QString &target);
     // Removes the temporary file unless Commit succeeded.
     ~ReplacingFile();
@@ -23,6 +24,13 @@ public:
     // Writes all bytes, syncs them and renames the file to the target. False with ErrorText()
     // set when any step failed; the temporary file is then removed.
     bool Commit(const QByteArray &bytes);
+    // Writes bytes at the end of the temporary file, for a file written in parts; false with
+    // ErrorText() set when that failed (Commit() then fails too).
+    bool Append(const QByteArray &bytes);
+    // Syncs what Append wrote and renames the file to the target, as Commit(bytes) does.
+    bool Commit();
+    // The name of the temporary file, empty when none was created.
+    const QString &TemporaryName() const { return temp_; }
     const QString &ErrorText() const { return error_; }
 
 private:
@@ -32,6 +40,7 @@ private:
     QString temp_;
     int fd_ = -1;
     bool committed_ = false;
+    bool failed_ = false;
     QString error_;
 };
 

@@ -33,24 +33,27 @@ QString DatabaseLockPath()
     return DataRoot + QStringLiteral("/data/data1.ldb");
 }
 
-StartupMessage DatabaseInUseMessage(int languageId)
+std::optional<StartupMessage> DatabaseInUseMessage(int languageId)
 {
     switch (languageId) {
     case 1035:
-        return {QStringLiteral("Ohjelma on auki toisella käyttäjällä!"), QStringLiteral("Varoitus")};
+        return StartupMessage{QStringLiteral("Ohjelma on auki toisella käyttäjällä!"), QStringLiteral("Varoitus")};
     case 1036:
-        return {QStringLiteral("Le programme est utilisé par un autre utilisateur, veuillez vérifier!"),
-                QStringLiteral("Avertissement")};
+        return StartupMessage{QStringLiteral("Le programme est utilisé par un autre utilisateur, veuillez vérifier!"),
+                              QStringLiteral("Avertissement")};
     case 1046:
-        return {QStringLiteral("O programa está sendo usado por outro usuário, verifique!"), QStringLiteral("Aviso")};
+        return StartupMessage{QStringLiteral("O programa está sendo usado por outro usuário, verifique!"),
+                              QStringLiteral("Aviso")};
     case 2052:
-        return {QStringLiteral("程序已经被其他用户打开，请检查！"), QStringLiteral("警告")};
+        return StartupMessage{QStringLiteral("程序已经被其他用户打开，请检查！"), QStringLiteral("警告")};
     case 2077:
-        return {QStringLiteral("Programmet används av en annan användare, vänligen kolla upp det!"),
-                QStringLiteral("Varning")};
+        return StartupMessage{QStringLiteral("Programmet används av en annan användare, vänligen kolla upp det!"),
+                              QStringLiteral("Varning")};
+    case 1033:
+        return StartupMessage{QStringLiteral("The program is being used by another user, please check it!"),
+                              QStringLiteral("Warning")};
     default:
-        return {QStringLiteral("The program is being used by another user, please check it!"),
-                QStringLiteral("Warning")};
+        return std::nullopt;
     }
 }
 
@@ -134,8 +137,9 @@ InstanceCheck CheckInstanceAndLock(uint32_t appHandle)
     }
     const DatabaseLockResult lock = TakeDatabaseLock();
     if (lock.State == DatabaseLockState::InUse) {
-        const StartupMessage m = DatabaseInUseMessage(GlobalOption.LanguageID);
-        Ui().MessageBox(m.Text, m.Caption, MsgIcon::Error, MsgButtons::Ok);
+        WriteDebugLog(QStringLiteral("The database is in use by another user."));
+        if (const std::optional<StartupMessage> m = DatabaseInUseMessage(GlobalOption.LanguageID))
+            Ui().MessageBox(m->Text, m->Caption, MsgIcon::Error, MsgButtons::Ok);
         return InstanceCheck::InUse;
     }
     if (lock.State == DatabaseLockState::Failed) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace vmk {
 
@@ -42,11 +43,11 @@ QString DatabaseLockPath();
 // The message of a lock that cannot be taken: what failed, the lock file and the reason.
 QString DatabaseLockFailureMessage(int error);
 
-// The "in use" message in the given language, English for a language without its own text.
+// The "in use" message in the given language; none for a language without its own text.
 struct StartupMessage {
     QString Text;
     QString Caption;
 };
-StartupMessage DatabaseInUseMessage(int languageId);
+std::optional<StartupMessage> DatabaseInUseMessage(int languageId);
 
 } // namespace vmk

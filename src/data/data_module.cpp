@@ -31,9 +31,12 @@ QString ErrorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-void ShowDatabaseMessage(const DatabaseMessage &m)
+// The debug log always gets the reason; the box only in a language that has its own text.
+void ShowDatabaseMessage(const std::optional<DatabaseMessage> &m, const QString &logText)
 {
-    Ui().MessageBox(m.Text, m.Caption, MsgIcon::Error, MsgButtons::Ok);
+    WriteDebugLog(logText);
+    if (m)
+        Ui().MessageBox(m->Text, m->Caption, MsgIcon::Error, MsgButtons::Ok);
 }
 
 } // namespace
@@ -86,7 +89,8 @@ void TDM::DataModuleDestroy()
 bool TDM::OpenDatabase(const QString &path)
 {
     if (!QFileInfo(path).isFile()) {
-        ShowDatabaseMessage(MissingDatabaseMessage(GlobalOption.LanguageID, path));
+        ShowDatabaseMessage(MissingDatabaseMessage(GlobalOption.LanguageID, path),
+                            QStringLiteral("Database File ") + path + QStringLiteral(" doesn't Exist!"));
         return false;
     }
     adoConn.Close();
@@ -101,7 +105,8 @@ bool TDM::OpenDatabase(const QString &path)
         WriteDebugLog(QStringLiteral("Connect to Database ") + path);
         ReadSystemSettings();
     } catch (const std::exception &e) {
-        ShowDatabaseMessage(ConnectFailureMessage(GlobalOption.LanguageID, path, ErrorText(e)));
+        ShowDatabaseMessage(ConnectFailureMessage(GlobalOption.LanguageID, path, ErrorText(e)),
+                            QStringLiteral("Cannot Connect to the Database ") + path + u' ' + ErrorText(e));
         return false;
     }
     return true;

@@ -133,6 +133,12 @@ private:
     UserManagerHooks *userManager_ = nullptr;
     int32_t pendingProviderId_ = 0; // inserted provider still waiting for its default patient
     bool providerTransaction_ = false;
+    // The fields the readings' calculation reads and writes, found once per field list: it runs
+    // for every reading read.
+    struct ReadingCalcFields {
+        Field *overRange = nullptr, *value1 = nullptr, *value2 = nullptr, *time = nullptr;
+        Field *shown = nullptr, *timeText = nullptr;
+    } readingCalc_;
 };
 
 // The one data module of the program; set while it exists.

@@ -44,6 +44,14 @@ void TDM::SetUpQueries()
     for (const char *name : {"PatientID", "UseTransDate", "UseRecordDate", "UseAllDate"})
         qryCheckDataEntry.ParamByName(QLatin1String(name)).SetValue(0);
     qryCheckDataEntry.SetUpdateTable(tbl::Result_Log, col::fID);
+    // The start-up, a patient change and the report page reload the same readings in turn:
+    // while nothing was written meanwhile, the rows already read serve again.
+    // The calculated value and time texts depend on the units and the separators only.
+    qryCheckDataEntry.SetReuseUnchangedRows(true, [] {
+        const TMeterSetting &m = GlobalOption.MeterSetting;
+        return QVariant(
+            QStringList{m.UnitText, m.DefaultUnit, FormatSettings.DecimalSeparator, FormatSettings.TimeSeparator});
+    });
     qryCheckDataEntry.AddLookupField(QStringLiteral("fSlotTypeStr"), FieldType::String, col::fSlotType, &qrySlotType,
                                      col::fSlotType, col::fSlotText);
     qryCheckDataEntry.AddLookupField(QStringLiteral("fValueTypeStr"), FieldType::String, col::fValueType, &qryValueType,
@@ -65,6 +73,9 @@ void TDM::SetUpQueries()
     qryMetersRec.SetUpdateTable(tbl::Temp_Records);
     qryMetersRec.AddCalculatedField(QStringLiteral("fVisCheck"), FieldType::Boolean);
     QryLogBook.SetReadOnly(true);
+    // Rebuilt by every refresh of the report page, often twice for one click with nothing
+    // written in between.
+    QryLogBook.SetReuseUnchangedRows(true);
     qrySlotType.SetSQL(QStringLiteral("SELECT * from result_Slot_Type"));
     qryValueStatus.SetSQL(QStringLiteral("Select * from Result_Value_Status"));
     qryValueType.SetSQL(QStringLiteral("Select * from result_Value_Type"));
@@ -267,24 +278,55 @@ void TDM::qryMetersRecAfterInsert(Dataset &ds)
     ds.FieldByName(col::fMeterID).SetValue(qryMeters.FieldByName(col::fMeterID).Value());
 }
 
+namespace {
+
+// True when field is one of the present fields of ds.
+bool IsPresentField(const Dataset &ds, const Field *field)
+{
+    return field && field->Index() < ds.FieldCount() && &ds.Fields(field->Index()) == field;
+}
+
+// "hh:mm:ss" of the program's formats (FormatDateTime with that format), without parsing it for
+// every reading.
+QString TimeText(const QTime &time)
+{
+    const QChar separator = FormatSettings.TimeSeparator;
+    const int parts[] = {time.hour(), time.minute(), time.second()};
+    QString text(8, separator);
+    for (int i = 0; i < 3; ++i) {
+        text[3 * i] = QLatin1Char(char('0' + parts[i] / 10));
+        text[3 * i + 1] = QLatin1Char(char('0' + parts[i] % 10));
+    }
+    return text;
+}
+
+} // namespace
+
 void TDM::qryCheckDataEntryCalcFields(Dataset &ds)
 {
-    const int overRange = VariantToInt(ds.FieldByName(col::fValueOverRange).Value());
-    Field &shown = ds.FieldByName(QStringLiteral("fCal_Value"));
+    ReadingCalcFields &f = readingCalc_;
+    if (!IsPresentField(ds, f.overRange) || !IsPresentField(ds, f.value1) || !IsPresentField(ds, f.value2) ||
+        !IsPresentField(ds, f.time) || !IsPresentField(ds, f.shown) || !IsPresentField(ds, f.timeText)) {
+        f.overRange = &ds.FieldByName(col::fValueOverRange);
+        f.value1 = &ds.FieldByName(col::fValue1);
+        f.value2 = &ds.FieldByName(col::fValue2);
+        f.time = &ds.FieldByName(col::fTime);
+        f.shown = &ds.FieldByName(QStringLiteral("fCal_Value"));
+        f.timeText = &ds.FieldByName(QStringLiteral("strFTime"));
+    }
+    const int overRange = VariantToInt(f.overRange->Value());
     if (overRange < 1) {
         if (!DisplayIsStoredUnit())
-            shown.SetValue(FormatNumber("%.1f", ds.FieldByName(col::fValue2).AsFloat()));
+            f.shown->SetValue(FormatNumber("%.1f", f.value2->AsFloat()));
         else
-            shown.SetValue(QString::number(ds.FieldByName(col::fValue1).AsInteger()));
+            f.shown->SetValue(QString::number(f.value1->AsInteger()));
     } else if (overRange == 1) {
-        shown.SetValue(QStringLiteral("HI"));
+        f.shown->SetValue(QStringLiteral("HI"));
     } else if (overRange == 2) {
-        shown.SetValue(QStringLiteral("LO"));
+        f.shown->SetValue(QStringLiteral("LO"));
     }
-    const QDateTime time = ds.FieldByName(col::fTime).AsDateTime();
-    ds.FieldByName(QStringLiteral("strFTime"))
-        .SetValue(FormatDateTime(QStringLiteral("hh:mm:ss"),
-                                 time.isValid() ? time : QDateTime(QDate(1899, 12, 30), QTime(0, 0))));
+    const QDateTime time = f.time->AsDateTime();
+    f.timeText->SetValue(TimeText(time.isValid() ? time.time() : QTime(0, 0)));
 }
 
 void TDM::qryMetersRecCalcFields(Dataset &ds)

@@ -1,9 +1,10 @@
 #pragma once
 
 // The database messages of the start-up, fixed per language (they may be needed before any
-// language file can be read). A language without its own texts gets the English ones.
+// language file can be read). A language without its own texts (2052 among them) gets none.
 
 #include <QString>
+#include <optional>
 
 namespace vmk {
 
@@ -12,7 +13,7 @@ struct DatabaseMessage {
     QString Caption;
 };
 
-DatabaseMessage MissingDatabaseMessage(int languageId, const QString &path);
-DatabaseMessage ConnectFailureMessage(int languageId, const QString &path, const QString &error);
+std::optional<DatabaseMessage> MissingDatabaseMessage(int languageId, const QString &path);
+std::optional<DatabaseMessage> ConnectFailureMessage(int languageId, const QString &path, const QString &error);
 
 } // namespace vmk

@@ -20,8 +20,7 @@ QString AdminPasswordFrom(const QString &iniFileName)
 {
     const IniFile ini(QFile::encodeName(iniFileName).toStdString());
     const std::string value = ini.ReadString("DATABASE", "AdminPassword", "");
-    return value.empty() ? QString::fromLatin1(kDefaultAdminPassword)
-                         : QString::fromUtf8(value.c_str(), qsizetype(value.size()));
+    return QString::fromUtf8(value.c_str(), qsizetype(value.size()));
 }
 
 QString DatabasePassword()

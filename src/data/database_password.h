@@ -15,7 +15,7 @@ QString DatabasePasswordFrom(const QString &iniFileName);
 QString DatabasePassword();
 
 // The administrator password that the install step stores in a new database: section DATABASE,
-// key AdminPassword, kDefaultAdminPassword (delivered_database.h) when missing.
+// key AdminPassword; empty when missing (the administrator then sets it at the first login).
 QString AdminPasswordFrom(const QString &iniFileName);
 
 } // namespace vmk

@@ -14,6 +14,8 @@ Dataset::~Dataset() = default;
 void Dataset::SetConnection(SqliteDb *db)
 {
     Close();
+    // Rows kept from another connection's database never serve this one.
+    SetReuseUnchangedRows(kept_.enabled, kept_.calcInputs);
     db_ = db;
 }
 
@@ -169,11 +171,23 @@ Field &Dataset::Fields(int index) const
 
 Field *Dataset::FindField(const QString &name) const
 {
+    if (Field *f = fieldsByName_.value(name))
+        return f;
+    return fieldsByLowerName_.value(name.toLower());
+}
+
+void Dataset::IndexFieldNames()
+{
+    fieldsByName_.clear();
+    fieldsByLowerName_.clear();
+    // The first of two fields with one name is the one found, as by a search in field order.
     for (Field *f : fields_) {
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f;
+        if (!fieldsByName_.contains(f->FieldName()))
+            fieldsByName_.insert(f->FieldName(), f);
+        const QString lower = f->FieldName().toLower();
+        if (!fieldsByLowerName_.contains(lower))
+            fieldsByLowerName_.insert(lower, f);
     }
-    return nullptr;
 }
 
 Field &Dataset::FieldByName(const QString &name) const
@@ -204,6 +218,7 @@ Field &Dataset::AddField(const QString &name, FieldKind kind, FieldType type)
     field.index_ = FieldCount();
     field.slot_ = field.index_;
     fields_.push_back(&field);
+    IndexFieldNames();
     return field;
 }
 
@@ -268,6 +283,7 @@ void Dataset::BindFields(SqlStatement &stmt)
         list[i]->slot_ = static_cast<int>(i);
     }
     fields_ = std::move(list);
+    IndexFieldNames();
 }
 
 std::vector<Dataset::Row> Dataset::ReadRows()
@@ -276,16 +292,101 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     BindParams(stmt);
     BindFields(stmt);
     std::vector<Row> rows;
-    const int columns = stmt.ColumnCount();
+    const auto columns = static_cast<size_t>(stmt.ColumnCount());
+    // A text equal to the one above it in its column gives the same value, read once and shared:
+    // the readings of a day share their date, those of a transfer their transfer time.
+    struct LastText {
+        bool valid = false;
+        std::string bytes;
+        QVariant value;
+    };
+    std::vector<LastText> last(columns);
+    WallClockConverter converter;
     while (stmt.Step()) {
         Row row;
         row.id = nextRowId_++;
         row.values.resize(fields_.size());
-        for (int i = 0; i < columns; ++i)
-            row.values[static_cast<size_t>(i)] =
-                FieldValueFromStorage(fields_[static_cast<size_t>(i)]->DataType(), stmt.ColumnValue(i));
+        for (size_t i = 0; i < columns; ++i) {
+            const FieldType type = fields_[i]->DataType();
+            const int column = static_cast<int>(i);
+            const SqlStatement::Storage storage = stmt.ColumnStorage(column);
+            // The usual pairs of column type and stored class, converted as FieldValueFromStorage
+            // converts them, without a value in between.
+            if (storage == SqlStatement::Storage::Null)
+                continue;
+            if (storage == SqlStatement::Storage::Integer && type == FieldType::Integer) {
+                row.values[i] = QVariant(static_cast<qlonglong>(stmt.ColumnInteger(column)));
+                continue;
+            }
+            if (storage == SqlStatement::Storage::Integer && type == FieldType::Boolean) {
+                row.values[i] = QVariant(stmt.ColumnInteger(column) != 0);
+                continue;
+            }
+            if (storage == SqlStatement::Storage::Float && type == FieldType::Float) {
+                row.values[i] = QVariant(stmt.ColumnFloat(column));
+                continue;
+            }
+            if (storage != SqlStatement::Storage::Text) {
+                row.values[i] = FieldValueFromStorage(type, stmt.ColumnValue(column), converter);
+                continue;
+            }
+            const std::string_view text = stmt.ColumnText(column);
+            LastText &above = last[i];
+            if (!above.valid || above.bytes != text) {
+                above.value = FieldValueFromText(type, text, converter);
+                above.bytes.assign(text);
+                above.valid = true;
+            }
+            row.values[i] = above.value;
+        }
         rows.push_back(std::move(row));
     }
+    rowsRead_ += static_cast<qint64>(rows.size());
+    return rows;
+}
+
+QVariantList Dataset::ParamValues() const
+{
+    QVariantList values;
+    for (const DatasetParam &p : params_)
+        values << p.Value();
+    return values;
+}
+
+void Dataset::SetReuseUnchangedRows(bool reuse, std::function<QVariant()> calcInputs)
+{
+    kept_ = KeptRows();
+    kept_.enabled = reuse;
+    kept_.calcInputs = std::move(calcInputs);
+}
+
+// The rows for Open: those kept from the last read when the statement, its parameters and the
+// database are unchanged since, else a new read.
+std::vector<Dataset::Row> Dataset::OpenRows()
+{
+    keptCalculation_ = false;
+    if (!kept_.enabled)
+        return ReadRows();
+    KeptRows kept = std::move(kept_);
+    kept_ = KeptRows();
+    kept_.enabled = true;
+    kept_.calcInputs = kept.calcInputs;
+    const SqliteDb::ChangeStamp stamp = Db().Stamp();
+    if (kept.valid && kept.sql == sql_ && kept.params == ParamValues() && kept.ownChanges == stamp.own &&
+        kept.otherChanges == stamp.others) {
+        keptCalculation_ = kept.calcInputs && kept.calculatedWith.isValid() && kept.calculatedWith == kept.calcInputs();
+        std::vector<Row> rows = std::move(kept.rows);
+        kept.rows.clear();
+        kept.valid = false;
+        kept_ = std::move(kept);
+        return rows;
+    }
+    kept = KeptRows();
+    std::vector<Row> rows = ReadRows();
+    kept_.sql = sql_;
+    kept_.params = ParamValues();
+    kept_.ownChanges = stamp.own;
+    kept_.otherChanges = stamp.others;
     return rows;
 }
 
@@ -302,7 +403,7 @@ void Dataset::Open()
         if (f->Kind() == FieldKind::Lookup && source && source != this)
             source->Open();
     }
-    rows_ = ReadRows();
+    rows_ = OpenRows();
     cur_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -318,7 +419,10 @@ void Dataset::Open()
         }
     }
     SetState(DataSetState::Browse);
-    CalculateAll();
+    if (!keptCalculation_)
+        CalculateAll();
+    if (kept_.calcInputs)
+        kept_.calculatedWith = kept_.calcInputs();
     NotifyData();
     Fire(AfterOpen);
     if (!IsEmpty())
@@ -330,6 +434,13 @@ void Dataset::Close()
     if (!Active())
         return;
     Fire(BeforeClose);
+    if (kept_.enabled && !kept_.sql.isNull()) {
+        // Kept in the query's order (the order in which they were read), without rows added
+        // or removed here: a write through this dataset changed the stamp anyway.
+        std::sort(rows_.begin(), rows_.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
+        kept_.rows = std::move(rows_);
+        kept_.valid = true;
+    }
     rows_.clear();
     buffer_ = Row();
     cur_ = -1;

@@ -10,6 +10,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vmk {
 
@@ -57,38 +58,145 @@ QString FloatText(double v)
     return QString::number(v, 'g', 15);
 }
 
-std::optional<QDateTime> ParseDateTimeText(const QString &text)
+// The characters of a stored text, as UTF-16 units or as the bytes the database holds: the
+// parser below reads both the same way.
+struct Utf16Units {
+    QStringView text;
+    qsizetype size() const { return text.size(); }
+    char16_t at(qsizetype i) const { return text.at(i).unicode(); }
+};
+struct AsciiUnits {
+    std::string_view text;
+    qsizetype size() const { return static_cast<qsizetype>(text.size()); }
+    char16_t at(qsizetype i) const { return static_cast<unsigned char>(text[static_cast<size_t>(i)]); }
+};
+
+// Reads "d+" digits at pos; -1 when there are none.
+template <typename Units>
+int DigitsAt(const Units &t, qsizetype &pos, int maxDigits)
 {
-    static const QRegularExpression dateTime(
-        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
-    static const QRegularExpression timeOnly(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?$"));
-    const QString t = text.trimmed();
-    auto number = [](const QRegularExpressionMatch &m, int n) { return m.captured(n).toInt(); };
-    auto msecs = [](const QRegularExpressionMatch &m, int n) {
-        return m.captured(n).leftJustified(3, QLatin1Char('0')).toInt();
-    };
+    int value = 0;
+    int count = 0;
+    while (pos < t.size() && count < maxDigits && t.at(pos) >= '0' && t.at(pos) <= '9') {
+        value = value * 10 + (t.at(pos) - '0');
+        ++pos;
+        ++count;
+    }
+    return count == 0 ? -1 : value;
+}
+
+template <typename Units>
+bool SkipChar(const Units &t, qsizetype &pos, char c)
+{
+    if (pos < t.size() && t.at(pos) == char16_t(c)) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+// "hh:mm[:ss[.zzz]]" from pos to the end of the text.
+template <typename Units>
+std::optional<QTime> ParseTimePart(const Units &t, qsizetype pos)
+{
+    const int hour = DigitsAt(t, pos, 2);
+    if (hour < 0 || !SkipChar(t, pos, ':'))
+        return std::nullopt;
+    const qsizetype minuteStart = pos;
+    const int minute = DigitsAt(t, pos, 2);
+    if (minute < 0 || pos - minuteStart != 2)
+        return std::nullopt;
+    int second = 0;
+    int msec = 0;
+    if (SkipChar(t, pos, ':')) {
+        const qsizetype secondStart = pos;
+        second = DigitsAt(t, pos, 2);
+        if (second < 0 || pos - secondStart != 2)
+            return std::nullopt;
+        if (SkipChar(t, pos, '.')) {
+            const qsizetype msStart = pos;
+            msec = DigitsAt(t, pos, 3);
+            if (msec < 0)
+                return std::nullopt;
+            for (qsizetype digits = pos - msStart; digits < 3; ++digits)
+                msec *= 10;
+        }
+    }
+    if (pos != t.size())
+        return std::nullopt;
+    return QTime(hour, minute, second, msec);
+}
+
+// The date and time of a stored text without blanks around it, read without a regular
+// expression: this runs for every date-time of every row read.
+template <typename Units>
+std::optional<std::pair<QDate, QTime>> ParseTrimmedDateTime(const Units &t)
+{
+    qsizetype pos = 0;
     QDate date = kDayZero;
     QTime time(0, 0);
-    if (const QRegularExpressionMatch m = dateTime.match(t); m.hasMatch()) {
-        date = QDate(number(m, 1), number(m, 2), number(m, 3));
-        if (m.hasCaptured(4))
-            time = QTime(number(m, 4), number(m, 5), number(m, 6), msecs(m, 7));
-    } else if (const QRegularExpressionMatch m = timeOnly.match(t); m.hasMatch()) {
-        time = QTime(number(m, 1), number(m, 2), number(m, 3), msecs(m, 4));
-    } else {
+    const int first = DigitsAt(t, pos, 4);
+    if (first < 0)
         return std::nullopt;
+    if (pos == 4 && SkipChar(t, pos, '-')) {
+        const int month = DigitsAt(t, pos, 2);
+        if (month < 0 || !SkipChar(t, pos, '-'))
+            return std::nullopt;
+        const int day = DigitsAt(t, pos, 2);
+        if (day < 0)
+            return std::nullopt;
+        date = QDate(first, month, day);
+        if (pos < t.size()) {
+            if (t.at(pos) != ' ' && t.at(pos) != 'T')
+                return std::nullopt;
+            const auto parsed = ParseTimePart(t, pos + 1);
+            if (!parsed)
+                return std::nullopt;
+            time = *parsed;
+        }
+    } else {
+        const auto parsed = ParseTimePart(t, 0);
+        if (!parsed)
+            return std::nullopt;
+        time = *parsed;
     }
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return WallClockDateTime(date, time);
+    return std::make_pair(date, time);
+}
+
+std::optional<std::pair<QDate, QTime>> ParseDateTimeParts(const QString &text)
+{
+    const QString t = text.trimmed();
+    return ParseTrimmedDateTime(Utf16Units{t});
+}
+
+std::optional<QDateTime> ParseDateTimeText(const QString &text, WallClockConverter &converter)
+{
+    const auto parts = ParseDateTimeParts(text);
+    if (!parts)
+        return std::nullopt;
+    return converter.DateTime(parts->first, parts->second);
+}
+
+std::optional<QDateTime> ParseDateTimeText(const QString &text)
+{
+    WallClockConverter converter;
+    return ParseDateTimeText(text, converter);
+}
+
+QDateTime FromDayNumber(double days, WallClockConverter &converter)
+{
+    const double whole = std::floor(days);
+    const auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
+    return converter.DateTime(kDayZero.addDays(static_cast<qint64>(whole)),
+                              QTime::fromMSecsSinceStartOfDay(std::min(msecs, 86399999)));
 }
 
 QDateTime FromDayNumber(double days)
 {
-    const double whole = std::floor(days);
-    const auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
-    return WallClockDateTime(kDayZero.addDays(static_cast<qint64>(whole)),
-                             QTime::fromMSecsSinceStartOfDay(std::min(msecs, 86399999)));
+    WallClockConverter converter;
+    return FromDayNumber(days, converter);
 }
 
 double ToDayNumber(const QDateTime &dt)
@@ -96,13 +204,19 @@ double ToDayNumber(const QDateTime &dt)
     return static_cast<double>(kDayZero.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-QDateTime Normalise(FieldType type, const QDateTime &dt)
+QDateTime Normalise(FieldType type, const QDateTime &dt, WallClockConverter &converter)
 {
     if (type == FieldType::Date)
-        return WallClockDateTime(dt.date(), QTime(0, 0));
+        return converter.DateTime(dt.date(), QTime(0, 0));
     if (type == FieldType::Time)
-        return WallClockDateTime(kDayZero, dt.time());
+        return converter.DateTime(kDayZero, dt.time());
     return dt;
+}
+
+QDateTime Normalise(FieldType type, const QDateTime &dt)
+{
+    WallClockConverter converter;
+    return Normalise(type, dt, converter);
 }
 
 std::optional<double> ParseFloat(const QString &text)
@@ -141,6 +255,34 @@ QDateTime WallClockDateTime(const QDate &date, const QTime &time)
     return QDateTime(date, time, Qt::OffsetFromUTC, QDateTime(date.addDays(-1), time).offsetFromUtc());
 }
 
+namespace {
+constexpr int kMixedDay = std::numeric_limits<int>::min();
+} // namespace
+
+QDateTime WallClockConverter::DateTime(const QDate &date, const QTime &time)
+{
+    if (!date.isValid() || !time.isValid())
+        return WallClockDateTime(date, time);
+    auto [it, added] = dayOffsets_.try_emplace(date.toJulianDay(), kMixedDay);
+    if (added) {
+        // The offset at the first and the last second of the day; a day whose clock changes
+        // has two offsets (or a start that does not exist) and is converted value by value.
+        const QDateTime start(date, QTime(0, 0));
+        const QDateTime end(date, QTime(23, 59, 59, 999));
+        if (start.isValid() && end.isValid() && start.offsetFromUtc() == end.offsetFromUtc() && start.date() == date &&
+            end.date() == date)
+            it->second = start.offsetFromUtc();
+    }
+    if (it->second == kMixedDay)
+        return WallClockDateTime(date, time);
+    return QDateTime(date, time, Qt::OffsetFromUTC, it->second);
+}
+
+QDateTime WallClockConverter::FromText(const QString &text)
+{
+    return ParseDateTimeText(text, *this).value_or(QDateTime());
+}
+
 FieldType FieldTypeFromDeclared(const QString &declaredType)
 {
     const QString t = declaredType.trimmed().toUpper();
@@ -177,6 +319,12 @@ int FieldSizeFromDeclared(const QString &declaredType)
 
 QVariant FieldValueFromStorage(FieldType type, const QVariant &stored)
 {
+    WallClockConverter converter;
+    return FieldValueFromStorage(type, stored, converter);
+}
+
+QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, WallClockConverter &converter)
+{
     if (IsNull(stored))
         return QVariant();
     const bool isText = stored.typeId() == QMetaType::QString;
@@ -208,10 +356,11 @@ QVariant FieldValueFromStorage(FieldType type, const QVariant &stored)
     case FieldType::Date:
     case FieldType::Time:
         if (isText) {
-            const auto dt = ParseDateTimeText(stored.toString());
-            return dt ? QVariant(Normalise(type, *dt)) : stored;
+            const auto dt = ParseDateTimeText(stored.toString(), converter);
+            return dt ? QVariant(Normalise(type, *dt, converter)) : stored;
         }
-        return IsNumber(stored) ? QVariant(Normalise(type, FromDayNumber(stored.toDouble()))) : stored;
+        return IsNumber(stored) ? QVariant(Normalise(type, FromDayNumber(stored.toDouble(), converter), converter))
+                                : stored;
     case FieldType::String:
         if (IsFloat(stored))
             return FloatText(stored.toDouble());
@@ -221,6 +370,28 @@ QVariant FieldValueFromStorage(FieldType type, const QVariant &stored)
         return stored;
     }
     return stored;
+}
+
+QVariant FieldValueFromText(FieldType type, std::string_view utf8, WallClockConverter &converter)
+{
+    const bool dateTime = type == FieldType::DateTime || type == FieldType::Date || type == FieldType::Time;
+    // A date-time text of digits and separators, as the program stores them, is read from its
+    // bytes; any other text takes the general way.
+    if (dateTime && !utf8.empty() && utf8.front() > ' ' && utf8.back() > ' ' &&
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return c > ' ' || c == ' '; }) &&
+        std::none_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        if (const auto parts = ParseTrimmedDateTime(AsciiUnits{utf8})) {
+            if (type == FieldType::Date)
+                return converter.DateTime(parts->first, QTime(0, 0));
+            if (type == FieldType::Time)
+                return converter.DateTime(kDayZero, parts->second);
+            return converter.DateTime(parts->first, parts->second);
+        }
+    }
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (type == FieldType::String)
+        return text;
+    return FieldValueFromStorage(type, text, converter);
 }
 
 namespace {

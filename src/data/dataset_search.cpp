@@ -206,14 +206,17 @@ void Dataset::ApplySort()
             throw DatabaseError(ErrorPrefix() + QStringLiteral("Invalid sort order '%1'").arg(part.trimmed()));
         keys.push_back({&FieldByName(words.first()), descending});
     }
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row &a, const Row &b) {
+    const auto before = [&](const Row &a, const Row &b) {
         for (const Key &key : keys) {
             int c = CompareValues(RowValue(a, *key.field), RowValue(b, *key.field));
             if (c != 0)
                 return key.descending ? c > 0 : c < 0;
         }
         return a.id < b.id;
-    });
+    };
+    // Rows that the statement already ordered this way (the usual case) are left as they are.
+    if (!std::is_sorted(rows_.begin(), rows_.end(), before))
+        std::stable_sort(rows_.begin(), rows_.end(), before);
 }
 
 } // namespace vmk

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
+#include <fcntl.h>
 #include <iterator>
+#include <unistd.h>
 
 namespace vmk {
 namespace {
@@ -144,6 +146,17 @@ void InsertRows(SqliteDb &db, const QString &adminHash)
     InsertPatient(db, kHomePatientId, "Home", "Home", now);
 }
 
+// The database engine keeps the mode of an existing file (and gives its journal the same), so the
+// file is made owner-only before the engine opens it, never readable by others for a moment.
+bool CreateOwnerOnly(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 } // namespace
 
 bool BuildDeliveredDatabase(const QString &path, const QString &password, QString *error, const QString &adminPassword)
@@ -155,10 +168,14 @@ bool BuildDeliveredDatabase(const QString &path, const QString &password, QStrin
     };
     if (QFileInfo::exists(path))
         return fail(QStringLiteral("%1 already exists").arg(path));
-    if (const qsizetype length = adminPassword.trimmed().size(); length < 2 || length > 20)
+    // Without an administrator password the login window asks for one the first time its
+    // administrator tab is used.
+    if (const qsizetype length = adminPassword.trimmed().size(); length != 0 && (length < 2 || length > 20))
         return fail(QStringLiteral("the administrator password must have 2 to 20 characters"));
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
+    if (!CreateOwnerOnly(temp))
+        return fail(QStringLiteral("cannot create %1").arg(temp));
     try {
         {
             SqliteDb db;
@@ -167,7 +184,7 @@ bool BuildDeliveredDatabase(const QString &path, const QString &password, QStrin
             SqlTransaction transaction(db);
             for (const char *statement : SchemaStatements())
                 db.Exec(QString::fromLatin1(statement));
-            InsertRows(db, HashPassword(adminPassword.trimmed()));
+            InsertRows(db, adminPassword.trimmed().isEmpty() ? QString() : HashPassword(adminPassword.trimmed()));
             transaction.Commit();
         }
         if (!QFile::rename(temp, path)) {
@@ -178,6 +195,9 @@ bool BuildDeliveredDatabase(const QString &path, const QString &password, QStrin
     } catch (const DatabaseError &e) {
         QFile::remove(temp);
         return fail(e.Message());
+    } catch (const PasswordHashError &e) {
+        QFile::remove(temp);
+        return fail(QString::fromLatin1(e.what()));
     }
 }
 

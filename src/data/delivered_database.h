@@ -14,14 +14,12 @@ inline constexpr char kDefaultPatientCity[] = "Springfield";
 inline constexpr char kDefaultPatientState[] = "IL 62701";
 inline constexpr char kDefaultPatientPhone[] = "555-0100";
 
-// The administrator password that the builder stores (hashed) unless another is given.
-inline constexpr char kDefaultAdminPassword[] = "vmk-admin";
-
-// Builds the database at path, encrypted with password; adminPassword (trimmed) is stored as its
-// hash. The file must not exist yet; it is
-// written under a temporary name beside it and renamed when complete, so a failed build leaves
-// nothing behind. False with a reason in error (without the password) on failure.
+// Builds the database at path, encrypted with password. A given adminPassword (trimmed, 2 to 20
+// characters) is stored as its hash; without one the administrator sets it the first time the
+// login window's administrator tab is used. The file must not exist yet; it is written, readable
+// by its owner only, under a temporary name beside it and renamed when complete, so a failed build
+// leaves nothing behind. False with a reason in error (without the password) on failure.
 bool BuildDeliveredDatabase(const QString &path, const QString &password, QString *error = nullptr,
-                            const QString &adminPassword = QLatin1String(kDefaultAdminPassword));
+                            const QString &adminPassword = QString());
 
 } // namespace vmk

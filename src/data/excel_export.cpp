@@ -1,6 +1,7 @@
 #include "data/excel_export.h"
 
 #include "core/translation.h"
+#include "data/schema.h"
 
 namespace vmk {
 
@@ -159,12 +160,49 @@ QString ValueStyle(TargetResult result)
     return QStringLiteral("s66");
 }
 
-QString ReadingRow(const ExcelReadingRow &r)
+// text escaped as XmlEscaped does, appended to out; most texts need no change and are copied.
+void AppendEscaped(QString &out, const QString &text)
 {
-    return QStringLiteral("   <Row>\r\n") + Cell(r.date + kCrLf, QStringLiteral("s63")) +
-           Cell(r.time + kCrLf, QStringLiteral("s67")) + Cell(r.slot + kCrLf) +
-           Cell(r.value + kCrLf, ValueStyle(r.result)) + Cell(r.type + kCrLf) + Cell(r.status + kCrLf) +
-           Cell(r.meterId + kCrLf) + Cell(r.comment + kCrLf) + QStringLiteral("   </Row>\r\n");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= 0x20 && u < 0xD800 && u != '&' && u != '<' && u != '>' && u != '"') || u == 0x9 ||
+                           u == 0xA || u == 0xD || (u >= 0xE000 && u <= 0xFFFD);
+        if (!plain) {
+            out += XmlEscaped(text);
+            return;
+        }
+    }
+    out += text;
+}
+
+// A reading's cell with its text and the line break after it; written straight into the row
+// text, as this runs for every cell of every reading.
+void AppendReadingCell(QString &out, const QString &data, QLatin1StringView style = {})
+{
+    out += QLatin1String("    <Cell");
+    if (!style.isEmpty()) {
+        out += QLatin1String(" ss:StyleID=\"");
+        out += style;
+        out += QLatin1Char('"');
+    }
+    out += QLatin1String("><Data ss:Type=\"String\">");
+    AppendEscaped(out, data);
+    out += QLatin1String("\r\n</Data></Cell>\r\n");
+}
+
+void AppendReadingRow(QString &out, const ExcelReadingRow &r)
+{
+    out += QLatin1String("   <Row>\r\n");
+    AppendReadingCell(out, r.date, QLatin1StringView("s63"));
+    AppendReadingCell(out, r.time, QLatin1StringView("s67"));
+    AppendReadingCell(out, r.slot);
+    const QString valueStyle = ValueStyle(r.result);
+    AppendReadingCell(out, r.value, QLatin1StringView(valueStyle.toLatin1()));
+    AppendReadingCell(out, r.type);
+    AppendReadingCell(out, r.status);
+    AppendReadingCell(out, r.meterId);
+    AppendReadingCell(out, r.comment);
+    out += QLatin1String("   </Row>\r\n");
 }
 
 const char kTail[] = "  </Table>\r\n"
@@ -225,11 +263,35 @@ QString XmlEscaped(const QString &text)
 
 QByteArray BuildExcelExport(const ReportHeader &header, const std::vector<ExcelReadingRow> &rows, bool swissFonts)
 {
-    QString document = Head(swissFonts) + HeaderRows(header);
+    return ExcelExportHead(header, swissFonts) + ExcelExportRows(rows) + ExcelExportTail();
+}
+
+QStringList ExcelReadingFields()
+{
+    // Both value columns: which one colours the cell is decided after the file is chosen.
+    return {QLatin1String(col::fDate),    QStringLiteral("strFTime"),         QStringLiteral("fSlotTypeStr"),
+            QStringLiteral("fCal_Value"), QStringLiteral("fValueTypeoldStr"), QStringLiteral("fValueStatusStr"),
+            QLatin1String(col::fMeterID), QLatin1String(col::fComment),       QLatin1String(col::fValue1),
+            QLatin1String(col::fValue2)};
+}
+
+QByteArray ExcelExportHead(const ReportHeader &header, bool swissFonts)
+{
+    return (Head(swissFonts) + HeaderRows(header)).toUtf8();
+}
+
+QByteArray ExcelExportRows(const std::vector<ExcelReadingRow> &rows)
+{
+    QString text;
+    text.reserve(qsizetype(rows.size()) * 640);
     for (const ExcelReadingRow &row : rows)
-        document += ReadingRow(row);
-    document += QLatin1String(kTail);
-    return document.toUtf8();
+        AppendReadingRow(text, row);
+    return text.toUtf8();
+}
+
+QByteArray ExcelExportTail()
+{
+    return QByteArray(kTail);
 }
 
 } // namespace vmk

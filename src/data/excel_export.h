@@ -36,6 +36,11 @@ struct ExcelReadingRow {
 // family "Swiss" instead of "Roman" (languages 1035 and 1053).
 QByteArray BuildExcelExport(const ReportHeader &header, const std::vector<ExcelReadingRow> &rows,
                             bool swissFonts = false);
+// The same document in parts, for writing it piece by piece: the head up to the header row of
+// the readings, the rows of some readings, and the tail. Joined in order they are the document.
+QByteArray ExcelExportHead(const ReportHeader &header, bool swissFonts = false);
+QByteArray ExcelExportRows(const std::vector<ExcelReadingRow> &rows);
+QByteArray ExcelExportTail();
 
 // text with &, <, > and " escaped and the characters that XML 1.0 does not allow dropped.
 QString XmlEscaped(const QString &text);
@@ -48,6 +53,9 @@ struct ExcelRowForms {
     QString decimalSeparator;   // the system's decimal separator
 };
 std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, const ExcelRowForms &forms);
+// The fields of the data list that ExcelReadingRows reads: the copy taken at the click holds
+// only these, as copying every field of a long list would hold up the window.
+QStringList ExcelReadingFields();
 
 // Every "." of text becomes the separator unless the separator is ".".
 QString UseLocaleDecimal(const QString &text, const QString &separator);

@@ -29,20 +29,18 @@ private:
 QString HashPassword(const QString &password)
 {
     if (!SodiumReady())
-        return {};
+        throw PasswordHashError("The password could not be protected: the hash routine could not be started.");
     ClearBytes clear(password);
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(hash, clear.data(), clear.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                               crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
-        return {};
+        throw PasswordHashError("The password could not be protected: not enough memory.");
     return QString::fromLatin1(hash);
 }
 
 bool VerifyPassword(const QString &password, const QString &stored)
 {
-    if (stored.isEmpty())
-        return password.isEmpty();
-    if (!SodiumReady())
+    if (stored.isEmpty() || !SodiumReady())
         return false;
     const QByteArray hash = stored.toLatin1();
     if (hash.size() >= crypto_pwhash_STRBYTES)

@@ -6,6 +6,10 @@
 #include "data/schema.h"
 #include "data/sqlite_db.h"
 
+#include <QHash>
+#include <QPair>
+#include <algorithm>
+
 namespace vmk {
 
 namespace {
@@ -72,18 +76,68 @@ bool TranslateValueTypes(SqliteDb &db)
     return true;
 }
 
-DatasetSnapshot::DatasetSnapshot(const Dataset &dataset)
+DatasetSnapshot::DatasetSnapshot(const Dataset &dataset) : DatasetSnapshot(dataset, dataset.FieldNames()) {}
+
+DatasetSnapshot::DatasetSnapshot(const Dataset &dataset, const QStringList &fieldNames)
 {
     if (!dataset.Active())
         return;
-    fields_ = dataset.FieldNames();
+    // The fields copied, by index in the dataset. A lookup field shows the same text for the same
+    // key: each key of a field is looked up once. Integer keys are told apart by their number, any
+    // other key by its type and text (a text never matches a number).
+    struct Copied {
+        int field = -1;
+        int lookupKey = -1;
+        QHash<qlonglong, QVariant> byNumber;
+        QHash<QPair<int, QString>, QVariant> byText;
+    };
+    std::vector<Copied> copied;
+    for (const QString &name : fieldNames) {
+        const Field *field = dataset.FindField(name);
+        if (!field)
+            continue;
+        fields_ << field->FieldName();
+        Copied c;
+        c.field = field->Index();
+        if (field->Kind() == FieldKind::Lookup && !field->KeyFields().contains(QLatin1Char(';')))
+            if (const Field *key = dataset.FindField(field->KeyFields()))
+                c.lookupKey = key->Index();
+        copied.push_back(std::move(c));
+    }
     rows_.resize(size_t(dataset.RecordCount()));
     for (int r = 0; r < dataset.RecordCount(); ++r) {
-        auto &row = rows_[size_t(r)];
-        row.reserve(size_t(fields_.size()));
-        for (int f = 0; f < int(fields_.size()); ++f)
-            row.push_back(dataset.ValueAt(r, f));
+        std::vector<QVariant> &row = rows_[size_t(r)];
+        row.reserve(copied.size());
+        for (Copied &c : copied) {
+            if (c.lookupKey < 0) {
+                row.push_back(dataset.ValueAt(r, c.field));
+                continue;
+            }
+            const QVariant key = dataset.ValueAt(r, c.lookupKey);
+            if (key.typeId() == QMetaType::LongLong) {
+                auto it = c.byNumber.find(key.toLongLong());
+                if (it == c.byNumber.end())
+                    it = c.byNumber.insert(key.toLongLong(), dataset.ValueAt(r, c.field));
+                row.push_back(*it);
+                continue;
+            }
+            const QPair<int, QString> textKey(key.isNull() ? -1 : key.typeId(), key.toString());
+            auto it = c.byText.find(textKey);
+            if (it == c.byText.end())
+                it = c.byText.insert(textKey, dataset.ValueAt(r, c.field));
+            row.push_back(*it);
+        }
     }
+}
+
+DatasetSnapshot DatasetSnapshot::Slice(int first, int count) const
+{
+    DatasetSnapshot slice;
+    slice.fields_ = fields_;
+    const int begin = std::clamp(first, 0, RowCount());
+    const int end = std::clamp(first + std::max(count, 0), begin, RowCount());
+    slice.rows_.assign(rows_.begin() + begin, rows_.begin() + end);
+    return slice;
 }
 
 QVariant DatasetSnapshot::Value(int row, const QString &fieldName) const

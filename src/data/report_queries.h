@@ -37,11 +37,15 @@ class DatasetSnapshot {
 public:
     DatasetSnapshot() = default;
     explicit DatasetSnapshot(const Dataset &dataset);
+    // Only the fields named (those of them the dataset has), for a copy that must be quick.
+    DatasetSnapshot(const Dataset &dataset, const QStringList &fieldNames);
 
     int RowCount() const { return int(rows_.size()); }
     const QStringList &FieldNames() const { return fields_; }
     // Null for an unknown field or a row out of range.
     QVariant Value(int row, const QString &fieldName) const;
+    // The rows first to first + count - 1 (as far as they exist) with the same fields.
+    DatasetSnapshot Slice(int first, int count) const;
 
 private:
     QStringList fields_;

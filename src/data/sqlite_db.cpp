@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <unistd.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -91,6 +92,24 @@ void ClearUpperVectorHalves()
 void ClearUpperVectorHalves() {}
 #endif
 
+// The library's default page cache holds 2 MB: a report over a larger file then reads and
+// decrypts every page again for each statement. The cache may grow to twice the file and at
+// least 64 MB, so a file that grows meanwhile still fits (pages take memory only once read),
+// within an eighth of the machine's memory.
+void SizePageCache(sqlite3 *db, const QString &path)
+{
+    constexpr qint64 kMinKiB = 64 * 1024;
+    const qint64 fileKiB = QFileInfo(path).size() / 1024;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    const qint64 memoryKiB = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize / 1024 : 0;
+    qint64 kib = std::max(kMinKiB, 2 * fileKiB);
+    if (memoryKiB > 0)
+        kib = std::min(kib, std::max(kMinKiB, memoryKiB / 8));
+    const QByteArray pragma = "PRAGMA cache_size = -" + QByteArray::number(kib);
+    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 // --- SqliteDb
@@ -130,6 +149,7 @@ bool SqliteDb::Open(const QString &path, const QByteArray &key, OpenMode mode)
     }
     sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareFolded, nullptr);
     sqlite3_busy_timeout(db, 5000);
+    SizePageCache(db, path);
     sqlite3_extended_result_codes(db, 1);
     db_ = db;
     path_ = path;
@@ -209,6 +229,14 @@ int64_t SqliteDb::LastInsertRowId() const
 int SqliteDb::Changes() const
 {
     return db_ ? sqlite3_changes(db_) : 0;
+}
+
+SqliteDb::ChangeStamp SqliteDb::Stamp()
+{
+    if (!db_)
+        return {};
+    const std::optional<QVariant> version = QueryValue(QStringLiteral("PRAGMA data_version"));
+    return {sqlite3_total_changes(db_), version ? version->toLongLong() : -1};
 }
 
 void SqliteDb::BeginTransaction()
@@ -495,6 +523,38 @@ QVariant SqlStatement::ColumnValue(int column) const
     default:
         return QVariant();
     }
+}
+
+SqlStatement::Storage SqlStatement::ColumnStorage(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return Storage::Integer;
+    case SQLITE_FLOAT:
+        return Storage::Float;
+    case SQLITE_TEXT:
+        return Storage::Text;
+    case SQLITE_BLOB:
+        return Storage::Blob;
+    default:
+        return Storage::Null;
+    }
+}
+
+int64_t SqlStatement::ColumnInteger(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double SqlStatement::ColumnFloat(int column) const
+{
+    return sqlite3_column_double(stmt_, column);
+}
+
+std::string_view SqlStatement::ColumnText(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(stmt_, column))) : std::string_view();
 }
 
 // --- SqlTransaction

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -74,6 +75,14 @@ public:
 
     int64_t LastInsertRowId() const;
     int Changes() const;
+    // Changes since the connection opened: rows this connection wrote (any table) and the
+    // commits other connections made. Equal stamps mean that rows read in between are current.
+    struct ChangeStamp {
+        int64_t own = -1;
+        int64_t others = -1;
+        bool operator==(const ChangeStamp &) const = default;
+    };
+    ChangeStamp Stamp();
 
     void BeginTransaction();
     void Commit();
@@ -137,6 +146,13 @@ public:
     QString ColumnOriginName(int column) const;
     // The value in its storage class: null, qlonglong, double, QString or QByteArray.
     QVariant ColumnValue(int column) const;
+    // The storage class of the value, and the value read as that class: the UTF-8 bytes of a
+    // text stay valid until the next Step.
+    enum class Storage { Null, Integer, Float, Text, Blob };
+    Storage ColumnStorage(int column) const;
+    int64_t ColumnInteger(int column) const;
+    double ColumnFloat(int column) const;
+    std::string_view ColumnText(int column) const;
 
     const QString &Sql() const { return sql_; }
 

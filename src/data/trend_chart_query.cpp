@@ -2,6 +2,7 @@
 
 #include "core/number_routines.h"
 #include "core/translation.h"
+#include "data/dataset_field.h"
 #include "data/report_query_context.h"
 #include "data/sqlite_db.h"
 
@@ -90,13 +91,13 @@ ChartDescription BuildGlucoseTrend(SqliteDb &db, const ReportQueryContext &conte
     double earliest = now.toMSecsSinceEpoch();
     double latest = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch();
     double top = context.ToDisplayUnit(context.targetHi);
+    // Stored wall-clock texts become local date-times with the zone looked up once per day.
+    WallClockConverter converter;
     while (query.Step()) {
         const int slot = query.ColumnValue(0).toInt();
         const bool beforeMeal = slot == 1 || slot == 3 || slot == 5;
-        const QDateTime at =
-            beforeMeal ? QDateTime::fromString(query.ColumnValue(1).toString(), QLatin1String(kSqlDateTimeFormat))
-                       : QDateTime(QDate::fromString(query.ColumnValue(2).toString(), QLatin1String(kSqlDateFormat)),
-                                   QTime(0, 0));
+        const QDateTime at = beforeMeal ? converter.FromText(query.ColumnValue(1).toString())
+                                        : converter.FromText(query.ColumnValue(2).toString().left(10));
         const double x = double(at.toMSecsSinceEpoch());
         const double y = ShownValue(query.ColumnValue(3), context);
         const int seriesIndex = beforeMeal ? 2 : slot == 7 ? 4 : 3;
@@ -139,8 +140,9 @@ ChartDescription BuildStandardDay(SqliteDb &db, const ReportQueryContext &contex
     Bind(query, context);
     double top = context.ToDisplayUnit(context.targetHi);
     std::vector<ChartPoint> &points = chart.series[2].points;
+    WallClockConverter converter;
     while (query.Step()) {
-        const QTime time = QTime::fromString(query.ColumnValue(0).toString(), QLatin1String(kSqlTimeFormat));
+        const QTime time = converter.FromText(query.ColumnValue(0).toString()).time();
         const double y = ShownValue(query.ColumnValue(1), context);
         points.push_back({time.msecsSinceStartOfDay() / kMsecsPerDay, y});
         top = std::max(top, y);

@@ -84,6 +84,8 @@ public:
     bool RecordsPending = false;
     bool Downloading = false;
     bool Clearing = false;
+    // A spreadsheet export is writing its rows (the window handles its events meanwhile).
+    bool Exporting = false;
     int RecordsCheckState = 0;
     bool Initialised = false;
     QString CurrentPortText;

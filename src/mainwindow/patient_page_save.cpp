@@ -421,19 +421,18 @@ void TFrmMain::btnChangeProviderPasswdClick()
     if (!ChangePassword(provider.FieldByName(QStringLiteral("fPassword")).AsString(), newPassword,
                         GetLangStr("Change Provider Password")))
         return;
-    const QString hash = HashPassword(newPassword);
-    newPassword.fill(QLatin1Char(' '));
     try {
-        if (hash.isEmpty())
-            throw std::runtime_error("out of memory");
+        const QString hash = HashPassword(newPassword);
+        newPassword.fill(QLatin1Char(' '));
         provider.Edit();
         provider.FieldByName(QStringLiteral("fPassword")).SetValue(hash);
         provider.Post();
     } catch (const std::exception &error) {
+        newPassword.fill(QLatin1Char(' '));
         if (provider.State() == DataSetState::Edit)
             provider.Cancel();
         ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") +
-                     QString::fromStdString(error.what()));
+                     GetLangStr(QString::fromStdString(error.what())));
         return;
     }
     ShowInfoMsg(QStringLiteral("The provider's password has been changed!"));

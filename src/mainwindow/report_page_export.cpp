@@ -11,9 +11,14 @@
 #include "data/report_queries.h"
 #include "mainwindow/frm_main.h"
 #include "widgets/date_edit.h"
+#include "widgets/status_bar.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <algorithm>
 
 namespace vmk {
 
@@ -56,11 +61,41 @@ QString LocaleTarget(const QLineEdit *edit)
     return UseLocaleDecimal(edit->text().trimmed(), SystemDateSettings.DecimalSeparator);
 }
 
+// Rows written between two turns of the event loop.
+constexpr int kRowsPerSlice = 250;
+
+// Writes the reading rows in slices and lets the window handle its events after each, so that a
+// long list never freezes it; the bar in the status bar shows how far the export has come. The
+// rows are the copy taken at the click, so nothing the user does meanwhile changes them.
+bool AppendReadingRows(ReplacingFile &file, const DatasetSnapshot &readings, const ExcelRowForms &forms,
+                       QStatusBar *statusBar)
+{
+    QProgressBar progress;
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setAccessibleName(GetLangStr("Export to Excel File"));
+    progress.setRange(0, std::max(readings.RowCount(), 1));
+    progress.setMaximumHeight(16);
+    if (statusBar) {
+        statusBar->addPermanentWidget(&progress);
+        progress.show();
+    }
+    bool written = true;
+    for (int first = 0; first < readings.RowCount() && written; first += kRowsPerSlice) {
+        written = file.Append(ExcelExportRows(ExcelReadingRows(readings.Slice(first, kRowsPerSlice), forms)));
+        progress.setValue(std::min(first + kRowsPerSlice, readings.RowCount()));
+        QCoreApplication::processEvents();
+    }
+    if (statusBar)
+        statusBar->removeWidget(&progress);
+    return written;
+}
+
 } // namespace
 
 void TFrmMain::btnExcelClick()
 {
-    if (!ReadingsToReport())
+    // The window handles its events while an export writes; a second click meanwhile waits.
+    if (Exporting || !ReadingsToReport())
         return;
     DM->ReadLocaleFormats();
     ExportToExcel();
@@ -69,7 +104,7 @@ void TFrmMain::btnExcelClick()
 void TFrmMain::ExportToExcel()
 {
     // The dialogs keep the event loop running; the file gets the rows as they were at the click.
-    const DatasetSnapshot readings(DM->qryCheckDataEntry);
+    const DatasetSnapshot readings(DM->qryCheckDataEntry, ExcelReadingFields());
     const QDate from = cboData_DateFrom->Date();
     const QDate to = cboData_DateTo->Date();
     const int preset = cboData_DateRange->currentIndex();
@@ -108,7 +143,17 @@ void TFrmMain::ExportToExcel()
     forms.valueField = QLatin1String(forms.targets.ValueField());
     forms.shortDateFormat = system.ShortDateFormat;
     forms.decimalSeparator = system.DecimalSeparator;
-    const bool saved = file.Commit(BuildExcelExport(header, ExcelReadingRows(readings, forms), swissFonts));
+    Exporting = true;
+    bool saved = false;
+    try {
+        saved = file.Append(ExcelExportHead(header, swissFonts)) && AppendReadingRows(file, readings, forms, StatBar) &&
+                file.Commit(ExcelExportTail());
+    } catch (...) {
+        Exporting = false;
+        SetCursor(false);
+        throw;
+    }
+    Exporting = false;
     SetCursor(false);
     if (!saved) {
         WriteDebugLog(QStringLiteral("Save to Excel Error ") + file.ErrorText());

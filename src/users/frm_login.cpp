@@ -9,6 +9,7 @@
 #include "data/schema.h"
 #include "users/frm_passwd.h"
 #include "users/frm_user_man.h"
+#include "users/provider_list.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
 
@@ -18,8 +19,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace vmk {
 
@@ -28,6 +31,7 @@ TfrmLogin *frmLogin = nullptr;
 namespace {
 
 constexpr int kFormWidth = 565;
+constexpr int kMinPassword = 2, kMaxPassword = 20;
 
 QLineEdit *NewPasswordEdit(QWidget *parent, const char *name, const QRect &place)
 {
@@ -52,7 +56,10 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     setWindowTitle(QStringLiteral("Login"));
     setModal(true);
     setFixedSize(kFormWidth, 281);
-    setStyleSheet(QStringLiteral("vmk--TfrmLogin { background-color: rgb(226, 242, 252); }"));
+    // A style selector names a class in a namespace with "--" in place of "::"; the password
+    // edits show "*" for every character, whatever the style's own password character is.
+    setStyleSheet(QStringLiteral("vmk--TfrmLogin { background-color: rgb(226, 242, 252); }"
+                                 "QLineEdit { lineedit-password-character: 42; }"));
 
     pgControl = new QTabWidget(this);
     pgControl->setObjectName(QStringLiteral("pgControl"));
@@ -66,8 +73,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     pgControl->setCurrentIndex(0);
     PaintTabs();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    CentreOnScreen();
     if (!frmLogin)
         frmLogin = this;
 }
@@ -126,10 +132,48 @@ void TfrmLogin::PaintTabs()
         bar->setTabTextColor(i, i == pgControl->currentIndex() ? QColor(136, 0, 0) : QColor(Qt::black));
 }
 
+void TfrmLogin::CentreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // A window's position is that of its frame; the frame that a window manager adds is known
+    // only once the window is shown, so the window is centred again then.
+    const QSize frame = frameGeometry().size();
+    move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
 void TfrmLogin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormShow();
+    QTimer::singleShot(0, this, &TfrmLogin::CentreOnScreen);
+}
+
+bool TfrmLogin::event(QEvent *event)
+{
+    // The window manager tells the frame's size after mapping the window.
+    if (event->type() == QEvent::Move && isVisible() && frameGeometry().size() != lastFrameSize_) {
+        lastFrameSize_ = frameGeometry().size();
+        CentreOnScreen();
+    }
+    return QDialog::event(event);
+}
+
+int TfrmLogin::exec()
+{
+    // Hiding a dialog ends its modal run, so the administrator login leaves the run, shows user
+    // management and starts the run again: the window goes on waiting for a login or Cancel.
+    for (;;) {
+        userManagerPending_ = false;
+        inModalRun_ = true;
+        const int result = QDialog::exec();
+        inModalRun_ = false;
+        if (!userManagerPending_)
+            return result;
+        if (!ShowUserManager())
+            return QDialog::Rejected;
+    }
 }
 
 void TfrmLogin::FormShow()
@@ -154,12 +198,13 @@ void TfrmLogin::pgControlChange()
 
 void TfrmLogin::FillProvider()
 {
-    cboProvider->clear();
+    QList<ProviderEntry> entries;
     if (DM && DM->adoConn.IsOpen()) {
-        SqlStatement rows(DM->adoConn, QStringLiteral("Select fID, fFullName from Provider_Info order by fFullName"));
+        SqlStatement rows(DM->adoConn, QStringLiteral("Select fID, fFullName from Provider_Info"));
         while (rows.Step())
-            cboProvider->addItem(rows.ColumnValue(1).toString(), rows.ColumnValue(0));
+            entries.append({rows.ColumnValue(1).toString(), rows.ColumnValue(0)});
     }
+    SetProviderEntries(*cboProvider, std::move(entries));
     const int last = CurrentOperator.LastUser;
     cboProvider->setCurrentIndex(last >= 0 && last < cboProvider->count() ? last : (cboProvider->count() ? 0 : -1));
     ApplyGuestRule();
@@ -183,10 +228,44 @@ void TfrmLogin::cboProviderChange()
 
 void TfrmLogin::CheckifEmptyPasswd()
 {
-    // The administrator password comes with the database; this window never sets one.
-    lblEnterUserSys->setText(GetLangStr("Enter Diabetes User Management System"));
-    lblConfirm->hide();
-    edtConfirm->hide();
+    const bool firstRun = CurrentOperator.AdminPassword.isEmpty();
+    lblEnterUserSys->setText(firstRun ? GetLangStr("Please set UMS password")
+                                      : GetLangStr("Enter Diabetes User Management System"));
+    lblEnterUserSys->adjustSize();
+    lblConfirm->setVisible(firstRun);
+    edtConfirm->setVisible(firstRun);
+}
+
+bool TfrmLogin::SetFirstAdminPassword()
+{
+    const QString password = TrimBlanks(edtPassword->text());
+    const auto refuse = [this](const char *message, bool keepConfirmation) {
+        ShowErrorMsg(QLatin1String(message));
+        edtPassword->clear();
+        if (!keepConfirmation)
+            edtConfirm->clear();
+        edtPassword->setFocus();
+        return false;
+    };
+    if (password.isEmpty())
+        return refuse("Password cannot be empty!", false);
+    if (password.size() < kMinPassword || password.size() > kMaxPassword)
+        return refuse("The length of Password should be between 2-20 characters!", true);
+    if (edtPassword->text() != edtConfirm->text())
+        return refuse("Password does not match!", false);
+    try {
+        const QString hash = HashPassword(password);
+        DM->ExecSQL(QStringLiteral("Update System_Info Set fAdminPassword = ?"), {hash});
+        CurrentOperator.AdminPassword = hash;
+    } catch (const std::exception &e) {
+        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + GetLangStr(e.what()));
+        edtPassword->clear();
+        edtConfirm->clear();
+        edtPassword->setFocus();
+        return false;
+    }
+    CheckifEmptyPasswd();
+    return true;
 }
 
 void TfrmLogin::btnDataOkClick()
@@ -222,24 +301,34 @@ void TfrmLogin::btnDataOkClick()
 
 void TfrmLogin::btnUserOKClick()
 {
+    if (!DM)
+        return;
+    if (CurrentOperator.AdminPassword.isEmpty() && !SetFirstAdminPassword())
+        return;
     const QString password = TrimBlanks(edtPassword->text());
     edtPassword->clear();
-    if (CurrentOperator.AdminPassword.isEmpty() || !DM || !DM->CheckAdminPassword(password)) {
+    edtConfirm->clear();
+    if (!DM->CheckAdminPassword(password)) {
         ShowErrorMsg(QStringLiteral("Invalid Password!"));
         edtPassword->setFocus();
         return;
     }
+    if (inModalRun_) {
+        userManagerPending_ = true;
+        hide();
+        return;
+    }
     hide();
-    ShowUserManager();
-    show();
+    if (ShowUserManager())
+        show();
 }
 
-void TfrmLogin::ShowUserManager()
+bool TfrmLogin::ShowUserManager()
 {
     if (!FrmUserMan)
-        return;
+        return true;
     FrmUserMan->ResetView();
-    FrmUserMan->exec();
+    return FrmUserMan->exec() != TFrmUserMan::kEndProgram;
 }
 
 void TfrmLogin::btnUserCancelClick()

@@ -9,6 +9,7 @@
 // checked on the row of that ID.
 
 #include <QDialog>
+#include <QSize>
 
 class QComboBox;
 class QLabel;
@@ -71,19 +72,31 @@ public:
 public slots:
     // Escape and the window's close button are Cancel.
     void reject() override;
+    // The modal run; it lasts through any number of visits to user management and ends with a
+    // login (Accepted) or Cancel (Rejected, QuitRequested set), or when user management ends the
+    // program.
+    int exec() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // Prepares and shows the user management window modally.
-    virtual void ShowUserManager();
+    bool event(QEvent *event) override;
+    // Prepares and shows the user management window modally; false when it ended the program.
+    virtual bool ShowUserManager();
 
 private:
+    // The first administrator password from the password and confirmation edits; false (with its
+    // message shown) when refused or not stored.
+    bool SetFirstAdminPassword();
+    void CentreOnScreen();
     void BuildDataPage();
     void BuildUserPage();
     void ApplyGuestRule();
     void PaintTabs();
 
     bool GGuestSelected = true;
+    bool inModalRun_ = false;
+    bool userManagerPending_ = false;
+    QSize lastFrameSize_;
 };
 
 // The one login window, set while it exists.

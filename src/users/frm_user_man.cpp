@@ -170,6 +170,8 @@ void TFrmUserMan::BuildProviderPanel()
     for (QLineEdit *edit : {edtpd_pass1, edtpd_pass2}) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setMaxLength(20);
+        // "*" for every character, whatever the style's own password character is.
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     }
     for (QWidget *w : std::initializer_list<QWidget *>{lbl_pr_pass1, lbl_pr_pass2, edtpd_pass1, edtpd_pass2})
         w->hide();

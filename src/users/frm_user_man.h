@@ -38,6 +38,8 @@ class TFrmUserMan : public QDialog, public UserManagerHooks {
     Q_OBJECT
 public:
     enum EditMode : unsigned char { kBrowse = 1, kAdding = 3 };
+    // The result of the modal run when the window ended the whole program.
+    static constexpr int kEndProgram = 2;
 
     explicit TFrmUserMan(QWidget *parent = nullptr);
     ~TFrmUserMan() override;
@@ -108,6 +110,10 @@ public:
                 *btnChangeUMSPasswdOuter = nullptr;
     QPushButton *btnDeleteProvider = nullptr, *btnAddProvider = nullptr, *btnSaveProvider = nullptr,
                 *btnCancelProvider = nullptr, *btnChangeProviderPasswd = nullptr, *btnChangeUMSPasswd = nullptr;
+
+public slots:
+    // Escape closes the window like its close box: through the exit question.
+    void reject() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

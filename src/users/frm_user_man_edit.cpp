@@ -12,6 +12,7 @@
 #include "data/schema.h"
 #include "dialogs/frm_about.h"
 #include "users/frm_passwd.h"
+#include "users/provider_list.h"
 #include "widgets/data_module_combos.h"
 #include "widgets/dataset_model.h"
 #include "widgets/form_controls.h"
@@ -45,7 +46,12 @@ QString ErrorText(const std::exception &e)
 {
     if (const auto *db = dynamic_cast<const DatabaseError *>(&e))
         return db->Message();
-    return QString::fromLocal8Bit(e.what());
+    return GetLangStr(QString::fromLocal8Bit(e.what()));
+}
+
+void ShowSavingError(const std::exception &e)
+{
+    ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + ErrorText(e));
 }
 
 } // namespace
@@ -73,23 +79,21 @@ void TFrmUserMan::FillGenderCombo()
 
 void TFrmUserMan::FillComboProvider()
 {
-    cboSelProvider->clear();
+    QList<ProviderEntry> entries;
     if (DM && DM->qryProviderData.Active()) {
         Dataset &providers = DM->qryProviderData;
         for (int row = 0; row < providers.RecordCount(); ++row)
-            cboSelProvider->addItem(VariantToStr(providers.ValueAt(row, QLatin1String(col::fFullName))),
-                                    providers.ValueAt(row, QLatin1String(col::fID)));
-        cboSelProvider->model()->sort(0);
+            entries.append({VariantToStr(providers.ValueAt(row, QLatin1String(col::fFullName))),
+                            providers.ValueAt(row, QLatin1String(col::fID))});
     }
+    SetProviderEntries(*cboSelProvider, std::move(entries));
     cboSelProvider->setCurrentIndex(cboSelProvider->count() ? 0 : -1);
     cboSelProviderChange();
 }
 
 void TFrmUserMan::SelectProviderById(qint64 id)
 {
-    for (int i = 0; i < cboSelProvider->count(); ++i)
-        if (cboSelProvider->itemData(i).toLongLong() == id)
-            cboSelProvider->setCurrentIndex(i);
+    cboSelProvider->setCurrentIndex(IndexOfProvider(*cboSelProvider, id));
 }
 
 bool TFrmUserMan::LocateSelectedProvider()
@@ -282,8 +286,10 @@ bool TFrmUserMan::SaveCurrentProvider(bool isNew)
     Dataset &row = DM->qryProviderData;
     try {
         if (isNew) {
+            // Hashed before the row exists: a password that cannot be hashed leaves nothing.
+            const QString hash = HashPassword(TrimBlanks(edtpd_pass1->text()));
             row.Append();
-            row.FieldByName(QLatin1String(col::fPassword)).SetValue(HashPassword(TrimBlanks(edtpd_pass1->text())));
+            row.FieldByName(QLatin1String(col::fPassword)).SetValue(hash);
             const QDateTime now = Ui().Now();
             row.FieldByName(QLatin1String(col::fFirst_transfer_date)).SetValue(now);
             row.FieldByName(QLatin1String(col::fLast_transfer_date)).SetValue(now);
@@ -308,7 +314,7 @@ bool TFrmUserMan::SaveCurrentProvider(bool isNew)
     } catch (const std::exception &e) {
         if (row.State() == DataSetState::Edit || row.State() == DataSetState::Insert)
             row.Cancel();
-        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + ErrorText(e));
+        ShowSavingError(e);
         return false;
     }
     return true;
@@ -325,8 +331,7 @@ void TFrmUserMan::AfterNewProviderSaved()
     SetNameEditsEditable(false);
     lblProviderName->setText(GetLangStr("Provider:"));
     cboSelProvider->show();
-    cboSelProvider->addItem(row.FieldByName(QLatin1String(col::fFullName)).AsString(), id);
-    cboSelProvider->model()->sort(0);
+    AddProviderEntry(*cboSelProvider, {row.FieldByName(QLatin1String(col::fFullName)).AsString(), id});
     SelectProviderById(id);
     lastProviderIndex_ = cboSelProvider->currentIndex();
 }
@@ -346,8 +351,11 @@ bool TFrmUserMan::SaveProvider(bool showMessage)
     } else {
         if (!SaveCurrentProvider(false))
             return false;
-        cboSelProvider->setItemText(cboSelProvider->currentIndex(),
-                                    DM->qryProviderData.FieldByName(QLatin1String(col::fFullName)).AsString());
+        // The saved row's own entry: when the save answers a switch to another provider, the
+        // list already selects that other one.
+        const Dataset &saved = DM->qryProviderData;
+        RenameProviderEntry(*cboSelProvider, saved.FieldByName(QLatin1String(col::fID)).Value(),
+                            saved.FieldByName(QLatin1String(col::fFullName)).AsString());
     }
     ShowPasswordButtons(false);
     edtpd_pass1->clear();
@@ -384,7 +392,7 @@ bool TFrmUserMan::DeleteCurrentProvider()
             providers.Locate(QLatin1String(col::fID), id);
         } catch (const std::exception &) {
         }
-        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + ErrorText(e));
+        ShowSavingError(e);
         return false;
     }
     return true;
@@ -398,10 +406,16 @@ void TFrmUserMan::btnDeleteProviderClick()
         ShowWarningMsg(QStringLiteral("You cannot delete the default account!"));
         return;
     }
-    if (FEditMode == kAdding ||
-        AskYesNo(QStringLiteral("Deleting a provider will delete all patients associated with this provider and all "
-                                "records associated with these patients. Are you sure you want to delete the provider, "
-                                "patients and records?")) != MsgResult::Yes)
+    if (FEditMode == kAdding)
+        return;
+    // The question names the account that is about to go, as the row that will be deleted.
+    const QString question =
+        GetLangStr("Deleting a provider will delete all patients associated with this provider and all "
+                   "records associated with these patients. Are you sure you want to delete the provider, "
+                   "patients and records?") +
+        QStringLiteral("\n\n") + GetLangStr("Provider:") + u' ' +
+        DM->qryProviderData.FieldByName(QLatin1String(col::fFullName)).AsString();
+    if (AskYesNo(question) != MsgResult::Yes)
         return;
     GModified = false;
     FEditMode = kBrowse;
@@ -425,15 +439,17 @@ void TFrmUserMan::btnChangeProviderPasswdClick()
     if (!ChangePassword(row.FieldByName(QLatin1String(col::fPassword)).AsString(), newPassword,
                         GetLangStr("Change Provider Password")))
         return;
-    const QString hash = HashPassword(newPassword);
-    newPassword.fill(QLatin1Char(' '));
     try {
+        const QString hash = HashPassword(newPassword);
+        newPassword.fill(QLatin1Char(' '));
         row.Edit();
         row.FieldByName(QLatin1String(col::fPassword)).SetValue(hash);
         row.Post();
     } catch (const std::exception &e) {
-        row.Cancel();
-        ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + ErrorText(e));
+        newPassword.fill(QLatin1Char(' '));
+        if (row.State() == DataSetState::Edit)
+            row.Cancel();
+        ShowSavingError(e);
         return;
     }
     ShowInfoMsg(QStringLiteral("The provider's password has been changed!"));
@@ -446,10 +462,16 @@ void TFrmUserMan::btnChangeUMSPasswdClick()
     QString newPassword;
     if (!ChangePassword(CurrentOperator.AdminPassword, newPassword, btnChangeUMSPasswd->text()))
         return;
-    const QString hash = HashPassword(newPassword);
-    newPassword.fill(QLatin1Char(' '));
-    DM->ExecSQL(QStringLiteral("Update System_Info Set fAdminPassword = ?"), {hash});
-    CurrentOperator.AdminPassword = hash;
+    try {
+        const QString hash = HashPassword(newPassword);
+        newPassword.fill(QLatin1Char(' '));
+        DM->ExecSQL(QStringLiteral("Update System_Info Set fAdminPassword = ?"), {hash});
+        CurrentOperator.AdminPassword = hash;
+    } catch (const std::exception &e) {
+        newPassword.fill(QLatin1Char(' '));
+        ShowSavingError(e);
+        return;
+    }
     ShowInfoMsg(QStringLiteral("Password of UMS has been changed!"));
 }
 
@@ -459,19 +481,22 @@ void TFrmUserMan::mnuUM_ReturnLoginClick()
     close();
 }
 
+void TFrmUserMan::reject()
+{
+    close();
+}
+
 void TFrmUserMan::closeEvent(QCloseEvent *event)
 {
+    // The window is hidden through done(), never by accepting the event: Escape arrives here
+    // through reject().
+    event->ignore();
     if (GReturnToLogin) {
         GReturnToLogin = false;
-        if (ConfirmSaveChanges(false)) {
-            event->accept();
-            QDialog::closeEvent(event);
-            return;
-        }
-        event->ignore();
+        if (ConfirmSaveChanges(false))
+            done(QDialog::Rejected);
         return;
     }
-    event->ignore();
     if (AskYesNo(QStringLiteral("Do you want to exit the software?")) == MsgResult::Yes && ConfirmSaveChanges(false))
         TerminateApplication();
 }
@@ -485,7 +510,7 @@ void TFrmUserMan::mnuUM_ExitClick()
 void TFrmUserMan::TerminateApplication()
 {
     QuitRequested = true;
-    done(QDialog::Rejected);
+    done(kEndProgram);
     QCoreApplication::exit(0);
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/window_ui_services.h"
 
+#include "core/url_opener.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -77,6 +79,10 @@ MsgResult WindowUiServices::MessageBox(const QString &text, const QString &capti
 
 bool WindowUiServices::OpenUrl(const QUrl &url)
 {
+    // The desktop services report a mail link as opened once the opener has started, even when
+    // no mail program takes it; the opener's own answer is awaited instead.
+    if (url.scheme() == QLatin1String("mailto"))
+        return OpenWithDesktopOpener(url);
     return QDesktopServices::openUrl(url);
 }
 

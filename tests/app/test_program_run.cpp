@@ -200,13 +200,16 @@ TEST_F(ProgramRunTest, DatabaseInUseShowsTheConfiguredLanguageAndEnds)
     } cases[] = {
         {"", "Warning: The program is being used by another user, please check it!"},
         {"[LANGUAGE]\nLanguageID=1035\n", "Varoitus: Ohjelma on auki toisella käyttäjällä!"},
-        {"[LANGUAGE]\nLanguageID=4242\n", "Warning: The program is being used by another user, please check it!"},
+        {"[LANGUAGE]\nLanguageID=4242\n", nullptr}, // a language without its own text: no message
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ini);
         box.WriteAppIni(c.ini);
         const QString errors = RunToEnd(kExitDatabaseInUse);
-        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.expected))) << errors.toStdString();
+        if (c.expected)
+            EXPECT_TRUE(errors.contains(QString::fromUtf8(c.expected))) << errors.toStdString();
+        else
+            EXPECT_FALSE(errors.contains("being used by another user")) << errors.toStdString();
         EXPECT_FALSE(box.DebugLog().contains("Connect to Database"));
     }
     close(fd);

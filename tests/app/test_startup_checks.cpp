@@ -185,16 +185,20 @@ TEST_F(StartupChecksTest, TheLockFileIsPrivateOrOpenToTheSharedDataFoldersGroup)
     EXPECT_EQ(test::ModeOf(DatabaseLockPath().toStdString()), 0660u);
 }
 
-TEST_F(StartupChecksTest, InUseMessagesFallBackToEnglish)
+TEST_F(StartupChecksTest, InUseMessagesOnlyForLanguagesWithTheirOwnText)
 {
     struct Case {
         int id;
-        const char *caption;
-    } cases[] = {{1033, "Warning"}, {1035, "Varoitus"}, {1036, "Avertissement"}, {1046, "Aviso"},
-                 {2052, "警告"},    {2077, "Varning"},  {0, "Warning"},          {3082, "Warning"}};
-    for (const Case &c : cases)
-        EXPECT_EQ(DatabaseInUseMessage(c.id).Caption, QString::fromUtf8(c.caption)) << c.id;
-    EXPECT_EQ(DatabaseInUseMessage(3082).Text, "The program is being used by another user, please check it!");
+        const char *caption; // nullptr: no message
+    } cases[] = {{1033, "Warning"}, {1035, "Varoitus"}, {1036, "Avertissement"}, {1046, "Aviso"}, {2052, "警告"},
+                 {2077, "Varning"}, {0, nullptr},       {3082, nullptr}};
+    for (const Case &c : cases) {
+        const std::optional<StartupMessage> m = DatabaseInUseMessage(c.id);
+        ASSERT_EQ(m.has_value(), c.caption != nullptr) << c.id;
+        if (m)
+            EXPECT_EQ(m->Caption, QString::fromUtf8(c.caption)) << c.id;
+    }
+    EXPECT_EQ(DatabaseInUseMessage(1033)->Text, "The program is being used by another user, please check it!");
 }
 
 TEST_F(StartupChecksTest, FirstStartStoresItsHandle)

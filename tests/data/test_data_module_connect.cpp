@@ -30,7 +30,8 @@ TEST_F(DataModuleFixture, ConnectsOpensQueriesAndReadsSystemSettings)
     EXPECT_EQ(m.DefaultHypoValue, 70);
     EXPECT_EQ(m.RangeHi, 600);
     EXPECT_EQ(m.RangeLow, 20);
-    EXPECT_TRUE(VerifyPassword(kDefaultAdminPassword, CurrentOperator.AdminPassword));
+    // No administrator password until the administrator sets one.
+    EXPECT_TRUE(CurrentOperator.AdminPassword.isEmpty());
     EXPECT_TRUE(dm->qryCheckData.Active());
     EXPECT_TRUE(dm->qryCheckDataEntry.Active());
     EXPECT_TRUE(dm->qryCheckDataEntry.IsEmpty());
@@ -52,10 +53,10 @@ struct MissingCase {
 
 TEST_F(DataModuleFixture, MissingDatabaseShowsItsMessageAndQuits)
 {
+    // A language without a text of its own (2052 among them) gets no box; the log has the reason.
     const MissingCase cases[] = {
-        {1033, "Database File ", "Error"}, {1035, "Tiedostoa ", "Virhe"},
-        {2077, "Databasfilen ", "Fel"},    {2052, "Database File ", "Error"}, // no text of its own: English
-        {4242, "Database File ", "Error"},
+        {1033, "Database File ", "Error"}, {1035, "Tiedostoa ", "Virhe"}, {2077, "Databasfilen ", "Fel"},
+        {2052, nullptr, nullptr},          {4242, nullptr, nullptr},      {1033, "Database File ", "Error"},
     };
     for (const MissingCase &c : cases) {
         SCOPED_TRACE(c.languageId);
@@ -64,6 +65,12 @@ TEST_F(DataModuleFixture, MissingDatabaseShowsItsMessageAndQuits)
         GlobalOption.LanguageID = c.languageId;
         CreateDataModule();
         EXPECT_TRUE(QuitRequested);
+        if (!c.start) {
+            EXPECT_TRUE(ui->boxes.isEmpty());
+            EXPECT_TRUE(DebugLog().contains("Database File " + databasePath + " doesn't Exist!"));
+            dm.reset();
+            continue;
+        }
         ASSERT_EQ(ui->boxes.size(), 1);
         EXPECT_EQ(ui->boxes[0].text.left(int(strlen(c.start))), QString::fromUtf8(c.start));
         EXPECT_TRUE(ui->boxes[0].text.contains(databasePath));

@@ -179,7 +179,9 @@ TEST_F(ReadingsTest, PasswordsCheckTheStoredHashes)
     EXPECT_FALSE(dm->CheckProviderPassword("Ann,Lee", "pa ss "));
     EXPECT_FALSE(dm->CheckProviderPassword("Ann,Lee", "PA SS"));
     EXPECT_FALSE(dm->CheckProviderPassword("Nobody,Here", "pa ss"));
-    EXPECT_TRUE(dm->CheckProviderPassword("Guest,Guest", ""));
+    // An empty stored password is none at all: nothing matches it (the login window lets the
+    // built-in accounts in by their ID, without a password).
+    EXPECT_FALSE(dm->CheckProviderPassword("Guest,Guest", ""));
 
     CurrentOperator.AdminPassword = HashPassword("admin");
     EXPECT_TRUE(dm->CheckAdminPassword("  admin\t"));

@@ -1,5 +1,7 @@
 #include "data/delivered_database.h"
+#include "data/password_hash.h"
 #include "data/sqlite_db.h"
+#include "support/file_modes.h"
 #include "support/missing_tool.h"
 #include "support/temp_dir.h"
 
@@ -138,6 +140,8 @@ TEST(DataRootLayout, CreatesTheDatabaseOnceWithTheConfiguredPassword)
     const QString db = root + "/data/data1.dat";
     SqliteDb conn;
     ASSERT_TRUE(conn.Open(db, "local-key"));
+    // No administrator password unless APP.INI gives one: the first administrator login sets it.
+    EXPECT_TRUE(conn.QueryValue("SELECT fAdminPassword FROM System_Info").value().toString().isEmpty());
     conn.Exec("UPDATE System_Info SET fCom = 'kept'");
     conn.Close();
 
@@ -156,6 +160,38 @@ TEST(MakeDatabaseTool, BuildsWithTheGivenPasswordAndChecksItsArguments)
     EXPECT_EQ(RunTool("vmk-make-database", {file}, dir.path().c_str()), 1); // exists
     EXPECT_EQ(RunTool("vmk-make-database", {}, dir.path().c_str()), 2);
     EXPECT_EQ(RunTool("vmk-make-database", {file, "--bogus"}, dir.path().c_str()), 2);
+}
+
+// The database file is its owner's alone whatever the umask, as the data-root layout makes it; the
+// administrator password is stored only when given (else the first administrator login sets it).
+TEST(MakeDatabaseTool, WritesAnOwnerOnlyFileWithTheAdministratorPasswordOnlyWhenGiven)
+{
+    test::TempDir dir;
+    test::ScopedUmask permissive(022);
+    const struct {
+        const char *file;
+        QStringList options;
+        const char *admin; // nullptr: no administrator password stored
+    } cases[] = {
+        {"plain.dat", {}, nullptr},
+        {"admin.dat", {"--admin-password", " ad'min "}, "ad'min"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = QString::fromStdString(dir.file(c.file));
+        ASSERT_EQ(RunTool("vmk-make-database", QStringList{file} + c.options, dir.path().c_str()), 0);
+        EXPECT_EQ(test::ModeOf(file.toStdString()), 0600u);
+        SqliteDb conn;
+        ASSERT_TRUE(conn.Open(file, kKey));
+        const QString stored = conn.QueryValue("SELECT fAdminPassword FROM System_Info").value().toString();
+        if (c.admin)
+            EXPECT_TRUE(VerifyPassword(QString::fromLatin1(c.admin), stored));
+        else
+            EXPECT_TRUE(stored.isEmpty());
+    }
+    EXPECT_EQ(RunTool("vmk-make-database", {QString::fromStdString(dir.file("short.dat")), "--admin-password", "x"},
+                      dir.path().c_str()),
+              1);
 }
 
 } // namespace

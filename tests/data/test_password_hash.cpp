@@ -22,7 +22,8 @@ TEST(PasswordHash, StoresArgon2idAndVerifiesExactText)
 
 TEST(PasswordHash, EmptyOrForeignStoredValues)
 {
-    EXPECT_TRUE(VerifyPassword("", ""));
+    // An empty stored value is "no password set", never a password that an empty text matches.
+    EXPECT_FALSE(VerifyPassword("", ""));
     EXPECT_FALSE(VerifyPassword("x", ""));
     // A clear-text value left in the column is not a hash and never matches.
     EXPECT_FALSE(VerifyPassword("plain", "plain"));

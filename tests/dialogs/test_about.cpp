@@ -5,8 +5,10 @@
 #include "core/globals.h"
 #include "core/qel_pak.h"
 #include "core/translation.h"
+#include "core/url_opener.h"
 #include "support/fake_ui_services.h"
 #include "support/picture_checks.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_display.h"
 
@@ -109,16 +111,18 @@ TEST_F(AboutTest, WithoutMeterLogsTheArchiveHoldsTheTwoCopies)
     EXPECT_TRUE(ui->boxes.isEmpty());
 }
 
-TEST_F(AboutTest, EveryModelsLogIsPackedIncludingTavinIIAndLumo)
+TEST_F(AboutTest, MeterLogsArePackedInOrderExceptTavinIIAndLumo)
 {
-    for (const QString &log : MeterLogNames())
+    const QStringList packed = {
+        "ZovIdare_VorlenXevo.log",      "ZovIdare_VorlenOrvane.log", "ZovIdare_VorlenTavin.log",
+        "ZovIdare_VorlenZarnikKin.log", "ZovIdare_VorlenZarnik.log", "ZovIdare_VorlenSolix.log",
+        "ZovIdare_VorlenMerok.log",     "ZovIdare_VorlenDunel.log",  "ZovIdare_VorlenLumoKin.log",
+        "ZovIdare_VorlenSibra.log",     "ZovIdare_VorlenRuvo.log",   "ZovIdare_VorlenDravo.log"};
+    for (const QString &log : packed + QStringList{"ZovIdare_VorlenTavinII.log", "ZovIdare_VorlenLumo.log"})
         WriteTextFile((root + "/" + log).toStdString(), log.toStdString());
     TFrmAbout about(Copier());
     about.btnEmailUsClick();
-    const QStringList names = EntryNames(Pak());
-    EXPECT_EQ(names.size(), 16);
-    EXPECT_TRUE(names.contains("ZovIdare_VorlenTavinII.log"));
-    EXPECT_TRUE(names.contains("ZovIdare_VorlenLumo.log"));
+    EXPECT_EQ(EntryNames(Pak()), QStringList({"vmk.dbg", "data1.dat"}) + packed);
 }
 
 TEST_F(AboutTest, PressingTwiceReplacesTheArchive)
@@ -129,15 +133,53 @@ TEST_F(AboutTest, PressingTwiceReplacesTheArchive)
     EXPECT_EQ(EntryNames(Pak()), QStringList({"vmk.dbg", "data1.dat"}));
 }
 
-TEST_F(AboutTest, FailedDatabaseCopyOpensThePlainLink)
+TEST_F(AboutTest, FailedDatabaseCopySaysWhyAndOpensThePlainLink)
 {
     TFrmAbout about(Copier(false));
     about.btnEmailUsClick();
+    ASSERT_EQ(ui->boxes.size(), 1);
+    EXPECT_EQ(ui->boxes[0].text, "The feedback archive could not be made.\r\ndisk full");
     ASSERT_EQ(ui->openedUrls.size(), 1);
     const QUrlQuery query(ui->openedUrls[0]);
     EXPECT_EQ(query.queryItemValue("subject"), "Feedback");
     EXPECT_EQ(query.queryItemValue("body"), "Hi");
-    EXPECT_TRUE(EntryNames(Pak()).isEmpty());
+    EXPECT_FALSE(QFile::exists(Pak()));
+}
+
+// The desktop's opener reports whether a program took the link; the program's own services wait
+// for that answer instead of reporting every start as opened.
+TEST_F(AboutTest, TheMailLinkFailsWhenTheOpenerDoes)
+{
+    const struct {
+        const char *name;
+        const char *script; // nullptr: no opener at all
+        bool opened;
+    } cases[] = {
+        {"handled", "#!/bin/sh\nexit 0\n", true},
+        {"no handler", "#!/bin/sh\nexit 3\n", false},
+        {"action failed", "#!/bin/sh\nexit 4\n", false},
+        {"handler stays in front", "#!/bin/sh\nsleep 5\n", true},
+        {"missing", nullptr, false},
+    };
+    const QUrl link = BuildMailLink("help@example.org", "Feedback", "Hi");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString bin = root + "/bin-" + QString::number(qHash(QString::fromLatin1(c.name)));
+        QDir().mkpath(bin);
+        if (c.script) {
+            WriteTextFile((bin + "/xdg-open").toStdString(), c.script);
+            QFile::setPermissions(bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        test::ScopedEnv path("PATH", (bin + ":/usr/bin:/bin").toStdString());
+        EXPECT_EQ(OpenWithDesktopOpener(link, QStringLiteral("xdg-open"), 1000), c.opened);
+        if (!c.script || std::string(c.name) == "handler stays in front")
+            continue;
+        // The same through the program's own services, which the about box uses.
+        std::unique_ptr<UiServices> fake = SetUiServices(nullptr);
+        const bool opened = Ui().OpenUrl(link);
+        SetUiServices(std::move(fake));
+        EXPECT_EQ(opened, c.opened);
+    }
 }
 
 TEST_F(AboutTest, WithoutAMailProgramTheErrorBoxShowsAndTheArchiveStays)

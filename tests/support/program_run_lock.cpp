@@ -4,14 +4,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <string>
-
 namespace vmk::test {
+
+const char *ProgramRunLockPath()
+{
+    return VMK_PROGRAM_RUN_LOCK_FILE;
+}
 
 ProgramRunLock::ProgramRunLock()
 {
-    const std::string path = "/tmp/vmk-program-tests." + std::to_string(getuid()) + ".lock";
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd_ = open(ProgramRunLockPath(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ >= 0)
         flock(fd_, LOCK_EX);
 }

@@ -123,7 +123,8 @@ TEST_F(ChangePasswordTest, OldPasswordMustMatchAsTyped)
         {"matches", HashPassword(QStringLiteral("secret")), QStringLiteral("secret"), true},
         {"letter case differs", HashPassword(QStringLiteral("secret")), QStringLiteral("Secret"), false},
         {"typed with a trailing blank", HashPassword(QStringLiteral("secret")), QStringLiteral("secret "), false},
-        {"no password set, nothing typed", QString(), QString(), true},
+        // An empty stored value means that no password was ever stored: nothing matches it.
+        {"no password set, nothing typed", QString(), QString(), false},
         {"no password set, something typed", QString(), QStringLiteral("x"), false},
     };
     for (const auto &c : cases) {

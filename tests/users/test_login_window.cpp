@@ -30,7 +30,11 @@ public:
     int userManagerShown = 0;
 
 protected:
-    void ShowUserManager() override { ++userManagerShown; }
+    bool ShowUserManager() override
+    {
+        ++userManagerShown;
+        return true;
+    }
 };
 
 class LoginWindowTest : public test::UsersTest {
@@ -149,14 +153,17 @@ TEST_F(LoginWindowTest, AdministratorTabOpensUserManagementWithThePassword)
     EXPECT_EQ(login->userManagerShown, 1);
 }
 
-TEST_F(LoginWindowTest, NoAdministratorPasswordMeansNoEntry)
+TEST_F(LoginWindowTest, NoAdministratorPasswordAsksForTheFirstOne)
 {
     CurrentOperator.AdminPassword.clear();
+    login->pgControl->setCurrentWidget(login->ts2);
+    EXPECT_FALSE(login->edtConfirm->isHidden());
     login->edtPassword->setText("");
     login->btnUserOKClick();
     EXPECT_EQ(login->userManagerShown, 0);
     ASSERT_EQ(ui->boxes.size(), 1);
-    EXPECT_TRUE(login->edtConfirm->isHidden());
+    EXPECT_EQ(ui->boxes[0].text, "Password cannot be empty!");
+    EXPECT_TRUE(CurrentOperator.AdminPassword.isEmpty());
 }
 
 TEST_F(LoginWindowTest, EscapeAndCancelSetTheQuitFlag)
@@ -199,6 +206,17 @@ TEST_F(LoginWindowTest, ScreenshotForReview)
     check(administrator, 1, login->btnUserOK);
     EXPECT_NE(administrator, shot);
     EXPECT_TRUE(administrator.save(ScreenshotPath("login-administrator.png")));
+    // The first administrator login: the confirmation row under the password.
+    CurrentOperator.AdminPassword.clear();
+    login->pgControl->setCurrentWidget(login->ts1);
+    login->pgControl->setCurrentWidget(login->ts2);
+    EXPECT_TRUE(login->edtConfirm->isVisible());
+    EXPECT_GT(login->edtConfirm->y(), login->edtPassword->y());
+    const QImage first = login->grab().toImage();
+    check(first, 1, login->btnUserOK);
+    const QRect confirm(login->edtConfirm->mapTo(login.get(), QPoint()), login->edtConfirm->size());
+    EXPECT_NE(first.copy(confirm), administrator.copy(confirm));
+    EXPECT_TRUE(first.save(ScreenshotPath("login-first-administrator.png")));
 }
 
 } // namespace

@@ -13,7 +13,8 @@ namespace {
 constexpr const char *kUsage =
     "usage: vmk-make-database [--password P] [--admin-password A] [--] <file>\n"
     "Builds the delivered database, encrypted with P (else the default password), in a new file;\n"
-    "A is the administrator password (else the default).\n";
+    "A is the administrator password (else none: it is asked for at the first administrator login).\n"
+    "The file is readable and writable by its owner only.\n";
 
 } // namespace
 
@@ -23,7 +24,7 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments().mid(1);
     QString file;
     QString password = QString::fromLatin1(vmk::kDefaultDatabasePassword);
-    QString adminPassword = QString::fromLatin1(vmk::kDefaultAdminPassword);
+    QString adminPassword;
     bool usage = false;
     bool optionsDone = false;
     for (int i = 0; i < args.size(); ++i) {

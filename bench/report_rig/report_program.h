@@ -1,0 +1,66 @@
+#pragma once
+
+// The program's data module and main window over a database of one patient's readings, laid out
+// in a temporary folder as the program lays out its data root, for the report benchmark.
+
+#include "data/sqlite_db.h"
+#include "mainwindow/frm_main.h"
+#include "support/fake_ui_services.h"
+#include "support/temp_dir.h"
+
+#include <QString>
+#include <memory>
+
+namespace vmk {
+class TDM;
+}
+
+namespace vmk::bench {
+
+// The fake clock of every run: readings end shortly before it.
+QDateTime BenchNow();
+
+// A delivered database with count readings of the patient, spread evenly over the days before
+// BenchNow, every column filled as a download fills it: every slot, a comment on some, the
+// meter's type and serial, the transfer time of the download that brought them.
+void BuildReadingsDatabase(const QString &path, int count, int days, int patientId);
+
+// VmRSS and VmHWM of this process in bytes.
+qint64 ResidentBytes();
+qint64 PeakResidentBytes();
+// Starts a new peak at the present resident size.
+void ResetPeakResident();
+
+class ReportProgram {
+public:
+    // Copies the database into its own data root, creates the data module and shows the window.
+    explicit ReportProgram(const QString &database);
+    ~ReportProgram();
+    ReportProgram(const ReportProgram &) = delete;
+    ReportProgram &operator=(const ReportProgram &) = delete;
+
+    TFrmMain &Window() { return *window_; }
+    TDM &Dm() { return *dm_; }
+    test::FakeUiServices &Ui() { return *ui_; }
+    QString Folder() const { return QString::fromStdString(dir_.path()); }
+
+    // Chooses the range preset "all readings" (which rebuilds the page).
+    void ShowAllReadings();
+    // Writes nothing that anyone reads, so that the next load finds the database changed and
+    // reads its rows again.
+    void TouchDatabase();
+    // Shows report tab index with its view rebuilt, and paints the window.
+    void ShowTab(int index);
+    // Rows and columns of the shown readings read by one statement on the program's connection.
+    int SelectReadings();
+    // The full name of the patient shown.
+    QString PatientName();
+
+private:
+    test::ScopedFakeUi ui_;
+    test::TempDir dir_;
+    std::unique_ptr<TDM> dm_;
+    std::unique_ptr<TFrmMain> window_;
+};
+
+} // namespace vmk::bench

@@ -1,0 +1,222 @@
+// Reading rows: stored wall-clock texts become the same local date-times however they are
+// converted, and a reopen of an unchanged query serves the rows already read, never stale ones.
+
+#include "test_dataset_fixture.h"
+
+#include "data/dataset_field.h"
+#include "support/scoped_env.h"
+
+#include <QDateTime>
+#include <functional>
+
+namespace vmk::test {
+namespace {
+
+// Date-times of stored texts through a converter against one by one, in zones with clock changes:
+// the day of the spring change (a skipped hour), of the autumn change (an hour twice), and an
+// ordinary day, as the texts of a download give them.
+TEST(WallClockConversion, GivesTheLocalDateTimeOfEveryStoredText)
+{
+    const char *zones[] = {"Europe/Berlin", "America/Santiago", "Australia/Lord_Howe", "UTC"};
+    const char *texts[] = {"2013-03-31 01:59:59",
+                           "2013-03-31 02:30:00",
+                           "2013-03-31 03:00:00",
+                           "2013-10-27 02:30:00",
+                           "2013-10-27 03:30:00",
+                           "2012-09-02 00:00:00",
+                           "2012-09-01 23:59:59",
+                           "2013-04-07 01:45:00",
+                           "2012-06-13 12:00:00.5",
+                           "2012-06-13",
+                           "07:05",
+                           "2012-6-3 7:05:09"};
+    for (const char *zone : zones) {
+        ScopedTimeZone timeZone(zone);
+        WallClockConverter converter;
+        for (const char *text : texts) {
+            const QVariant stored = QString::fromLatin1(text);
+            const QDateTime alone = FieldValueFromStorage(FieldType::DateTime, stored).toDateTime();
+            const QDateTime shared = FieldValueFromStorage(FieldType::DateTime, stored, converter).toDateTime();
+            const std::string what = std::string(zone) + " " + text;
+            ASSERT_TRUE(alone.isValid()) << what;
+            EXPECT_EQ(shared.date(), alone.date()) << what;
+            EXPECT_EQ(shared.time(), alone.time()) << what;
+            EXPECT_EQ(shared.toMSecsSinceEpoch(), alone.toMSecsSinceEpoch()) << what;
+            // The local date-time the system gives, where the wall-clock time exists.
+            const QDateTime local(alone.date(), alone.time());
+            if (local.isValid())
+                EXPECT_EQ(shared.toMSecsSinceEpoch(), local.toMSecsSinceEpoch()) << what;
+        }
+    }
+}
+
+TEST(WallClockConversion, TextsThatAreNoDateTimeStayAsTheyAre)
+{
+    WallClockConverter converter;
+    for (const char *text : {"13.06.2012", "2012-02-30", "2012-06-13 25:00:00", "2012-06-13 12:0", "12345",
+                             "2012-06-13x", "", "12:30:5"}) {
+        const QVariant stored = QString::fromLatin1(text);
+        EXPECT_EQ(FieldValueFromStorage(FieldType::DateTime, stored, converter), stored) << text;
+        EXPECT_FALSE(converter.FromText(QString::fromLatin1(text)).isValid()) << text;
+    }
+}
+
+class DatasetReuseTest : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        ds.SetConnection(&db);
+        ds.SetReuseUnchangedRows(true);
+        ds.SetUpdateTable("People", "fID");
+        ds.SetSQL("SELECT * FROM People WHERE fSlot >= :Slot ORDER BY fID");
+        ds.ParamByName("Slot").SetValue(1);
+    }
+    // Reopens the dataset as a reload does: a new statement text, then Open.
+    void Reload(const QString &sql = "SELECT * FROM People WHERE fSlot >= :Slot ORDER BY fID")
+    {
+        ds.SetSQL(sql);
+        ds.Open();
+    }
+    QStringList Names()
+    {
+        QStringList names;
+        for (int r = 0; r < ds.RecordCount(); ++r)
+            names << ds.ValueAt(r, "fName").toString();
+        return names;
+    }
+
+    Dataset ds;
+};
+
+TEST_F(DatasetReuseTest, AnUnchangedReloadServesTheRowsReadWithEveryEvent)
+{
+    ds.Open();
+    const qint64 read = ds.RowsRead();
+    ASSERT_EQ(read, 3);
+    ds.SetSort("fName DESC");
+    ds.Last();
+    std::vector<std::string> log;
+    Record(ds, log);
+    Reload();
+    EXPECT_EQ(log, (std::vector<std::string>{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll"}));
+    // However often it is reloaded.
+    Reload();
+    EXPECT_EQ(ds.RowsRead(), read);
+    // The query's own order and the first row, as after a read.
+    EXPECT_EQ(Names(), (QStringList{"Bob", "anna", "Carl"}));
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_EQ(ds.FieldByName("fBorn").AsDateTime(), QDateTime(QDate(2012, 6, 13), QTime(7, 5)));
+}
+
+// Every change that a reload must show: a write through the dataset, through the connection,
+// by another connection, another parameter value, another statement.
+TEST_F(DatasetReuseTest, AReloadReadsAgainAfterAnyChange)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        QStringList names;
+    };
+    const QString path = db.Path();
+    const std::vector<Case> cases = {
+        {"edit through the dataset",
+         [&] {
+             ds.Open();
+             ds.Edit();
+             ds.FieldByName("fName").SetValue("Bobby");
+             ds.Post();
+         },
+         {"Bobby", "anna", "Carl"}},
+        {"write on the connection",
+         [&] { db.Exec("UPDATE People SET fName = 'Ann' WHERE fName = 'anna'"); },
+         {"Bobby", "Ann", "Carl"}},
+        {"commit of another connection",
+         [&] {
+             SqliteDb other;
+             ASSERT_TRUE(other.Open(path, "key"));
+             other.Exec("INSERT INTO People (fName, fSlot) VALUES ('Dora', 4)");
+         },
+         {"Bobby", "Ann", "Carl", "Dora"}},
+        {"another parameter value", [&] { ds.ParamByName("Slot").SetValue(3); }, {"Carl", "Dora"}},
+    };
+    ds.Open();
+    for (const Case &c : cases) {
+        const qint64 read = ds.RowsRead();
+        c.change();
+        Reload();
+        EXPECT_EQ(Names(), c.names) << c.name;
+        EXPECT_GT(ds.RowsRead(), read) << c.name;
+    }
+    Reload("SELECT * FROM People WHERE fSlot >= :Slot AND fName <> 'Carl' ORDER BY fID");
+    EXPECT_EQ(Names(), QStringList{"Dora"});
+}
+
+// Calculated fields of rows taken again stay as they were while what they depend on is the same,
+// and are calculated again when it changed.
+TEST_F(DatasetReuseTest, CalculatedFieldsFollowWhatTheyDependOn)
+{
+    QString suffix = QStringLiteral("!");
+    int calculations = 0;
+    ds.SetReuseUnchangedRows(true, [&] { return QVariant(suffix); });
+    ds.AddCalculatedField("fShout", FieldType::String);
+    ds.OnCalcFields = [&](Dataset &d) {
+        ++calculations;
+        d.FieldByName("fShout").SetValue(d.FieldByName("fName").AsString() + suffix);
+    };
+    ds.Open();
+    ASSERT_EQ(calculations, 3);
+    Reload();
+    EXPECT_EQ(calculations, 3);
+    EXPECT_EQ(ds.FieldByName("fShout").AsString(), "Bob!");
+    suffix = QStringLiteral("?");
+    Reload();
+    EXPECT_EQ(calculations, 6);
+    EXPECT_EQ(ds.FieldByName("fShout").AsString(), "Bob?");
+    Reload();
+    EXPECT_EQ(calculations, 6);
+}
+
+TEST_F(DatasetReuseTest, RowsOfAnotherConnectionAreNeverTakenAgain)
+{
+    ds.Open();
+    TempDir otherDir;
+    SqliteDb other;
+    ASSERT_TRUE(
+        other.Open(QString::fromStdString(otherDir.file("other.dat")), "key", SqliteDb::OpenMode::CreateIfMissing));
+    other.ExecScript("CREATE TABLE People (fID INTEGER PRIMARY KEY, fName TEXT(30), fSlot SMALLINT);"
+                     "INSERT INTO People VALUES (1, 'Eve', 5);"
+                     "CREATE TABLE Pad (x INTEGER);");
+    // As many rows written as on the first connection, so that only the connection tells them apart.
+    const qint64 written = Scalar("SELECT total_changes()").toLongLong();
+    for (qint64 i = 1; i < written; ++i)
+        other.Exec("INSERT INTO Pad VALUES (1)");
+    ds.SetConnection(&other);
+    Reload();
+    EXPECT_EQ(Names(), QStringList{"Eve"});
+}
+
+TEST_F(DatasetReuseTest, RequeryAndADatasetWithoutReuseAlwaysRead)
+{
+    ds.Open();
+    ds.Requery();
+    EXPECT_EQ(ds.RowsRead(), 6);
+    Dataset plain(&db);
+    plain.SetSQL("SELECT * FROM People");
+    plain.Open();
+    plain.SetSQL("SELECT * FROM People");
+    plain.Open();
+    EXPECT_EQ(plain.RowsRead(), 6);
+}
+
+TEST(SqliteDbCache, ThePageCacheHoldsTheWorkingSetOfALargeFile)
+{
+    TempDir dir;
+    SqliteDb db;
+    ASSERT_TRUE(db.Open(QString::fromStdString(dir.file("cache.dat")), "key", SqliteDb::OpenMode::CreateIfMissing));
+    // A negative size is in KiB: at least 64 MiB, where the library's default is 2 MB.
+    EXPECT_LE(db.QueryValue("PRAGMA cache_size")->toLongLong(), -64 * 1024);
+}
+
+} // namespace
+} // namespace vmk::test
