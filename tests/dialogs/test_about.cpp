@@ -11,6 +11,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_display.h"
+#include "widgets/window_ui_services.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,7 +176,7 @@ TEST_F(AboutTest, TheMailLinkFailsWhenTheOpenerDoes)
         if (!c.script || std::string(c.name) == "handler stays in front")
             continue;
         // The same through the program's own services, which the about box uses.
-        std::unique_ptr<UiServices> fake = SetUiServices(nullptr);
+        std::unique_ptr<UiServices> fake = SetUiServices(std::make_unique<WindowUiServices>());
         const bool opened = Ui().OpenUrl(link);
         SetUiServices(std::move(fake));
         EXPECT_EQ(opened, c.opened);
