@@ -96,10 +96,7 @@ void TFrmMain::DoLoadResource()
     edtDateOfBirth->SetMaxDate(now.date());
     cboData_DateFrom->SetMaxDate(now.date());
     cboData_DateTo->SetMaxDate(now.date());
-    const QStringList hints{GetLangStr("Previous Year"), GetLangStr("Previous Month"), GetLangStr("Next Month"),
-                            GetLangStr("Next Year")};
-    for (DateEdit *edit : {edtDateOfBirth, cboData_DateFrom, cboData_DateTo})
-        edit->SetCalendarHints(hints);
+    DoDateEditString();
 
     for (UpDownButton *spin : SlotSpins())
         spin->show();

@@ -97,6 +97,7 @@ bool TFrmMain::SavePreferences(QObject *sender)
             FrmUserMan->FillGenderCombo();
         TranslateValueTypes(DM->adoConn);
         DM->SetDateNames();
+        DoDateEditString();
     }
     // The language is kept in APP.INI as well: a language that was not written there would come
     // back as the old one at the next start, so the user is told.

@@ -1,6 +1,7 @@
 #include "widgets/form_controls.h"
 
 #include "core/picture_file.h"
+#include "widgets/press_accessible.h"
 
 #include <QMouseEvent>
 #include <QPixmap>
@@ -123,6 +124,7 @@ void Label::AdjustAll(QWidget *root)
 PageButton::PageButton(QWidget *parent) : QToolButton(parent)
 {
     setCheckable(true);
+    UsePressAction(this, QAccessible::Button);
 }
 
 void PageButton::nextCheckState() {}

@@ -9,8 +9,10 @@
 #include "widgets/log_book_grid.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace vmk {
@@ -96,6 +98,73 @@ TEST_F(ReportViewsTest, AStaleTabIsRebuiltOnlyWhenShownAndOnlyOnce)
     EXPECT_EQ(w().lblPanelHead->text(), "  Glucose Trend");
     w().btnRefreshClick();
     EXPECT_EQ(Points(w().MCTrend, "Series1"), 4u);
+}
+
+TEST_F(ReportViewsTest, LogBookDaysReadAsFullDates)
+{
+    AddWeek();
+    w().MainPage->setCurrentIndex(kReportPage);
+    w().RefreshReports();
+    QStringList days;
+    for (int row = 0; row < dm->QryLogBook.RecordCount(); ++row)
+        days << w().GridLogBook->model()->index(row, 0).data().toString();
+    days.sort();
+    EXPECT_EQ(days, (QStringList{"2012-06-01", "2012-06-02", "2012-06-03"}));
+}
+
+TEST_F(ReportViewsTest, RightClickOnNoRowOfTheLogBookActsAsALeftClickThere)
+{
+    AddWeek();
+    w().MainPage->setCurrentIndex(kReportPage);
+    ShowTab(1);
+    w().RefreshReports();
+    QWidget *viewport = w().GridLogBook->viewport();
+    const struct {
+        QPoint at;
+        int leftClicks;
+    } cases[] = {
+        {QPoint(10, viewport->height() - 3), 1},                                          // under the last row
+        {w().GridLogBook->visualRect(w().GridLogBook->model()->index(0, 1)).center(), 0}, // a day's cell
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(w().GridLogBook->indexAt(c.at).isValid(), c.leftClicks == 0);
+        test::LeftClicks clicks(viewport);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(c.at), viewport->mapToGlobal(QPointF(c.at)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+        EXPECT_EQ(clicks.presses, c.leftClicks);
+        EXPECT_EQ(clicks.releases, c.leftClicks);
+    }
+}
+
+// The statistics beside the charts after a change of unit, with either decimal separator of the
+// program: every number takes the same separator and the unit's decimals, and the targets
+// follow the unit, as on the patient page.
+TEST_F(ReportViewsTest, StatisticsBesideTheChartsFollowTheUnitWithOneDecimalSeparator)
+{
+    AddWeek();
+    const QChar savedSeparator = FormatSettings.DecimalSeparator;
+    const struct {
+        const char *unit;
+        char separator;
+        QStringList values;   // results, average, in target, high, low, hypo
+        const char *highEdit; // the patient page's edit of the stored 180 mg/dL
+    } cases[] = {
+        {"mmol/L", ',', {"8", "6,6", "37,5%", "7,2", "6,1", "5,0"}, "10,0"},
+        {"mmol/L", '.', {"8", "6.6", "37.5%", "7.2", "6.1", "5.0"}, "10.0"},
+        {"mg/dL", ',', {"8", "119", "37,5%", "130", "110", "90"}, "180"},
+    };
+    for (const auto &c : cases) {
+        FormatSettings.DecimalSeparator = QLatin1Char(c.separator);
+        SaveUnit(c.unit);
+        EXPECT_EQ(w().edtRangeHigh->text().trimmed(), QLatin1String(c.highEdit)) << c.unit;
+        w().MainPage->setCurrentIndex(kReportPage);
+        ShowTab(2);
+        for (int row = 0; row < 6; ++row)
+            EXPECT_EQ(w().ChartStats[0]->ValueText(row), c.values[row])
+                << c.unit << " " << c.separator << " row " << row;
+    }
+    FormatSettings.DecimalSeparator = savedSeparator;
 }
 
 TEST_F(ReportViewsTest, RefreshIsRefusedWhileDownloading)
