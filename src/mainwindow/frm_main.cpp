@@ -1,10 +1,10 @@
 #include "mainwindow/frm_main.h"
 
 #include "core/debug_log.h"
-#include "core/frm_splash.h"
 #include "core/globals.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
+#include "dialogs/frm_splash.h"
 #include "mainwindow/frm_main_hooks.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"

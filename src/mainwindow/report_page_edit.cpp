@@ -1,9 +1,9 @@
 #include "core/debug_log.h"
 #include "core/message_boxes.h"
-#include "core/ok_right_dlg.h"
 #include "core/translation.h"
 #include "data/data_module.h"
 #include "data/schema.h"
+#include "dialogs/ok_right_dlg.h"
 #include "mainwindow/frm_main.h"
 #include "widgets/grid_mouse.h"
 

@@ -8,6 +8,7 @@
 
 #include "data/sqlite_db.h"
 #include "platform/message_endpoint.h"
+#include "support/missing_tool.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_display.h"
 
@@ -70,7 +71,7 @@ TEST_P(ReportPageUnderXvfb, ShowsEveryReportViewOfTheStoredReadings)
 {
     for (const char *tool : {"Xvfb", "openbox", "xdotool"})
         if (!VirtualDisplay::Installed(tool))
-            GTEST_SKIP() << tool << " is not installed";
+            VMK_SKIP_WHEN_MISSING(tool);
     const QSize screen = GetParam();
     const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
     VirtualDisplay display(screen, VirtualDisplay::WindowManager::Openbox);

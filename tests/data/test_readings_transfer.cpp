@@ -3,6 +3,7 @@
 
 #include "data/glucose.h"
 #include "data/sqlite_db.h"
+#include "support/missing_tool.h"
 #include "support/scoped_env.h"
 
 #include <QApplication>
@@ -214,7 +215,7 @@ TEST_F(TransferTest, AReadingInTheSkippedHourOfAClockChangeKeepsItsTime)
     const int stored = Count("Result_Log");
     berlin.Restore();
     if (!gapIsInvalid)
-        GTEST_SKIP() << "no time zone data for Europe/Berlin";
+        VMK_SKIP_WHEN_MISSING("the time zone data for Europe/Berlin");
     ASSERT_EQ(imported, 0);
     ASSERT_EQ(result.outcome, TransferOutcome::Done) << result.error.toStdString();
     EXPECT_EQ(stored, 1);

@@ -1,6 +1,6 @@
 #include "report_page_fixture.h"
 
-#include "core/ok_right_dlg.h"
+#include "dialogs/ok_right_dlg.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "report_page_fixture.h"
 
 #include "core/file_routines.h"
-#include "core/open_dialog_w.h"
+#include "core/wide/open_dialog_w.h"
 #include "data/excel_export.h"
 #include "data/report_queries.h"
 

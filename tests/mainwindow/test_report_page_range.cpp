@@ -1,5 +1,7 @@
 #include "report_page_fixture.h"
 
+#include "widgets/data_module_combos.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
@@ -20,7 +22,7 @@ TEST_F(ReportPageTest, ALanguageChangeTranslatesTheCalendarHintsAndTheNames)
                         "kuukausi\nNext Year=Seuraava vuosi\nCalendar=Kalenteri\nData List=Tietoluettelo\n"
                         "Log Book=Lokikirja\n");
     dm->LanMan.SetLanguagePath(AppPath);
-    dm->FillLanguageCombo(w().cboLanguage);
+    FillLanguageCombo(*dm, w().cboLanguage);
     EXPECT_EQ(w().cboData_DateFrom->CalendarHints()[1], "Previous Month");
     w().cboData_DateTo->ShowCalendar(); // the calendar exists before the change
     if (QWidget *popup = QApplication::activePopupWidget())

@@ -4,6 +4,7 @@
 
 #include "report_views_fixture.h"
 
+#include "support/xvfb_display.h"
 #include "widgets/chart_builder.h"
 
 #include <QChart>
@@ -129,11 +130,8 @@ TEST_F(PieMarksTest, NoTwoMarksOverlapAtEitherWindowSize)
         // The picture shows each mark's text in its own box.
         const QImage shot = w().grab().toImage();
         const QPoint chartCorner = w().MCPieChart->mapTo(&w(), QPoint(0, 0));
-        const QString folder = QDir(qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath()) +
-                                    QStringLiteral("/../screenshots"))
-                                   .absolutePath();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        EXPECT_TRUE(shot.save(folder + QStringLiteral("/pie-%1x%2.png").arg(c.window.width()).arg(c.window.height())));
+        EXPECT_TRUE(shot.save(
+            test::ScreenshotPath(QStringLiteral("pie-%1x%2.png").arg(c.window.width()).arg(c.window.height()))));
         for (const Mark &mark : marks) {
             const QRect box = w().MCPieChart->mapFromScene(mark.scene).boundingRect().translated(chartCorner);
             EXPECT_GT(PixelsOfColour(shot, box, mark.colour), 5) << mark.text.toStdString();

@@ -7,6 +7,7 @@
 #include "../reports/fake_print_services.h"
 #include "reports/frm_preview.h"
 #include "reports/frm_report.h"
+#include "support/xvfb_display.h"
 
 #include <QDir>
 
@@ -226,10 +227,7 @@ TEST_F(ReportPrintTest, TheProgramsPrintOfTheDataListIsSavedForReview)
     QCoreApplication::processEvents();
     const QImage page = preview->PageImage();
     EXPECT_GT(InkedPixels(page), 1000);
-    const char *binDir = std::getenv("VMK_BIN_DIR");
-    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(page.save(folder + QStringLiteral("/report-print-data-list.png")));
+    EXPECT_TRUE(page.save(test::ScreenshotPath(QStringLiteral("report-print-data-list.png"))));
     Close(preview);
 }
 

@@ -5,6 +5,7 @@
 #include "report_views_fixture.h"
 
 #include "mainwindow/report_page_stats_panel.h"
+#include "support/xvfb_display.h"
 #include "widgets/log_book_grid.h"
 
 #include <QAbstractItemModel>
@@ -194,24 +195,30 @@ TEST_F(ReportViewsTest, PicturesOfEveryViewAtTwoWindowSizes)
         AddSlotReading(QDateTime(QDate(2012, 6, day), QTime(13, 0)), 170 - day * 3, 4);
         AddSlotReading(QDateTime(QDate(2012, 6, day), QTime(18, 0)), 100 + day * 2, 5);
     }
-    const char *binDir = std::getenv("VMK_BIN_DIR");
-    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
     const char *names[7] = {"data-list", "log-book", "trend", "standard-day", "pie", "average-day", "average-week"};
     w().MainPage->setCurrentIndex(kReportPage);
     for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
         w().resize(size);
         QCoreApplication::processEvents();
         w().RefreshReports();
+        // Each view draws the readings in colours of its own, so each picture of the views' area
+        // holds many colours and differs from every other view's.
+        QList<QImage> views;
         for (int tab = 1; tab < 7; ++tab) {
             ShowTab(tab);
             QCoreApplication::processEvents();
             const QImage shot = w().grab().toImage();
             ASSERT_FALSE(shot.isNull());
-            EXPECT_TRUE(shot.save(folder + QStringLiteral("/report-%1-%2x%3.png")
-                                               .arg(QLatin1String(names[tab]))
-                                               .arg(size.width())
-                                               .arg(size.height())));
+            const QWidget *page = w().PgDataList->currentWidget();
+            const QImage view = shot.copy(QRect(page->mapTo(&w(), QPoint()), page->size()));
+            EXPECT_GT(test::DistinctColours(view), 8) << names[tab];
+            for (const QImage &other : views)
+                EXPECT_NE(view, other) << names[tab];
+            views.append(view);
+            EXPECT_TRUE(shot.save(test::ScreenshotPath(QStringLiteral("report-%1-%2x%3.png")
+                                                           .arg(QLatin1String(names[tab]))
+                                                           .arg(size.width())
+                                                           .arg(size.height()))));
         }
     }
 }

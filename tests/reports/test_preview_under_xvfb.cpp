@@ -6,6 +6,7 @@
 #include "reports/frm_preview.h"
 #include "reports/frm_report.h"
 #include "support/fake_ui_services.h"
+#include "support/missing_tool.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_display.h"
 
@@ -100,7 +101,7 @@ TEST(PreviewUnderXvfb, ShowsAPage)
     const QString shooter =
         qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath()) + QStringLiteral("/vmk-screenshot");
     if (!VirtualDisplay::Installed("Xvfb") || !QFile::exists(shooter))
-        GTEST_SKIP() << "Xvfb or vmk-screenshot is missing";
+        VMK_SKIP_WHEN_MISSING("Xvfb or vmk-screenshot");
     VirtualDisplay display;
     ASSERT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
 

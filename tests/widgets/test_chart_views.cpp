@@ -7,6 +7,7 @@
 #include "data/average_chart_query.h"
 #include "data/pie_chart_query.h"
 #include "data/trend_chart_query.h"
+#include "support/xvfb_display.h"
 #include "widgets/chart_builder.h"
 #include "widgets/report_chart_view.h"
 
@@ -29,14 +30,6 @@
 
 namespace vmk::test {
 namespace {
-
-QString ScreenshotFolder()
-{
-    const char *binDir = std::getenv("VMK_BIN_DIR");
-    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 // Counts the pixels that are neither white nor transparent.
 int InkedPixels(const QImage &image)
@@ -64,7 +57,7 @@ protected:
     }
     void Save(const QImage &image, const QString &name)
     {
-        EXPECT_TRUE(image.save(ScreenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(image.save(ScreenshotPath(name + QStringLiteral(".png"))));
     }
     const QDateTime now{QDate(2024, 4, 1), QTime(12, 0)};
 };
