@@ -94,9 +94,10 @@ TEST_P(PrintedComments, ArePrintedWholeInsideTheirColumnInARowAsTallAsTheirLines
     const QStringList words = c.comment.split(QRegularExpression(QStringLiteral("\\s+")));
     for (const QString &line : lines) {
         EXPECT_LE(metrics.horizontalAdvance(line) / kUnitsPerMm, comment->rect.width() + 0.01) << line.toStdString();
-        if (c.wordsWhole)
+        if (c.wordsWhole) {
             for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 EXPECT_TRUE(words.contains(word)) << word.toStdString();
+        }
     }
     EXPECT_LE(comment->rect.right(), kPageWidthMm - kPageMarginMm + 0.01);
 
