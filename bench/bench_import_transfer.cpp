@@ -4,6 +4,7 @@
 // check must search an index, not every stored reading).
 
 #include "readings_inputs.h"
+#include "support/bench_measure.h"
 
 #include "data/delivered_database.h"
 #include "data/readings_import.h"
@@ -151,23 +152,6 @@ double BulkInsertMs(const QString &path, const std::vector<Reading> &readings)
     insert.Reset();
     transaction.Commit();
     return timer.nsecsElapsed() / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Each measure works on a fresh copy of its template, so every run starts from the same file.
-double OnCopy(const QTemporaryDir &dir, const QString &templatePath,
-              const std::function<double(const QString &)> &measure)
-{
-    const QString path = dir.filePath(QStringLiteral("run.dat"));
-    QFile::remove(path);
-    if (!QFile::copy(templatePath, path))
-        throw DatabaseError(QStringLiteral("cannot copy ") + templatePath);
-    return measure(path);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 // on it prints what each view adds (for a memory profiler run on that one process).
 
 #include "report_rig/report_program.h"
+#include "support/bench_measure.h"
 
 #include "core/globals.h"
 #include "core/replacing_file.h"
@@ -52,12 +53,6 @@ constexpr int kLarge = 100000;
 constexpr int kFiveYears = 1826;
 const char *const kTabNames[] = {"data list", "log book",    "trend",       "standard day",
                                  "pie",       "average day", "average week"};
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 double TimeMs(const std::function<void()> &work)
 {

@@ -6,6 +6,7 @@
 #include "data/delivered_database.h"
 #include "data/sqlite_db.h"
 #include "data/time_slots.h"
+#include "support/bench_measure.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -67,22 +68,6 @@ double TimedTransactionMs(const QString &path, const std::function<int(SqliteDb 
     if (changed != kReadings)
         throw DatabaseError(QStringLiteral("expected %1 readings, changed %2").arg(kReadings).arg(changed));
     return ms;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double OnCopy(const QTemporaryDir &dir, const QString &templatePath,
-              const std::function<double(const QString &)> &measure)
-{
-    const QString path = dir.filePath(QStringLiteral("run.dat"));
-    QFile::remove(path);
-    if (!QFile::copy(templatePath, path))
-        throw DatabaseError(QStringLiteral("cannot copy ") + templatePath);
-    return measure(path);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/message_endpoint.h"
 #include "platform/message_socket.h"
 #include "platform/window_messages.h"
+#include "support/bench_measure.h"
 #include "vmk_run.h"
 
 #include <QCoreApplication>
@@ -48,12 +49,6 @@ bool NameIsBound(const std::string &name)
     if (fd >= 0)
         close(fd);
     return bound;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double BaselineRun(const QString &self, const QString &database)

@@ -4,8 +4,6 @@
 #include "app/vmk_application.h"
 #include "core/app_settings.h"
 #include "core/debug_log.h"
-#include "core/frm_about.h"
-#include "core/frm_splash.h"
 #include "core/globals.h"
 #include "core/startup_checks.h"
 #include "core/translation.h"
@@ -14,13 +12,17 @@
 #include "data/data_module.h"
 #include "data/database_backup.h"
 #include "data/database_password.h"
+#include "dialogs/frm_about.h"
+#include "dialogs/frm_splash.h"
 #include "mainwindow/frm_main.h"
 #include "meters/meter_log.h"
 #include "platform/share_block.h"
+#include "reports/default_printer.h"
 #include "reports/frm_report.h"
 #include "users/frm_login.h"
 #include "users/frm_passwd.h"
 #include "users/frm_user_man.h"
+#include "widgets/window_translation.h"
 
 #include <QApplication>
 #include <cerrno>
@@ -72,6 +74,7 @@ void CreateWindows(Windows &w)
 int RunWithDataModule(const TerminationSignals &endSignals)
 {
     auto dm = std::make_unique<TDM>();
+    TranslateWindowsOnChange(dm->LanMan);
     if (QuitRequested)
         return kExitNoDatabase;
     Windows windows;

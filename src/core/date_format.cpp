@@ -1,6 +1,6 @@
 #include "core/date_format.h"
 
-#include "core/ui_services.h"
+#include "core/clock.h"
 
 #include <QStringList>
 
@@ -222,7 +222,7 @@ bool ParseNumbers(const QString &text, QChar separator, QList<int> &numbers, QLi
 
 int CenturyYear(int year)
 {
-    const int centuryBase = Ui().Now().date().year() - 50;
+    const int centuryBase = ClockNow().date().year() - 50;
     year += centuryBase / 100 * 100;
     if (year < centuryBase)
         year += 100;
@@ -272,7 +272,7 @@ bool TryStrToDate(const QString &text, QDate &value, const TFormatSettings &sett
             }
         }
     } else if (numbers.size() == 2) {
-        year = Ui().Now().date().year();
+        year = ClockNow().date().year();
         const bool dayFirst = order.indexOf('D') < order.indexOf('M');
         month = numbers[dayFirst ? 1 : 0];
         day = numbers[dayFirst ? 0 : 1];

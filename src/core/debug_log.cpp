@@ -1,8 +1,8 @@
 #include "core/debug_log.h"
 
+#include "core/clock.h"
 #include "core/date_format.h"
 #include "core/globals.h"
-#include "core/ui_services.h"
 #include "platform/file_io.h"
 
 #include <QFile>
@@ -85,7 +85,7 @@ void WriteDebugLog(const QString &text)
 {
     try {
         const QString stamp =
-            FormatDateTime(FormatSettings.ShortDateFormat + ' ' + FormatSettings.LongTimeFormat, Ui().Now());
+            FormatDateTime(FormatSettings.ShortDateFormat + ' ' + FormatSettings.LongTimeFormat, ClockNow());
         const QByteArray line = (stamp + ':' + text + '\n').toUtf8();
         LogState &state = State();
         std::lock_guard<std::mutex> lock(state.mutex);

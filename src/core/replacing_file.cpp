@@ -1,6 +1,6 @@
 #include "core/replacing_file.h"
 
-#include "core/wide_strings.h"
+#include "core/wide/wide_strings.h"
 #include "platform/file_io.h"
 
 #include <QDir>

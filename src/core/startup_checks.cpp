@@ -9,7 +9,6 @@
 #include "platform/share_block.h"
 
 #include <QFile>
-#include <QPrinterInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -156,12 +155,6 @@ InstanceCheck CheckInstanceAndLock(uint32_t appHandle)
 bool CheckRunningInstance(uint32_t appHandle)
 {
     return CheckInstanceAndLock(appHandle) != InstanceCheck::Start;
-}
-
-bool DefaultPrinterAvailable()
-{
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    return !printer.isNull() && !printer.printerName().isEmpty();
 }
 
 } // namespace vmk

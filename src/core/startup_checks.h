@@ -50,6 +50,4 @@ struct StartupMessage {
 };
 std::optional<StartupMessage> DatabaseInUseMessage(int languageId);
 
-bool DefaultPrinterAvailable();
-
 } // namespace vmk

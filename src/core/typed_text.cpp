@@ -1,7 +1,5 @@
 #include "core/typed_text.h"
 
-#include <QLineEdit>
-
 namespace vmk {
 
 QString DropControlCharacters(const QString &text, QStringView allowed)
@@ -12,19 +10,6 @@ QString DropControlCharacters(const QString &text, QStringView allowed)
         if (c.category() != QChar::Other_Control || allowed.contains(c))
             kept.append(c);
     return kept;
-}
-
-void FilterTypedText(QLineEdit *edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString kept = DropControlCharacters(text);
-        if (kept.size() == text.size())
-            return;
-        const int caret = edit->cursorPosition();
-        const int removedBefore = caret - int(DropControlCharacters(text.left(caret)).size());
-        edit->setText(kept);
-        edit->setCursorPosition(caret - removedBefore);
-    });
 }
 
 } // namespace vmk

@@ -1,13 +1,11 @@
 #pragma once
 
 // Control characters never belong in what a user types: a NUL pasted into a name or comment
-// would be stored, and the database's text functions stop at it. The edits and the datasets'
-// text assignment share this one rule.
+// would be stored, and the database's text functions stop at it. The edits
+// (widgets/typed_text_filter.h) and the datasets' text assignment share this one rule.
 
 #include <QString>
 #include <QStringView>
-
-class QLineEdit;
 
 namespace vmk {
 
@@ -15,8 +13,5 @@ namespace vmk {
 QString DropControlCharacters(const QString &text, QStringView allowed = {});
 // Control characters a stored text may hold: tab and line breaks.
 inline constexpr QStringView kStoredTextControls = u"\t\r\n";
-// Drops every control character the user types or pastes into a one-line edit, keeping the
-// caret where it was relative to the text around it.
-void FilterTypedText(QLineEdit *edit);
 
 } // namespace vmk

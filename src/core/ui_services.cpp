@@ -1,131 +1,22 @@
 #include "core/ui_services.h"
 
-#include "core/url_opener.h"
-
-#include <QApplication>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QMessageBox>
+#include "core/clock.h"
+#include "core/noninteractive_ui.h"
 
 namespace vmk {
-
 namespace {
-
-class QtUiServices final : public UiServices {
-public:
-    MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
-    {
-        QMessageBox box(IconOf(icon), caption, text, ButtonsOf(buttons), QApplication::activeWindow());
-        box.setDefaultButton(buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
-        if (buttons == MsgButtons::YesNoCancel)
-            box.setEscapeButton(QMessageBox::Cancel);
-        switch (box.exec()) {
-        case QMessageBox::Yes:
-            return MsgResult::Yes;
-        case QMessageBox::No:
-            return MsgResult::No;
-        case QMessageBox::Cancel:
-            return MsgResult::Cancel;
-        default:
-            return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
-        }
-    }
-
-    QDateTime Now() override { return QDateTime::currentDateTime(); }
-
-    bool OpenUrl(const QUrl &url) override
-    {
-        // The desktop services report a mail link as opened once the opener has started, even
-        // when no mail program takes it; the opener's own answer is awaited instead.
-        if (url.scheme() == QLatin1String("mailto"))
-            return OpenWithDesktopOpener(url);
-        return QDesktopServices::openUrl(url);
-    }
-
-private:
-    static QMessageBox::Icon IconOf(MsgIcon icon)
-    {
-        switch (icon) {
-        case MsgIcon::Question:
-            return QMessageBox::Question;
-        case MsgIcon::Information:
-            return QMessageBox::Information;
-        case MsgIcon::Warning:
-            return QMessageBox::Warning;
-        case MsgIcon::Error:
-            return QMessageBox::Critical;
-        case MsgIcon::None:
-            break;
-        }
-        return QMessageBox::NoIcon;
-    }
-
-    static QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons)
-    {
-        switch (buttons) {
-        case MsgButtons::YesNo:
-            return QMessageBox::Yes | QMessageBox::No;
-        case MsgButtons::YesNoCancel:
-            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case MsgButtons::Ok:
-            break;
-        }
-        return QMessageBox::Ok;
-    }
-};
-
-// "Excel File|*.xls|All|*" as Qt's name filters; a description without pattern matches all.
-QStringList NameFilters(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i < parts.size(); i += 2) {
-        const QString pattern = i + 1 < parts.size() ? parts[i + 1] : QString();
-        if (parts[i].isEmpty() && pattern.isEmpty())
-            continue;
-        const QString patterns =
-            pattern.isEmpty() ? QStringLiteral("*") : QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
-    }
-    return filters;
-}
 
 std::unique_ptr<UiServices> &Current()
 {
-    static std::unique_ptr<UiServices> services = std::make_unique<QtUiServices>();
+    static std::unique_ptr<UiServices> services = std::make_unique<NonInteractiveUiServices>();
     return services;
 }
 
 } // namespace
 
-FileDialogResult UiServices::ChooseFiles(const FileDialogRequest &request)
+QDateTime UiServices::Now()
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir);
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    QFileDialog::FileMode mode = QFileDialog::AnyFile;
-    if (!request.save && request.multiSelect)
-        mode = QFileDialog::ExistingFiles;
-    else if (!request.save && request.mustExist)
-        mode = QFileDialog::ExistingFile;
-    dialog.setFileMode(mode);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    const QStringList filters = NameFilters(request.filter);
-    FileDialogResult result;
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        const int index = request.filterIndex > 0 ? request.filterIndex : 1;
-        if (index <= filters.size())
-            dialog.selectNameFilter(filters[index - 1]);
-    }
-    if (!request.defaultExt.isEmpty())
-        dialog.setDefaultSuffix(request.defaultExt);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted)
-        return result;
-    result.files = dialog.selectedFiles();
-    result.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return result;
+    return ClockNow();
 }
 
 UiServices &Ui()
@@ -136,7 +27,7 @@ UiServices &Ui()
 std::unique_ptr<UiServices> SetUiServices(std::unique_ptr<UiServices> services)
 {
     std::unique_ptr<UiServices> previous = std::move(Current());
-    Current() = services ? std::move(services) : std::make_unique<QtUiServices>();
+    Current() = services ? std::move(services) : std::make_unique<NonInteractiveUiServices>();
     return previous;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-// Services that would block a test or reach outside the program: message boxes, "now", and the
-// desktop's "open". The program uses the Qt implementations; tests install their own.
+// Services that would block a test or reach outside the program: message boxes, file dialogs and
+// the desktop's "open". The program installs the windowed ones (widgets/window_ui_services.h);
+// until then, and in runs without a screen, the non-interactive ones answer; tests install their
+// own.
 
 #include <QDateTime>
 #include <QString>
@@ -42,17 +44,19 @@ public:
     virtual ~UiServices() = default;
     // Modal box with already translated text and caption.
     virtual MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) = 0;
-    virtual QDateTime Now() = 0;
+    // The installed clock's "now" (core/clock.h), kept here for the windows that ask the
+    // services.
+    QDateTime Now();
     // Opens a file or link with the desktop's handler; false when that failed.
     virtual bool OpenUrl(const QUrl &url) = 0;
-    // Modal open or save dialog; the default shows Qt's file dialog. Any overwrite question is
-    // the caller's: the dialog itself never asks one.
-    virtual FileDialogResult ChooseFiles(const FileDialogRequest &request);
+    // Modal open or save dialog. Any overwrite question is the caller's: the dialog itself never
+    // asks one.
+    virtual FileDialogResult ChooseFiles(const FileDialogRequest &request) = 0;
 };
 
-// The current services (the Qt ones unless a test installed others).
+// The current services.
 UiServices &Ui();
-// Installs other services; nullptr restores the Qt ones. Returns the previous ones.
+// Installs other services; nullptr restores the non-interactive ones. Returns the previous ones.
 std::unique_ptr<UiServices> SetUiServices(std::unique_ptr<UiServices> services);
 
 } // namespace vmk

@@ -20,8 +20,6 @@
 #include <QVariantList>
 #include <cstdint>
 
-class QComboBox;
-
 namespace vmk {
 
 enum class LookupStatus {
@@ -29,6 +27,12 @@ enum class LookupStatus {
     NoRow,   // value is null
     Failed,  // the statement failed (logged); value is an empty text. Callers refuse.
     Skipped, // field, table or condition blank; value left as it was
+};
+
+// An item of a pick list: the text shown and the ID it stands for.
+struct NamedId {
+    QString text;
+    int id = 0;
 };
 
 class TDM : public QObject {
@@ -71,16 +75,14 @@ public:
 
     // Index in the language list of the language ID, 0 when it has none.
     int LanguageIndexOf(int languageId) const;
-    // Applies GlobalOption.LanguageID to every window, then SetDateNames.
+    // Switches the language manager to GlobalOption.LanguageID (its listener translates the
+    // windows), then SetDateNames.
     void ApplyLanguage();
-    // The languages that have a name in LanguageConst; each item carries its language ID as
-    // data; the configured language is selected (else the first item).
-    void FillLanguageCombo(QComboBox *combo);
-    // The Base_Info list name: translated fValue texts, each carrying its fID as data; table
-    // order, or by fValue when ordered. Keeps the selected index when still in range, else 0.
-    void FillBaseInfoCombo(QComboBox *combo, const QString &name, bool ordered);
-    // Deletes the selected item and selects the one before it (the first when it was first).
-    static void DeleteComboItem(QComboBox *combo);
+    // The languages of the language list that have a name in LanguageConst, with their IDs.
+    QList<NamedId> LanguageNames();
+    // The Base_Info list name: translated fValue texts with their fID; table order, or by fValue
+    // when ordered. A failed query is logged and gives no items.
+    QList<NamedId> BaseInfoItems(const QString &name, bool ordered);
     // The program's fixed date and time formats and the translated day and month names.
     void SetDateNames();
     // The system's regional forms into SystemDateSettings.

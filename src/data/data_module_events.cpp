@@ -1,10 +1,10 @@
 #include "data/data_module.h"
 
+#include "core/clock.h"
 #include "core/date_format.h"
 #include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/number_routines.h"
-#include "core/ui_services.h"
 #include "core/variant_conv.h"
 #include "data/delivered_database.h"
 #include "data/glucose.h"
@@ -146,7 +146,7 @@ void TDM::qryCheckDataAfterScroll(Dataset &ds)
         op.TargetHi = 130;
         op.TargetLo = 110;
         op.TargetHypo = 90;
-        op.LastRecordDate = op.FirstTransferDate = Ui().Now();
+        op.LastRecordDate = op.FirstTransferDate = ClockNow();
     } else {
         op.PatientID = ds.FieldByName(col::fID).AsInteger();
         op.TargetHi = ds.FieldByName(col::fTarget_hi).AsInteger();
@@ -244,7 +244,7 @@ void TDM::InsertDefaultPatient(int32_t providerId)
                     {QLatin1String(baseinfo::Gender), QStringLiteral("Male")}) == LookupStatus::Failed)
         throw DatabaseError(QStringLiteral("Cannot read the gender list"));
     const TMeterSetting &m = GlobalOption.MeterSetting;
-    const QDateTime now = Ui().Now();
+    const QDateTime now = ClockNow();
     const int32_t patientId = -NewID();
     ExecSQL(QStringLiteral("INSERT INTO Patient_Info (fID, fProviderID, fFirstName, fLastName, fFullName, fGender, "
                            "fBirthDate, fLast_transfer_date, fFirst_transfer_date, fLast_record_date, fCreateDate, "

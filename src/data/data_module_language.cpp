@@ -5,7 +5,6 @@
 #include "core/translation.h"
 #include "data/schema.h"
 
-#include <QComboBox>
 #include <QLocale>
 
 namespace vmk {
@@ -86,23 +85,21 @@ void TDM::ReadLocaleFormats()
     SystemDateSettings.DateSeparator = separator;
 }
 
-void TDM::FillLanguageCombo(QComboBox *combo)
+QList<NamedId> TDM::LanguageNames()
 {
-    combo->clear();
+    QList<NamedId> names;
     for (const int id : LanMan.LanguageIds()) {
         QVariant name;
         LookupValue(col::LanguageName, tbl::LanguageConst, name, QStringLiteral("LanguageID = ?"), {id});
         if (!name.toString().isEmpty())
-            combo->addItem(name.toString(), id);
+            names.append({name.toString(), id});
     }
-    const int selected = combo->findData(GlobalOption.LanguageID);
-    combo->setCurrentIndex(selected >= 0 ? selected : (combo->count() > 0 ? 0 : -1));
+    return names;
 }
 
-void TDM::FillBaseInfoCombo(QComboBox *combo, const QString &name, bool ordered)
+QList<NamedId> TDM::BaseInfoItems(const QString &name, bool ordered)
 {
-    const int remembered = combo->currentIndex();
-    combo->clear();
+    QList<NamedId> items;
     try {
         Dataset list(&adoConn);
         list.SetSQL(QStringLiteral("Select fID, fValue from Base_Info Where fName = :Name Order By ") +
@@ -110,23 +107,12 @@ void TDM::FillBaseInfoCombo(QComboBox *combo, const QString &name, bool ordered)
         list.ParamByName(QStringLiteral("Name")).SetValue(name);
         list.Open();
         for (; !list.Eof(); list.Next())
-            combo->addItem(GetLangStr(list.FieldByName(col::fValue).AsString()),
-                           list.FieldByName(col::fID).AsInteger());
+            items.append(
+                {GetLangStr(list.FieldByName(col::fValue).AsString()), list.FieldByName(col::fID).AsInteger()});
     } catch (const DatabaseError &e) {
         WriteDebugLog(e.Message());
     }
-    if (combo->count() > 0)
-        combo->setCurrentIndex(remembered >= 0 && remembered < combo->count() ? remembered : 0);
-}
-
-void TDM::DeleteComboItem(QComboBox *combo)
-{
-    const int index = combo->currentIndex();
-    if (combo->count() == 0 || index < 0)
-        return;
-    combo->removeItem(index);
-    if (combo->count() > 0)
-        combo->setCurrentIndex(index > 0 ? index - 1 : 0);
+    return items;
 }
 
 } // namespace vmk

@@ -5,7 +5,49 @@
 #include "data/report_queries.h"
 #include "data/schema.h"
 
+#include <QStringList>
+
 namespace vmk {
+
+namespace {
+
+bool IsDatePartLetter(QChar c)
+{
+    const QChar lower = c.toLower();
+    return lower == u'd' || lower == u'm' || lower == u'y' || lower == u'e' || lower == u'g';
+}
+
+// The system's short date format with whatever stands between its parts (a "/", a "." or blank
+// written as such, or quoted text) made the date separator, so that the parts keep the system's
+// order and form and the program's separator joins them. Text before the first part and after
+// the last one is dropped.
+QString ReadingDateFormat(const QString &systemFormat)
+{
+    QStringList parts;
+    QString part;
+    QChar quote;
+    for (const QChar c : systemFormat) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (IsDatePartLetter(c)) {
+            part += c;
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        if (!part.isEmpty())
+            parts << part;
+        part.clear();
+    }
+    if (!part.isEmpty())
+        parts << part;
+    return parts.join(QLatin1Char('/'));
+}
+
+} // namespace
 
 QString UseLocaleDecimal(const QString &text, const QString &separator)
 {
@@ -31,9 +73,10 @@ QString ExcelPatientName(const QString &first, const QString &middle, const QStr
 
 std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, const ExcelRowForms &forms)
 {
-    // Reading dates keep the program's own separator even in the system's date order.
+    // Reading dates keep the program's own separator in the system's date order.
     TFormatSettings dateSettings = FormatSettings;
     dateSettings.DateSeparator = QLatin1Char('-');
+    const QString dateFormat = ReadingDateFormat(forms.shortDateFormat);
     std::vector<ExcelReadingRow> rows;
     rows.reserve(size_t(readings.RowCount()));
     for (int i = 0; i < readings.RowCount(); ++i) {
@@ -43,7 +86,7 @@ std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, c
         QDate day = date.toDate();
         if (!day.isValid())
             day = QDate::fromString(date.toString().left(10), Qt::ISODate);
-        row.date = FormatDateTime(forms.shortDateFormat, QDateTime(day, QTime(0, 0)), dateSettings);
+        row.date = FormatDateTime(dateFormat, QDateTime(day, QTime(0, 0)), dateSettings);
         row.time = text("strFTime");
         row.slot = GetLangStr(text("fSlotTypeStr"));
         row.value = UseLocaleDecimal(text("fCal_Value").trimmed(), forms.decimalSeparator);

@@ -3,16 +3,14 @@
 // The language manager: the languages are the folders under the program folder that are named by
 // a language ID (1033, 2052, ...), each holding a language file (language_file.h). English (1033)
 // is built in, so it is always in the list, folder or not; the list is in ascending ID order.
-// Windows are translated component by component, keyed by the English text each text was built
-// with, so switching back and forth between languages always starts from the English text.
+// The manager only holds the current language's texts; the windows are translated by a listener
+// (widgets/window_translation.h) that each switch calls.
 
 #include "data/language_file.h"
 
 #include <QList>
 #include <QString>
-
-class QObject;
-class QWidget;
+#include <functional>
 
 namespace vmk {
 
@@ -29,20 +27,17 @@ public:
     const QList<int> &LanguageIds() const { return ids_; }
 
     // -1 (or an index out of range) means no language: texts show in English. Setting an index
-    // loads that language's file and translates every top-level window.
+    // loads that language's file, then calls OnChange.
     int CurrentLanguageIndex() const { return current_; }
     void SetCurrentLanguageIndex(int index);
 
     // The translation of an English text in the current language; empty when it has none.
     QString Translate(const QString &english) const;
 
-    // Translates one window and everything in it.
-    void TranslateWidget(QWidget *widget) const;
-    void TranslateAllWindows() const;
+    // Called after every switch of the current language.
+    std::function<void()> OnChange;
 
 private:
-    void TranslateObject(QObject *object) const;
-
     QString path_;
     QList<int> ids_{kEnglishLanguageId};
     int current_ = -1;

@@ -1,9 +1,9 @@
 #include "data/readings_import.h"
 
+#include "core/clock.h"
 #include "core/date_format.h"
 #include "core/globals.h"
 #include "core/not_valid_error.h"
-#include "core/ui_services.h"
 #include "data/dataset.h"
 #include "data/readings_text.h"
 #include "data/schema.h"
@@ -64,7 +64,7 @@ public:
             return false;
         QTime time;
         if (!TryStrToTime(timeText, time))
-            time = Ui().Now().time();
+            time = ClockNow().time();
         // Wall-clock arithmetic: the stored texts carry no zone, and a local time would move a
         // reading in the hour a clock change skips.
         const QDateTime at(date, time, Qt::UTC);

@@ -1,8 +1,8 @@
 #include "data/readings_transfer.h"
 
+#include "core/clock.h"
 #include "core/date_format.h"
 #include "core/not_valid_error.h"
-#include "core/ui_services.h"
 #include "data/glucose.h"
 #include "data/readings_import.h"
 #include "data/readings_text.h"
@@ -142,7 +142,7 @@ public:
             db, QStringLiteral("Insert into Result_Log (") + columns.join(QStringLiteral(", ")) +
                     QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
         model_ = input.modelText.toUpper();
-        transferTime_ = Ui().Now();
+        transferTime_ = ClockNow();
     }
 
     void Run()
@@ -342,7 +342,7 @@ private:
 ReadingsTransferResult TransferDownload(SqliteDb &db, const ReadingsTransferInput &input)
 {
     ReadingsTransferResult result;
-    result.started = Ui().Now().addSecs(-2);
+    result.started = ClockNow().addSecs(-2);
     try {
         SqlTransaction transaction(db);
         Transfer(db, input, result).Run();

@@ -1,10 +1,10 @@
 #include "mainwindow/frm_main.h"
 
 #include "core/debug_log.h"
-#include "core/frm_splash.h"
 #include "core/globals.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
+#include "dialogs/frm_splash.h"
 #include "mainwindow/frm_main_hooks.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
@@ -96,10 +96,7 @@ void TFrmMain::DoLoadResource()
     edtDateOfBirth->SetMaxDate(now.date());
     cboData_DateFrom->SetMaxDate(now.date());
     cboData_DateTo->SetMaxDate(now.date());
-    const QStringList hints{GetLangStr("Previous Year"), GetLangStr("Previous Month"), GetLangStr("Next Month"),
-                            GetLangStr("Next Year")};
-    for (DateEdit *edit : {edtDateOfBirth, cboData_DateFrom, cboData_DateTo})
-        edit->SetCalendarHints(hints);
+    DoDateEditString();
 
     for (UpDownButton *spin : SlotSpins())
         spin->show();

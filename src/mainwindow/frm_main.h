@@ -292,6 +292,8 @@ public:
     void GridDataListCellStyle(int row, int column, CellStyle &style) const;
     void GridDataListTitleBtnClick(int column);
     void GridDataListMouseUp(Qt::MouseButton button, const QPoint &pos);
+    // The menu key or Shift+F10 in the grid: the row menu of the current row.
+    void GridDataListMenuKey();
     // True when the key must be discarded (the comment would grow beyond its 60 characters).
     bool GridDataListKeyPress(QLineEdit *editor, int key);
     void pmDeleteRecordClick();
@@ -302,6 +304,8 @@ public:
     DatasetModel *GridDataListModel = nullptr;
     DatasetModel *GridLogBookModel = nullptr;
     void WMSystemTimeChanged();
+    // The calendar hints and names of the three date edits in the current language.
+    void DoDateEditString();
     // Single-shot timer that refreshes the reports once a resize has settled.
     QTimer *ResizeRefreshTimer() const { return resizeRefresh_; }
 
@@ -341,6 +345,8 @@ private:
     void BuildReportPage();
     void BuildDataListGrid();
     void BuildReportViews();
+    // The names of both report grids in the current language.
+    void NameReportGrids();
     void BindLogBookGrid();
     // The chart view of a chart tab (2 to 6).
     ReportChartView *ChartOfTab(int tab) const;

@@ -25,7 +25,8 @@ Button *AddToolButton(QToolBar *bar, const char *name, const char *caption, cons
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(32, 32));
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches every button; a click leaves the focus in the control that has it.
+    button->setFocusPolicy(Qt::TabFocus);
     bar->addWidget(button)->setObjectName(QLatin1String(name) + QStringLiteral("Action"));
     return button;
 }

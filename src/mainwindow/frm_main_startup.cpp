@@ -8,6 +8,7 @@
 #include "data/glucose.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/frm_main_hooks.h"
+#include "widgets/data_module_combos.h"
 #include "widgets/dataset_model.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
@@ -100,9 +101,9 @@ void TFrmMain::LoadMainData()
     FillPatientCombo(cboSelPatient2);
     LoadMeterTypes(cboChooseMeter);
     if (DM) {
-        DM->FillBaseInfoCombo(cboGender, QStringLiteral("Gender"), false);
+        FillBaseInfoCombo(*DM, cboGender, QStringLiteral("Gender"), false);
         FillUnitsCombo();
-        DM->FillLanguageCombo(cboLanguage);
+        FillLanguageCombo(*DM, cboLanguage);
     }
     if (GlobalOption.FirstStart) {
         SetDefaultUnits(GlobalOption.LanguageID);
@@ -122,7 +123,7 @@ void TFrmMain::LoadMainData()
     meter.UnitScale = UnitScaleOf(cboUnits->currentData().toString());
 
     if (DM)
-        DM->FillBaseInfoCombo(cboData_DateRange, QStringLiteral("ChooseDate"), false);
+        FillBaseInfoCombo(*DM, cboData_DateRange, QStringLiteral("ChooseDate"), false);
     const int last30 = cboData_DateRange->findText(GetLangStr("Last 30 days"));
     if (last30 > 0) {
         cboData_DateRange->setCurrentIndex(last30);

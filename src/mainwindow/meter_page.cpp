@@ -122,10 +122,7 @@ void TFrmMain::ShowProgressPanel(bool visible)
 
 std::array<MeterDriver *, 14> TFrmMain::MeterDrivers() const
 {
-    return {VTQMeter.get(),          VMKMeter.get(),           VorlenXevoMeter.get(),  VorlenLumoMeter.get(),
-            VorlenOrvaneMeter.get(), VorlenZarnikMeter.get(),  VorlenSolixMeter.get(), VorlenZarnikKinMeter.get(),
-            VorlenDunelMeter.get(),  VorlenLumoKinMeter.get(), VorlenSibraMeter.get(), VorlenRuvoMeter.get(),
-            VorlenDravoMeter.get(),  VTQIIMeter.get()};
+    return MeterDriverList();
 }
 
 void TFrmMain::CreateMeters()
@@ -137,20 +134,7 @@ void TFrmMain::CreateMeters()
     options.ProgramFolder = AppPath.toStdString();
     options.LogFolder = DebugPath.toStdString();
     options.Wait = std::make_shared<MeterEventWait>();
-    VTQMeter = std::make_unique<TVTQMeter>(options);
-    VMKMeter = std::make_unique<TVMKMeter>(options);
-    VorlenXevoMeter = std::make_unique<TVorlenXevoMeter>(options);
-    VorlenLumoMeter = std::make_unique<TVorlenLumoMeter>(options);
-    VorlenOrvaneMeter = std::make_unique<TVorlenOrvaneMeter>(options);
-    VorlenZarnikMeter = std::make_unique<TVorlenZarnikMeter>(options);
-    VorlenSolixMeter = std::make_unique<TVorlenSolixMeter>(options);
-    VorlenZarnikKinMeter = std::make_unique<TVorlenZarnikKinMeter>(options);
-    VorlenDunelMeter = std::make_unique<TVorlenDunelMeter>(options);
-    VorlenLumoKinMeter = std::make_unique<TVorlenLumoKinMeter>(options);
-    VorlenSibraMeter = std::make_unique<TVorlenSibraMeter>(options);
-    VorlenRuvoMeter = std::make_unique<TVorlenRuvoMeter>(options);
-    VorlenDravoMeter = std::make_unique<TVorlenDravoMeter>(options);
-    VTQIIMeter = std::make_unique<TVTQIIMeter>(options);
+    CreateMeterDrivers(options);
     for (MeterDriver *driver : MeterDrivers())
         driver->NotifyWnd = Handle();
 }
@@ -159,20 +143,7 @@ void TFrmMain::FreeMeters()
 {
     // Nothing loads a library under these handles, so there is nothing to release.
     DllInfos.clear();
-    VTQMeter.reset();
-    VMKMeter.reset();
-    VorlenXevoMeter.reset();
-    VorlenLumoMeter.reset();
-    VorlenOrvaneMeter.reset();
-    VorlenZarnikMeter.reset();
-    VorlenSolixMeter.reset();
-    VorlenZarnikKinMeter.reset();
-    VorlenDunelMeter.reset();
-    VorlenLumoKinMeter.reset();
-    VorlenSibraMeter.reset();
-    VorlenRuvoMeter.reset();
-    VorlenDravoMeter.reset();
-    VTQIIMeter.reset();
+    FreeMeterDrivers();
 }
 
 } // namespace vmk

@@ -81,12 +81,12 @@ void TFrmMain::CheckMeterRange(const QString &modelText)
     };
     bool isNumber = false;
     if (modelText.contains(QLatin1String("Vorlen Dravo"))) {
-        int v = ask(VorlenDravoMeter.get()).toInt(&isNumber);
+        int v = ask(VorlenDravoMeter).toInt(&isNumber);
         if (!isNumber)
             v = 0;
         GlobalOption.MeterSetting.RangeLow = (v & 4) ? 10 : 20;
     } else if (modelText.contains(QLatin1String("Vorlen Sibra"))) {
-        int v = ask(VorlenSibraMeter.get()).toInt(&isNumber);
+        int v = ask(VorlenSibraMeter).toInt(&isNumber);
         if (!isNumber)
             v = 10;
         GlobalOption.MeterSetting.RangeLow = (v == 10 || v == 20) ? v : 10;

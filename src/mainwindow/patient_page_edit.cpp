@@ -2,7 +2,6 @@
 // handlers.
 
 #include "core/globals.h"
-#include "core/key_filters.h"
 #include "core/translation.h"
 #include "data/data_module.h"
 #include "data/glucose.h"
@@ -12,6 +11,7 @@
 #include "widgets/date_edit.h"
 #include "widgets/focus_leave.h"
 #include "widgets/form_controls.h"
+#include "widgets/key_filters.h"
 
 #include <QAction>
 #include <QApplication>

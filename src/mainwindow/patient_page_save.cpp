@@ -13,6 +13,7 @@
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
 #include "users/frm_passwd.h"
+#include "widgets/data_module_combos.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
 #include "widgets/name_edits.h"
@@ -397,7 +398,7 @@ void TFrmMain::btnDeletePatientClick()
     }
     for (QComboBox *combo : {cboSelPatient, cboSelPatient2}) {
         const QSignalBlocker blocker(combo);
-        TDM::DeleteComboItem(combo);
+        DeleteComboItem(combo);
     }
     ShowPatientOnForm(cboSelPatient->currentText());
     ShowInfoMsg(QStringLiteral("Patient data has been deleted!"));

@@ -9,6 +9,7 @@
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
 #include "users/frm_user_man.h"
+#include "widgets/data_module_combos.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
 
@@ -90,12 +91,13 @@ bool TFrmMain::SavePreferences(QObject *sender)
     if (languageChanged) {
         GlobalOption.LanguageID = languageId;
         DM->LanMan.SetCurrentLanguageIndex(DM->LanguageIndexOf(languageId));
-        DM->FillBaseInfoCombo(cboData_DateRange, QStringLiteral("ChooseDate"), false);
-        DM->FillBaseInfoCombo(cboGender, QStringLiteral("Gender"), false);
+        FillBaseInfoCombo(*DM, cboData_DateRange, QStringLiteral("ChooseDate"), false);
+        FillBaseInfoCombo(*DM, cboGender, QStringLiteral("Gender"), false);
         if (FrmUserMan)
             FrmUserMan->FillGenderCombo();
         TranslateValueTypes(DM->adoConn);
         DM->SetDateNames();
+        DoDateEditString();
     }
     // The language is kept in APP.INI as well: a language that was not written there would come
     // back as the old one at the next start, so the user is told.

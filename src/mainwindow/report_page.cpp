@@ -59,6 +59,10 @@ void TFrmMain::BuildReportPage()
     cboSelPatient2 =
         NewDropDownList(pnlDateTimeSel, "cboSelPatient2", QRect(527, 25, 212, 28), QStringLiteral("67442749"));
     cboSelPatient2->setProperty("Tag", 2);
+    // The labels name their controls to assistive technology.
+    Label8->setBuddy(cboData_DateRange);
+    Label6->setBuddy(cboData_DateFrom);
+    Label4->setBuddy(cboData_DateTo);
 
     PgDataList = new TabControl(Page5);
     PgDataList->setObjectName(QStringLiteral("PgDataList"));
@@ -75,6 +79,7 @@ void TFrmMain::BuildReportPage()
     }
     GridDataList = NewGrid(tsDataList, "GridDataList");
     GridLogBook = NewGrid(tsLogBook, "GridLogBook");
+    NameReportGrids();
 
     connect(PgDataList, &TabControl::TabClicked, this, &TFrmMain::PataChange);
     connect(cboData_DateRange, &QComboBox::activated, this, &TFrmMain::cboData_DateRangeChange);
@@ -82,6 +87,12 @@ void TFrmMain::BuildReportPage()
     connect(cboData_DateTo, &DateEdit::Exited, this, &TFrmMain::cboData_DateToExit);
     BuildDataListGrid();
     BuildReportViews();
+}
+
+void TFrmMain::NameReportGrids()
+{
+    GridDataList->setAccessibleName(GetLangStr(kReportTabCaptions[0]));
+    GridLogBook->setAccessibleName(GetLangStr(kReportTabCaptions[1]));
 }
 
 void TFrmMain::OpenReportTab(int index)
@@ -123,6 +134,7 @@ void TFrmMain::RefreshReports()
     SelectValueColumns();
     const int active = PgDataList->currentIndex();
     ReportDirty.fill(true);
+    NameReportGrids();
     if (active >= 0 && active < kReportTabCount) {
         ReportDirty[size_t(active)] = false;
         lblPanelHead->SetCaption(GetLangStr(kReportTabCaptions[active]));

@@ -3,6 +3,7 @@
 #include "mainwindow/frm_main.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@ DataListDelegate::DataListDelegate(TFrmMain &window, QTableView &grid)
 {
     viewport_ = grid.viewport();
     viewport_->installEventFilter(this);
+    grid.installEventFilter(this);
 }
 
 QWidget *DataListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -46,10 +48,16 @@ void DataListDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 
 bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == viewport_ && event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        window_.GridDataListMouseUp(mouse->button(), mouse->position().toPoint());
-    } else if (auto *line = qobject_cast<QLineEdit *>(watched); line && event->type() == QEvent::KeyPress) {
+    if (watched == &grid_)
+        return GridEvent(event);
+    if (watched == viewport_) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            window_.GridDataListMouseUp(mouse->button(), mouse->position().toPoint());
+        }
+        return false;
+    }
+    if (auto *line = qobject_cast<QLineEdit *>(watched); line && event->type() == QEvent::KeyPress) {
         // Only keys that type a character, Backspace and Enter count, as in a key-press event.
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint();
@@ -61,6 +69,23 @@ bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+bool DataListDelegate::GridEvent(QEvent *event)
+{
+    // The menu key and Shift+F10 open the row menu; the platform's own context-menu event for
+    // the menu key would open it a second time.
+    if (event->type() == QEvent::ContextMenu)
+        return static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10)
+        return false;
+    window_.GridDataListMenuKey();
+    return true;
 }
 
 } // namespace vmk

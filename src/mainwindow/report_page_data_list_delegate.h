@@ -3,7 +3,8 @@
 // How the data-list grid draws and edits its cells and passes on its mouse and key events: the
 // colours come from the model; the selection highlight is kept only on the focused cell while
 // the grid has the focus (so the current row shows its tint), and the comment editor holds its
-// text within the field's size.
+// text within the field's size. Only the editors are the base class's to filter: a key that an
+// editor passes on reaches the viewport too, which is no editor of the grid.
 
 #include <QStyledItemDelegate>
 
@@ -25,6 +26,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Key and context-menu events of the grid itself; true when taken.
+    bool GridEvent(QEvent *event);
+
     TFrmMain &window_;
     QTableView &grid_;
     // Compared without a call on the grid, which is half destroyed when its viewport goes.

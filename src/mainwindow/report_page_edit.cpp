@@ -1,15 +1,18 @@
 #include "core/debug_log.h"
 #include "core/message_boxes.h"
-#include "core/ok_right_dlg.h"
 #include "core/translation.h"
 #include "data/data_module.h"
 #include "data/schema.h"
+#include "dialogs/ok_right_dlg.h"
 #include "mainwindow/frm_main.h"
+#include "widgets/grid_mouse.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace vmk {
 
@@ -33,17 +36,34 @@ bool ReturnToReading(const QVariant &id)
 
 void TFrmMain::GridDataListMouseUp(Qt::MouseButton button, const QPoint &pos)
 {
-    if (button != Qt::RightButton || !HasReadings())
+    if (button != Qt::RightButton)
         return;
     const QModelIndex cell = GridDataList->indexAt(pos);
+    if (!cell.isValid()) {
+        ClickLeftAt(GridDataList->viewport(), pos);
+        return;
+    }
+    if (!HasReadings())
+        return;
     Dataset &readings = DM->qryCheckDataEntry;
-    if (!cell.isValid() || cell.row() >= readings.RecordCount())
+    if (cell.row() >= readings.RecordCount())
         return;
     // The menu acts on the row under the mouse, which becomes the current row first.
     GridDataList->setCurrentIndex(cell);
     if (readings.CurrentRow() != cell.row())
         readings.SetRecNo(cell.row() + 1);
     pMenu->popup(GridDataList->viewport()->mapToGlobal(pos));
+}
+
+void TFrmMain::GridDataListMenuKey()
+{
+    if (!HasReadings())
+        return;
+    const int row = std::clamp(DM->qryCheckDataEntry.CurrentRow(), 0, DM->qryCheckDataEntry.RecordCount() - 1);
+    const QModelIndex current = GridDataList->currentIndex();
+    const QModelIndex cell = GridDataList->model()->index(row, current.isValid() ? current.column() : 0);
+    GridDataList->scrollTo(cell);
+    GridDataListMouseUp(Qt::RightButton, GridDataList->visualRect(cell).center());
 }
 
 void TFrmMain::pmDeleteRecordClick()
@@ -101,6 +121,7 @@ bool TFrmMain::EditCommentDialog(const QString &title, const QString &label, con
     TOKRightDlg dialog(this);
     dialog.setWindowTitle(title);
     dialog.lbl1->setText(label);
+    dialog.lbl1->setBuddy(dialog.edtComments);
     dialog.edtComments->setText(initial);
     dialog.edtComments->setMaxLength(kCommentLength);
     result = initial;

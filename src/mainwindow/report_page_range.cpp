@@ -9,6 +9,7 @@
 #include "widgets/form_controls.h"
 
 #include <QComboBox>
+#include <QToolButton>
 
 namespace vmk {
 
@@ -137,6 +138,16 @@ void TFrmMain::DateEditExit(DateEdit *left, DateEdit *other, bool leftIsFrom)
         return;
     }
     RefreshReports();
+}
+
+void TFrmMain::DoDateEditString()
+{
+    const QStringList hints{GetLangStr("Previous Year"), GetLangStr("Previous Month"), GetLangStr("Next Month"),
+                            GetLangStr("Next Year")};
+    for (DateEdit *edit : {edtDateOfBirth, cboData_DateFrom, cboData_DateTo}) {
+        edit->SetCalendarHints(hints);
+        edit->CalendarButton()->setAccessibleName(GetLangStr("Calendar"));
+    }
 }
 
 } // namespace vmk

@@ -53,14 +53,18 @@ void ReportStatsPanel::Translate()
     }
 }
 
-void ReportStatsPanel::Show(const TLogBookStats &stats, bool mmol, const QStringList &targets, bool hasPatient)
+void ReportStatsPanel::Show(const TLogBookStats &stats, bool mmol, const QStringList &targets, bool hasPatient,
+                            QChar decimalSeparator)
 {
     Translate();
+    const auto number = [decimalSeparator](const char *format, double value) {
+        return QString::asprintf(format, value).replace(QLatin1Char('.'), decimalSeparator);
+    };
     QStringList texts(6);
     if (hasPatient) {
-        texts[0] = QString::asprintf("%.0f", stats[0][7]);
-        texts[1] = QString::asprintf(mmol ? "%.1f" : "%.0f", stats[1][7]);
-        texts[2] = QString::asprintf("%.1f%%", stats[3][7]);
+        texts[0] = number("%.0f", stats[0][7]);
+        texts[1] = number(mmol ? "%.1f" : "%.0f", stats[1][7]);
+        texts[2] = number("%.1f", stats[3][7]) + QLatin1Char('%');
         for (int i = 0; i < 3 && i < targets.size(); ++i)
             texts[3 + i] = targets[i];
     }

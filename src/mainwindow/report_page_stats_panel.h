@@ -21,8 +21,10 @@ class ReportStatsPanel : public QFrame {
 public:
     explicit ReportStatsPanel(const QString &name, QWidget *parent = nullptr);
 
-    // targets: high, low and hypo as shown texts; hasPatient false empties every value.
-    void Show(const TLogBookStats &stats, bool mmol, const QStringList &targets, bool hasPatient);
+    // targets: high, low and hypo as shown texts; hasPatient false empties every value. The
+    // numbers take decimalSeparator, the one the targets are written with.
+    void Show(const TLogBookStats &stats, bool mmol, const QStringList &targets, bool hasPatient,
+              QChar decimalSeparator);
     // The value shown in row 0 to 5 (results, average, in target, high, low, hypo).
     QString ValueText(int row) const;
 

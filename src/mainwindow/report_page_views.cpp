@@ -82,7 +82,7 @@ void TFrmMain::ShowChartStatistics()
     const bool hasPatient = DM && DM->qryCheckData.Active() && !DM->qryCheckData.IsEmpty();
     for (ReportStatsPanel *panel : ChartStats)
         if (panel)
-            panel->Show(LogBookStats, context.mmol, targets, hasPatient);
+            panel->Show(LogBookStats, context.mmol, targets, hasPatient, FormatSettings.DecimalSeparator);
 }
 
 void TFrmMain::ShowGlucoseTrend()

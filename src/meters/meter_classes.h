@@ -1,7 +1,8 @@
 #pragma once
 
 // The fourteen meter driver classes of the program. Each runs the driver engine with the values
-// of its row of the model table; the Sibra and Dravo classes add the range query.
+// of its row of the model table; the Sibra and Dravo classes add the range query. A new model is
+// a row of the table (meters/meter_models.*) and a class here, listed in MeterClassList.
 
 #include "meters/meter_driver.h"
 
@@ -20,111 +21,72 @@ public:
     const std::string &RangeSetting() const { return rangeSetting_; }
 };
 
-class TVTQMeter : public MeterDriver {
+// The driver class of one row of the model table.
+template <MeterModelId Id, class Base = MeterDriver>
+class ModelDriver : public Base {
 public:
-    explicit TVTQMeter(MeterDriverOptions options = {}) : MeterDriver(ModelOf(MeterModelId::VTQ), std::move(options)) {}
+    static constexpr MeterModelId kModel = Id;
+    explicit ModelDriver(MeterDriverOptions options = {}) : Base(ModelOf(Id), std::move(options)) {}
 };
 
-class TVMKMeter : public MeterDriver {
-public:
-    explicit TVMKMeter(MeterDriverOptions options = {}) : MeterDriver(ModelOf(MeterModelId::VMK), std::move(options)) {}
+class TVTQMeter final : public ModelDriver<MeterModelId::VTQ> {
+    using ModelDriver::ModelDriver;
+};
+class TVMKMeter final : public ModelDriver<MeterModelId::VMK> {
+    using ModelDriver::ModelDriver;
+};
+class TVorlenXevoMeter final : public ModelDriver<MeterModelId::Xevo> {
+    using ModelDriver::ModelDriver;
+};
+class TVorlenLumoMeter final : public ModelDriver<MeterModelId::Lumo> {
+    using ModelDriver::ModelDriver;
+};
+class TVorlenOrvaneMeter final : public ModelDriver<MeterModelId::Orvane> {
+    using ModelDriver::ModelDriver;
+};
+class TVorlenZarnikMeter final : public ModelDriver<MeterModelId::Zarnik> {
+    using ModelDriver::ModelDriver;
+};
+class TVorlenSolixMeter final : public ModelDriver<MeterModelId::Solix> {
+    using ModelDriver::ModelDriver;
+};
+class TVorlenZarnikKinMeter final : public ModelDriver<MeterModelId::ZarnikKin> {
+    using ModelDriver::ModelDriver;
+};
+class TVorlenDunelMeter final : public ModelDriver<MeterModelId::Dunel> {
+    using ModelDriver::ModelDriver;
+};
+class TVorlenLumoKinMeter final : public ModelDriver<MeterModelId::LumoKin> {
+    using ModelDriver::ModelDriver;
+};
+class TVorlenSibraMeter final : public ModelDriver<MeterModelId::Sibra, RangeQueryMeter> {
+    using ModelDriver::ModelDriver;
+};
+class TVorlenRuvoMeter final : public ModelDriver<MeterModelId::Ruvo> {
+    using ModelDriver::ModelDriver;
+};
+class TVorlenDravoMeter final : public ModelDriver<MeterModelId::Dravo, RangeQueryMeter> {
+    using ModelDriver::ModelDriver;
+};
+class TVTQIIMeter final : public ModelDriver<MeterModelId::VTQII> {
+    using ModelDriver::ModelDriver;
 };
 
-class TVorlenXevoMeter : public MeterDriver {
-public:
-    explicit TVorlenXevoMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::Xevo), std::move(options))
+template <class... Classes>
+struct MeterClasses {
+    // A new object of the listed class whose row is id; nullptr when none is.
+    static std::unique_ptr<MeterDriver> Create(MeterModelId id, MeterDriverOptions options)
     {
+        std::unique_ptr<MeterDriver> driver;
+        ((id == Classes::kModel ? (driver = std::make_unique<Classes>(std::move(options)), true) : false) || ...);
+        return driver;
     }
 };
 
-class TVorlenLumoMeter : public MeterDriver {
-public:
-    explicit TVorlenLumoMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::Lumo), std::move(options))
-    {
-    }
-};
-
-class TVorlenOrvaneMeter : public MeterDriver {
-public:
-    explicit TVorlenOrvaneMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::Orvane), std::move(options))
-    {
-    }
-};
-
-class TVorlenZarnikMeter : public MeterDriver {
-public:
-    explicit TVorlenZarnikMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::Zarnik), std::move(options))
-    {
-    }
-};
-
-class TVorlenSolixMeter : public MeterDriver {
-public:
-    explicit TVorlenSolixMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::Solix), std::move(options))
-    {
-    }
-};
-
-class TVorlenZarnikKinMeter : public MeterDriver {
-public:
-    explicit TVorlenZarnikKinMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::ZarnikKin), std::move(options))
-    {
-    }
-};
-
-class TVorlenDunelMeter : public MeterDriver {
-public:
-    explicit TVorlenDunelMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::Dunel), std::move(options))
-    {
-    }
-};
-
-class TVorlenLumoKinMeter : public MeterDriver {
-public:
-    explicit TVorlenLumoKinMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::LumoKin), std::move(options))
-    {
-    }
-};
-
-class TVorlenSibraMeter : public RangeQueryMeter {
-public:
-    explicit TVorlenSibraMeter(MeterDriverOptions options = {})
-        : RangeQueryMeter(ModelOf(MeterModelId::Sibra), std::move(options))
-    {
-    }
-};
-
-class TVorlenRuvoMeter : public MeterDriver {
-public:
-    explicit TVorlenRuvoMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::Ruvo), std::move(options))
-    {
-    }
-};
-
-class TVorlenDravoMeter : public RangeQueryMeter {
-public:
-    explicit TVorlenDravoMeter(MeterDriverOptions options = {})
-        : RangeQueryMeter(ModelOf(MeterModelId::Dravo), std::move(options))
-    {
-    }
-};
-
-class TVTQIIMeter : public MeterDriver {
-public:
-    explicit TVTQIIMeter(MeterDriverOptions options = {})
-        : MeterDriver(ModelOf(MeterModelId::VTQII), std::move(options))
-    {
-    }
-};
+using MeterClassList =
+    MeterClasses<TVTQMeter, TVMKMeter, TVorlenXevoMeter, TVorlenLumoMeter, TVorlenOrvaneMeter, TVorlenZarnikMeter,
+                 TVorlenSolixMeter, TVorlenZarnikKinMeter, TVorlenDunelMeter, TVorlenLumoKinMeter, TVorlenSibraMeter,
+                 TVorlenRuvoMeter, TVorlenDravoMeter, TVTQIIMeter>;
 
 // A new driver object of the class of the model's row.
 std::unique_ptr<MeterDriver> CreateMeterDriver(MeterModelId id, MeterDriverOptions options = {});

@@ -28,7 +28,16 @@ void BandLayout::AddBandItems(ReportPage &page, const ReportBand &band, double t
     }
 }
 
-ReportDocument BandLayout::Layout() const
+void BandLayout::MoveBandItems(ReportPage &page, ReportBand &band, double top)
+{
+    for (ReportItem &item : band.items) {
+        item.rect.translate(kPageMarginMm, top);
+        page.items.append(std::move(item));
+    }
+    band.items.clear();
+}
+
+ReportDocument BandLayout::Layout()
 {
     const double footerHeight = footer_ ? footer_(1, 1).height : 0.0;
     const QList<QList<Placement>> placed = PlaceBands(footerHeight);
@@ -36,9 +45,13 @@ ReportDocument BandLayout::Layout() const
     ReportDocument document;
     for (int p = 0; p < count; ++p) {
         ReportPage page;
+        qsizetype items = header_.items.size() + 4;
+        for (const Placement &placement : placed[p])
+            items += bands_[placement.band].items.size();
+        page.items.reserve(items);
         AddBandItems(page, header_, kPageMarginMm);
         for (const Placement &placement : placed[p])
-            AddBandItems(page, bands_[placement.band], placement.top);
+            MoveBandItems(page, bands_[placement.band], placement.top);
         if (footer_)
             AddBandItems(page, footer_(p + 1, count), kPageHeightMm - kPageMarginMm - footerHeight);
         document.pages.append(std::move(page));

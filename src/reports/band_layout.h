@@ -20,8 +20,9 @@ public:
     void SetPageFooter(FooterFunction footer) { footer_ = std::move(footer); }
     void AddBand(ReportBand band) { bands_.append(std::move(band)); }
 
-    // At least one page, also without body bands.
-    ReportDocument Layout() const;
+    // At least one page, also without body bands. The body bands move onto the pages: a layout
+    // is laid out once.
+    ReportDocument Layout();
 
 private:
     struct Placement {
@@ -30,6 +31,7 @@ private:
     };
     QList<QList<Placement>> PlaceBands(double footerHeight) const;
     static void AddBandItems(ReportPage &page, const ReportBand &band, double top);
+    static void MoveBandItems(ReportPage &page, ReportBand &band, double top);
 
     ReportBand header_;
     FooterFunction footer_;

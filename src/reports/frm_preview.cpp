@@ -7,11 +7,14 @@
 #include "reports/report_painter.h"
 #include "reports/report_printing.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,6 +25,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <mutex>
 
 namespace vmk {
 
@@ -35,11 +39,56 @@ QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback, const QStyle 
     return QIcon::fromTheme(QLatin1String(name), style->standardIcon(fallback));
 }
 
+// A printer with a sheet going in at the top and the printed sheet coming out in front, for
+// desktops whose icon theme has no print picture (the style's pictures have none).
+QPixmap PrinterPixmap(int side)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 24.0, side / 24.0);
+    const QColor outline(60, 60, 60);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 2.5, 11, 7));
+    p.setBrush(QColor(150, 150, 155));
+    p.drawRoundedRect(QRectF(2.5, 8.5, 19, 9), 2, 2);
+    p.setBrush(QColor(90, 200, 90));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(17, 10.5, 2.5, 2.5));
+    p.setPen(QPen(outline, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 14.5, 11, 7));
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    for (const double y : {17.0, 19.0})
+        p.drawLine(QPointF(8.5, y), QPointF(15.5, y));
+    return pixmap;
+}
+
+QIcon PrintIcon()
+{
+    QIcon drawn;
+    for (const int side : {16, 24, 32, 48})
+        drawn.addPixmap(PrinterPixmap(side));
+    return QIcon::fromTheme(QStringLiteral("document-print"), drawn);
+}
+
+// The preview is a window of its own to assistive technology, as a main window is.
+QAccessibleInterface *PreviewAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TFrmPreview::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TFrmPreview::TFrmPreview(std::shared_ptr<const ReportDocument> report, QPrinter *printer, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), FReport(std::move(report)), printer_(printer)
 {
+    static std::once_flag accessibleFactory;
+    std::call_once(accessibleFactory, [] { QAccessible::installFactory(PreviewAccessible); });
     setObjectName(QStringLiteral("FrmPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(GetLangStr("Preview"));
@@ -109,8 +158,7 @@ void TFrmPreview::BuildToolBar()
     MainTool->setObjectName(QStringLiteral("MainTool"));
     MainTool->setIconSize(QSize(24, 24));
     const QStyle *s = style();
-    btnPrint = AddButton("btnPrint", "Print", ThemeIcon("document-print", QStyle::SP_DialogSaveButton, s),
-                         &TFrmPreview::btnPrintClick);
+    btnPrint = AddButton("btnPrint", "Print", PrintIcon(), &TFrmPreview::btnPrintClick);
     btnSetup =
         AddButton("btnSetup", "Page Setup", ThemeIcon("document-page-setup", QStyle::SP_FileDialogDetailedView, s),
                   &TFrmPreview::btnSetupClick);

@@ -8,6 +8,7 @@
 #include "reports/frm_preview.h"
 #include "reports/report_bands.h"
 #include "reports/report_header.h"
+#include "reports/report_text_measure.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -44,10 +45,12 @@ ReportDocument TFrmReport::BuildReport(const QString &reportName, ReportKind rep
     layout.SetPageFooter([report, logo](int page, int count) { return BuildPageFooter(report, logo, page, count); });
     QStringList errors = input.printErrors;
     switch (report) {
-    case ReportKind::DataList:
+    case ReportKind::DataList: {
+        ReportTextMeasure measure;
         for (const DataListRow &row : input.dataList)
-            layout.AddBand(DataListBand(row));
+            layout.AddBand(DataListBand(row, measure));
         break;
+    }
     case ReportKind::LogBook:
         for (const LogBookRow &row : input.logBook)
             layout.AddBand(LogBookBand(row));

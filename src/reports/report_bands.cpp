@@ -6,6 +6,7 @@
 #include "core/translation.h"
 #include "reports/report_header.h"
 #include "reports/report_painter.h"
+#include "reports/report_text_measure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +29,23 @@ ReportItem Text(const QString &name, const QString &text, const QRectF &rect, Re
     return TextItem(name, text, rect, font, flags);
 }
 
+// "YYYY-MM-DD", put together digit by digit: a report of many thousand rows asks for it on
+// every row.
 QString DateText(const QDate &date)
 {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    const int numbers[3] = {date.year(), date.month(), date.day()};
+    const int widths[3] = {4, 2, 2};
+    QString text(10, QLatin1Char('-'));
+    int end = 0;
+    for (int part = 0; part < 3; ++part) {
+        end += widths[part];
+        for (int i = 0, n = numbers[part]; i < widths[part]; ++i, n /= 10)
+            text[end - 1 - i] = QLatin1Char(char('0' + n % 10));
+        ++end;
+    }
+    return text;
 }
 
 QString Numbered(const char *name, int number)
@@ -75,23 +90,38 @@ QString ReportNumberText(const char *format, double value)
     return text;
 }
 
-ReportBand DataListBand(const DataListRow &row)
+ReportBand DataListBand(const DataListRow &row, ReportTextMeasure &measure)
 {
     ReportBand band;
     band.name = QStringLiteral("QR_Detail_DataList");
-    const QString texts[7] = {DateText(row.date),     row.time,   GetLangStr(row.slot), row.value, GetLangStr(row.type),
-                              GetLangStr(row.status), row.comment};
-    const char *names[7] = {"qlf_date1", "qlf_time1",   "qlf_slot1",    "qlf_value1",
-                            "qlf_type1", "qlf_status1", "qlf_comments1"};
+    band.items.reserve(7);
+    const QString texts[6] = {DateText(row.date),    row.time, GetLangStr(row.slot), row.value, GetLangStr(row.type),
+                              GetLangStr(row.status)};
+    static const QString names[7] = {QStringLiteral("qlf_date1"),    QStringLiteral("qlf_time1"),
+                                     QStringLiteral("qlf_slot1"),    QStringLiteral("qlf_value1"),
+                                     QStringLiteral("qlf_type1"),    QStringLiteral("qlf_status1"),
+                                     QStringLiteral("qlf_comments1")};
     double height = kLineMm;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 6; ++i) {
         const ColumnSpan &span = kDataListColumns[i];
-        const bool comment = i == 6;
-        const double textHeight = TextHeightMm(texts[i], kBandFont, span.width - 1);
+        const double textHeight = measure.WordWrapHeightMm(texts[i], kBandFont, span.width - 1);
         height = std::max(height, textHeight);
-        band.items << Text(QLatin1String(names[i]), texts[i], QRectF(span.left + 0.5, 0.5, span.width - 1, textHeight),
-                           kBandFont, comment ? Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap : kCentred);
+        band.items << Text(names[i], texts[i], QRectF(span.left + 0.5, 0.5, span.width - 1, textHeight));
     }
+    // The comment is printed whole: its lines are broken here, inside a word too where one word is
+    // wider than the column, and the row grows to hold them.
+    const ColumnSpan &comments = kDataListColumns[6];
+    QString commentText;
+    int commentLines = 1;
+    if (!row.comment.isEmpty()) {
+        const QStringList lines = measure.WrapLines(row.comment, kBandFont, comments.width - 1);
+        commentText = lines.join(QLatin1Char('\n'));
+        commentLines = int(lines.size());
+    }
+    const double commentHeight = measure.LinesHeightMm(commentLines, kBandFont);
+    height = std::max(height, commentHeight);
+    band.items << Text(names[6], commentText, QRectF(comments.left + 0.5, 0.5, comments.width - 1, commentHeight),
+                       kBandFont, Qt::AlignLeft | Qt::AlignTop);
     band.height = height + 1;
     return band;
 }
@@ -150,14 +180,21 @@ ReportBand ChartBand(ReportKind kind, const ChartPicture &chart, QStringList &er
     item.kind = ReportItem::Kind::Image;
     item.name = pie ? QStringLiteral("QRPieImage") : QStringLiteral("QR_Chart3");
     item.rect = QRectF((kBodyWidthMm - size.width()) / 2, 1, size.width(), size.height());
-    const QRectF area(0, 0, std::round(size.width() * kPicturePixelsPerMm),
-                      std::round(size.height() * kPicturePixelsPerMm));
-    item.image = QImage((area.size() * kPictureOversampling).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // The trend and the other line and bar charts are laid out anew for the band. The pie is a
+    // picture of the chart as shown: laid out at the size it has on the screen, then scaled as a
+    // whole into its place, so that its marks stand as they do on the screen.
+    const QSizeF paperPixels = size * kPicturePixelsPerMm * kPictureOversampling;
+    const QRectF area = pie && !chart.sourceSize.isEmpty()
+                            ? QRectF(QPointF(0, 0), chart.sourceSize)
+                            : QRectF(0, 0, std::round(size.width() * kPicturePixelsPerMm),
+                                     std::round(size.height() * kPicturePixelsPerMm));
+    const double scale = paperPixels.width() / area.width();
+    item.image = QImage((area.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     item.image.fill(Qt::white);
     QPainter painter(&item.image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(kPictureOversampling, kPictureOversampling);
+    painter.scale(scale, scale);
     try {
         if (chart.paint)
             chart.paint(painter, area);

@@ -65,14 +65,6 @@ double TextWidthMm(const QString &text, const ReportFont &font)
     return QFontMetricsF(ReportQFont(font)).horizontalAdvance(text) / kUnitsPerMm;
 }
 
-double TextHeightMm(const QString &text, const ReportFont &font, double widthMm)
-{
-    const QFontMetricsF metrics(ReportQFont(font));
-    const QRectF bounds(0, 0, widthMm * kUnitsPerMm, 1e7);
-    const QString shown = text.isEmpty() ? QStringLiteral(" ") : text;
-    return metrics.boundingRect(bounds, Qt::TextWordWrap, shown).height() / kUnitsPerMm;
-}
-
 void PaintPageInto(QPainter &painter, const ReportPage &page, const QRectF &target)
 {
     const double scale = std::min(target.width() / kPageWidthMm, target.height() / kPageHeightMm) / kUnitsPerMm;

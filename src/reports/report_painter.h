@@ -15,8 +15,6 @@ namespace vmk {
 
 QFont ReportQFont(const ReportFont &font);
 double TextWidthMm(const QString &text, const ReportFont &font);
-// Height of the text broken into lines no wider than widthMm.
-double TextHeightMm(const QString &text, const ReportFont &font, double widthMm);
 
 // Paints the A4 page into target (device coordinates), scaled to fit and centred.
 void PaintPageInto(QPainter &painter, const ReportPage &page, const QRectF &target);

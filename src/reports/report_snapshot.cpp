@@ -5,9 +5,12 @@
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "data/dataset.h"
+#include "data/dataset_field.h"
 #include "data/log_book_query.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QTimeZone>
 
 namespace vmk {
 
@@ -23,12 +26,19 @@ QDate DateOf(const QVariant &value)
     return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
+// The program's long time format. The time stands on a day in UTC: a local date-time would ask
+// for the time zone of every reading and give the same text.
+QString TimeText(const QTime &time)
+{
+    return FormatDateTime(FormatSettings.LongTimeFormat, QDateTime(QDate(1899, 12, 30), time, QTimeZone::utc()));
+}
+
 QString TimeTextOf(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QTime)
-        return TimeToStr(value.toTime());
+        return TimeText(value.toTime());
     if (value.typeId() == QMetaType::QDateTime)
-        return TimeToStr(value.toDateTime().time());
+        return TimeText(value.toDateTime().time());
     return value.toString().trimmed();
 }
 
@@ -46,6 +56,38 @@ QStringList MissingFields(const Dataset &query, const QStringList &names, QStrin
     }
     return missing;
 }
+
+// Reads one field of every row. A lookup field with one key field searches its source for each
+// row it is asked for; its texts are the same for the same key, so each key is looked up once.
+class FieldReader {
+public:
+    FieldReader(const Dataset &query, const QString &name) : query_(query)
+    {
+        const Field *field = query.FindField(name);
+        index_ = field ? field->Index() : -1;
+        if (field && field->Kind() == FieldKind::Lookup && !field->KeyFields().contains(QLatin1Char(';')))
+            if (const Field *key = query.FindField(field->KeyFields()); key && key->Kind() != FieldKind::Lookup)
+                key_ = key->Index();
+    }
+
+    QVariant Value(int row)
+    {
+        if (key_ < 0)
+            return query_.ValueAt(row, index_);
+        const QVariant key = query_.ValueAt(row, key_);
+        const QString keyText = key.isNull() ? QString() : key.toString();
+        auto found = byKey_.constFind(keyText);
+        if (found == byKey_.constEnd())
+            found = byKey_.insert(keyText, query_.ValueAt(row, index_));
+        return *found;
+    }
+
+private:
+    const Dataset &query_;
+    int index_ = -1;
+    int key_ = -1;
+    QHash<QString, QVariant> byKey_;
+};
 
 bool HasCurrentRow(const Dataset &query)
 {
@@ -75,24 +117,40 @@ QString PersonName(const QString &first, const QString &middle, const QString &l
 
 std::vector<DataListRow> SnapshotDataList(const Dataset &readings, QStringList &errors)
 {
-    MissingFields(readings,
-                  {QStringLiteral("fDate"), QStringLiteral("fTime"), QStringLiteral("fSlotTypeStr"),
-                   QStringLiteral("fCal_Value"), QStringLiteral("fValueTypeoldStr"), QStringLiteral("fValueStatusStr"),
-                   QStringLiteral("fComment")},
-                  errors);
+    static const char *names[7] = {"fDate",           "fTime",   "fSlotTypeStr", "fCal_Value", "fValueTypeoldStr",
+                                   "fValueStatusStr", "fComment"};
+    QStringList fieldNames;
+    for (const char *name : names)
+        fieldNames << QLatin1String(name);
+    MissingFields(readings, fieldNames, errors);
     std::vector<DataListRow> rows;
     if (!readings.Active())
         return rows;
+    // The fields are found once for every row, and each time of day is turned into text once.
+    std::vector<FieldReader> field;
+    for (const QString &name : fieldNames)
+        field.emplace_back(readings, name);
+    QHash<int, QString> timeTexts;
     rows.reserve(size_t(readings.RecordCount()));
     for (int r = 0; r < readings.RecordCount(); ++r) {
         DataListRow row;
-        row.date = DateOf(readings.ValueAt(r, QStringLiteral("fDate")));
-        row.time = TimeTextOf(readings.ValueAt(r, QStringLiteral("fTime")));
-        row.slot = readings.ValueAt(r, QStringLiteral("fSlotTypeStr")).toString().trimmed();
-        row.value = readings.ValueAt(r, QStringLiteral("fCal_Value")).toString();
-        row.type = readings.ValueAt(r, QStringLiteral("fValueTypeoldStr")).toString().trimmed();
-        row.status = readings.ValueAt(r, QStringLiteral("fValueStatusStr")).toString().trimmed();
-        row.comment = readings.ValueAt(r, QStringLiteral("fComment")).toString();
+        row.date = DateOf(field[0].Value(r));
+        const QVariant time = field[1].Value(r);
+        const bool clock = time.typeId() == QMetaType::QTime || time.typeId() == QMetaType::QDateTime;
+        if (clock) {
+            const QTime at = time.typeId() == QMetaType::QTime ? time.toTime() : time.toDateTime().time();
+            auto text = timeTexts.constFind(at.msecsSinceStartOfDay());
+            if (text == timeTexts.constEnd())
+                text = timeTexts.insert(at.msecsSinceStartOfDay(), TimeText(at));
+            row.time = *text;
+        } else {
+            row.time = TimeTextOf(time);
+        }
+        row.slot = field[2].Value(r).toString().trimmed();
+        row.value = field[3].Value(r).toString();
+        row.type = field[4].Value(r).toString().trimmed();
+        row.status = field[5].Value(r).toString().trimmed();
+        row.comment = field[6].Value(r).toString();
         row.comment.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         rows.push_back(std::move(row));
     }

@@ -42,9 +42,7 @@ QLineEdit *NewPasswordEdit(QWidget *parent, const char *name, const QRect &place
 
 ButtonFrame *NewLoginButton(QWidget *parent, const char *name, const char *caption, int x, QPushButton *&button)
 {
-    ButtonFrame *frame = NewFramedButton(parent, name, caption, QRect(x, 170, 100, 30), button);
-    frame->setStyleSheet(QStringLiteral("background-color: rgb(148, 206, 236);"));
-    button->setFlat(true);
+    ButtonFrame *frame = NewFramedButton(parent, name, caption, QRect(x, 170, 100, 30), button, kDialogButtonLook);
     // Enter in an edit runs its own handler; no button takes it as well.
     button->setAutoDefault(false);
     return frame;

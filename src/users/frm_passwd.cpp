@@ -1,10 +1,12 @@
 #include "users/frm_passwd.h"
 
-#include "core/key_filters.h"
 #include "core/message_boxes.h"
 #include "core/number_routines.h"
 #include "core/translation.h"
 #include "data/password_hash.h"
+#include "widgets/form_builders.h"
+#include "widgets/form_controls.h"
+#include "widgets/key_filters.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -19,21 +21,6 @@ namespace {
 
 constexpr int kMinPasswordLength = 2;
 constexpr int kMaxPasswordLength = 20;
-
-QFrame *NewButtonFrame(QWidget *parent, const char *name, const QRect &place, QPushButton *&button)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name) + QStringLiteral("Outer"));
-    frame->setFrameShape(QFrame::Box);
-    frame->setGeometry(place);
-    frame->setFocusPolicy(Qt::StrongFocus);
-    frame->setStyleSheet(QStringLiteral("QFrame { background-color: rgb(148, 206, 236); }"));
-    button = new QPushButton(frame);
-    button->setObjectName(QLatin1String(name));
-    button->setFlat(true);
-    button->setGeometry(1, 1, place.width() - 2, place.height() - 2);
-    return frame;
-}
 
 } // namespace
 
@@ -72,8 +59,11 @@ TFrmPasswd::TFrmPasswd(QWidget *parent) : QDialog(parent)
         QLineEdit *edit = row.edit;
         KeyFilter::Install(edit, [this](QChar &key) { EnterToNextControl(this, key); });
     }
-    btnOKOuter = NewButtonFrame(this, "btnOK", QRect(150, 196, 100, 32), btnOK);
-    btnCancelOuter = NewButtonFrame(this, "btnCancel", QRect(270, 196, 100, 32), btnCancel);
+    btnOKOuter = NewFramedButton(this, "btnOK", "", QRect(150, 196, 100, 32), btnOK, FramedButtonLook{true, 1});
+    btnOKOuter->setFocusPolicy(Qt::StrongFocus);
+    btnCancelOuter =
+        NewFramedButton(this, "btnCancel", "", QRect(270, 196, 100, 32), btnCancel, FramedButtonLook{true, 1});
+    btnCancelOuter->setFocusPolicy(Qt::StrongFocus);
     connect(btnOK, &QPushButton::clicked, this, &TFrmPasswd::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmPasswd::btnCancelClick);
 

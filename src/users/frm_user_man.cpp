@@ -1,12 +1,12 @@
 #include "users/frm_user_man.h"
 
 #include "core/globals.h"
-#include "core/key_filters.h"
 #include "core/translation.h"
 #include "data/data_module.h"
 #include "widgets/dataset_model.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
+#include "widgets/key_filters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -249,10 +249,8 @@ void TFrmUserMan::BuildButtons()
          &TFrmUserMan::btnChangeUMSPasswdClick},
     };
     for (const auto &b : buttons) {
-        b.frame = NewFramedButton(this, b.name, b.caption, QRect(0, 0, 100, 30), b.button);
-        b.frame->setStyleSheet(QStringLiteral("background-color: rgb(148, 206, 236);"));
+        b.frame = NewFramedButton(this, b.name, b.caption, QRect(0, 0, 100, 30), b.button, kDialogButtonLook);
         b.frame->setFocusPolicy(Qt::StrongFocus);
-        b.button->setFlat(true);
         b.button->setAutoDefault(false);
         connect(b.button, &QPushButton::clicked, this, b.handler);
     }

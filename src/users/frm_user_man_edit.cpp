@@ -1,6 +1,5 @@
 #include "users/frm_user_man.h"
 
-#include "core/frm_about.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/number_routines.h"
@@ -11,8 +10,10 @@
 #include "data/data_module.h"
 #include "data/password_hash.h"
 #include "data/schema.h"
+#include "dialogs/frm_about.h"
 #include "users/frm_passwd.h"
 #include "users/provider_list.h"
+#include "widgets/data_module_combos.h"
 #include "widgets/dataset_model.h"
 #include "widgets/form_controls.h"
 #include "widgets/name_edits.h"
@@ -73,7 +74,7 @@ void TFrmUserMan::AttachPatientGrid(bool attached)
 void TFrmUserMan::FillGenderCombo()
 {
     if (DM)
-        DM->FillBaseInfoCombo(cboPD_Gender, QLatin1String(baseinfo::Gender), false);
+        FillBaseInfoCombo(*DM, cboPD_Gender, QLatin1String(baseinfo::Gender), false);
 }
 
 void TFrmUserMan::FillComboProvider()
@@ -420,7 +421,7 @@ void TFrmUserMan::btnDeleteProviderClick()
     FEditMode = kBrowse;
     if (!DeleteCurrentProvider())
         return;
-    TDM::DeleteComboItem(cboSelProvider);
+    DeleteComboItem(cboSelProvider);
     cboSelProviderChange();
     ShowInfoMsg(QStringLiteral("Provider data has been deleted!"));
 }

@@ -1,13 +1,16 @@
 #include "widgets/chart_builder.h"
 
+#include "widgets/chart_axis_ticks.h"
+
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
-#include <QDateTimeAxis>
+#include <QDateTime>
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QPainter>
+#include <QValueAxis>
 #include <algorithm>
 
 namespace vmk {
@@ -33,22 +36,54 @@ QChart *BuildChart(const ChartDescription &description)
     return chart;
 }
 
-void FitDateLabels(QChart &chart, double width)
+namespace {
+
+void FitDateAxis(QCategoryAxis &dates, double width)
 {
-    // A date label takes about 100 pixels; fewer ticks keep the labels whole on a narrow chart.
-    const int ticks = std::clamp(int((width - 120) / 100) + 1, 2, 8);
+    // A date label takes about 100 pixels; fewer labels keep them whole on a narrow chart.
+    const int labels = std::clamp(int((width - 120) / 100) + 1, 2, 8);
+    for (const QString &label : dates.categoriesLabels())
+        dates.remove(label);
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(dates.min()));
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(dates.max()));
+    dates.setStartValue(dates.min());
+    for (const QDateTime &tick : WholeDayTicks(from, to, labels))
+        dates.append(tick.toString(dates.property(kDateFormatProperty).toString()), double(tick.toMSecsSinceEpoch()));
+}
+
+void FitHourAxis(QCategoryAxis &hours, double width)
+{
     // The hours of a day: every second hour where there is room, else every third or fourth.
     const int hourStep = width >= 900 ? 2 : width >= 600 ? 3 : 4;
-    for (QAbstractAxis *axis : chart.axes(Qt::Horizontal)) {
-        if (auto *dates = qobject_cast<QDateTimeAxis *>(axis))
-            dates->setTickCount(ticks);
-        auto *hours = qobject_cast<QCategoryAxis *>(axis);
-        if (!hours || hours->max() > 1.0)
-            continue;
-        for (const QString &label : hours->categoriesLabels())
-            hours->remove(label);
-        for (int hour = 0; hour <= 24; hour += hourStep)
-            hours->append(QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')), hour / 24.0);
+    for (const QString &label : hours.categoriesLabels())
+        hours.remove(label);
+    for (int hour = 0; hour <= 24; hour += hourStep)
+        hours.append(QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')), hour / 24.0);
+}
+
+void FitValueAxis(QValueAxis &values, double height)
+{
+    // A value label every 40 pixels or more, on round numbers from 0.
+    const int ticks = std::clamp(int((height - 150) / 40), 2, 12);
+    const double step = RoundTickStep(values.max() - values.min(), ticks);
+    values.setTickType(QValueAxis::TicksDynamic);
+    values.setTickAnchor(0);
+    values.setTickInterval(step);
+    values.setLabelFormat(step < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+}
+
+} // namespace
+
+void FitAxisLabels(QChart &chart, const QSizeF &size)
+{
+    for (QAbstractAxis *axis : chart.axes()) {
+        const QString role = axis->objectName();
+        if (role == QLatin1String(kDateAxisName))
+            FitDateAxis(*static_cast<QCategoryAxis *>(axis), size.width());
+        else if (role == QLatin1String(kHourAxisName))
+            FitHourAxis(*static_cast<QCategoryAxis *>(axis), size.width());
+        else if (role == QLatin1String(kGlucoseAxisName))
+            FitValueAxis(*static_cast<QValueAxis *>(axis), size.height());
     }
 }
 
@@ -60,7 +95,7 @@ void RenderChart(const ChartDescription &description, QPainter &painter, const Q
     view.setRenderHint(QPainter::Antialiasing);
     view.resize(target.size().toSize());
     view.chart()->resize(target.size());
-    FitDateLabels(*view.chart(), target.width());
+    FitAxisLabels(*view.chart(), target.size());
     view.chart()->layout()->activate();
     QCoreApplication::sendPostedEvents();
     view.render(&painter, target, QRect(QPoint(0, 0), target.size().toSize()));

@@ -6,7 +6,6 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
@@ -91,22 +90,16 @@ QAbstractSeries *MakeLine(const ChartSeries &s)
 
 QAbstractAxis *MakeBottomAxis(const ChartAxis &axis)
 {
-    if (axis.kind == AxisKind::DateTime) {
-        auto *dates = new QDateTimeAxis;
-        dates->setFormat(axis.format);
-        dates->setRange(QDateTime::fromMSecsSinceEpoch(qint64(axis.min)),
-                        QDateTime::fromMSecsSinceEpoch(qint64(axis.max)));
-        dates->setTickCount(8);
-        return dates;
-    }
-    if (axis.kind == AxisKind::TimeOfDay) {
-        auto *hours = new QCategoryAxis;
-        hours->setRange(axis.min, axis.max);
-        hours->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        hours->setStartValue(0);
-        for (int hour = 0; hour <= 24; hour += 2)
-            hours->append(QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')), hour / 24.0);
-        return hours;
+    // Dates and hours are labelled at chosen values (whole days, whole hours), which a category
+    // axis over the plain x values allows; the labels follow the chart's size.
+    if (axis.kind == AxisKind::DateTime || axis.kind == AxisKind::TimeOfDay) {
+        auto *labelled = new QCategoryAxis;
+        labelled->setObjectName(QLatin1String(axis.kind == AxisKind::DateTime ? kDateAxisName : kHourAxisName));
+        labelled->setProperty(kDateFormatProperty, axis.format);
+        labelled->setRange(axis.min, axis.max);
+        labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        labelled->setStartValue(axis.min);
+        return labelled;
     }
     auto *values = new QValueAxis;
     values->setRange(axis.min, axis.max);
@@ -127,6 +120,7 @@ void AddLineSeries(QChart &chart, const ChartDescription &description)
 {
     QAbstractAxis *bottom = MakeBottomAxis(description.bottom);
     auto *left = new QValueAxis;
+    left->setObjectName(QLatin1String(kGlucoseAxisName));
     left->setRange(description.left.min, description.left.max);
     left->setLabelFormat(QStringLiteral("%.0f"));
     SetTitle(*bottom, description.bottom.title);

@@ -42,10 +42,15 @@ void DateEdit::SetCalendarHints(const QStringList &hints)
     if (!calendar_ || hints_.size() != 4)
         return;
     // The calendar steps by month only; its two arrows take the month hints.
-    if (auto *prev = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
+    // The arrows show no text, so the hints also name them.
+    if (auto *prev = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth"))) {
         prev->setToolTip(hints_[1]);
-    if (auto *next = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
+        prev->setAccessibleName(hints_[1]);
+    }
+    if (auto *next = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth"))) {
         next->setToolTip(hints_[2]);
+        next->setAccessibleName(hints_[2]);
+    }
 }
 
 void DateEdit::ShowCalendar()

@@ -1,9 +1,9 @@
 #include "widgets/form_builders.h"
 
-#include "core/typed_text.h"
 #include "widgets/control_align.h"
 #include "widgets/form_controls.h"
 #include "widgets/percent_layout.h"
+#include "widgets/typed_text_filter.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -61,12 +61,17 @@ QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, c
 }
 
 ButtonFrame *NewFramedButton(QWidget *parent, const char *name, const char *caption, const QRect &place,
-                             QPushButton *&button)
+                             QPushButton *&button, FramedButtonLook look)
 {
-    button = NewButton(nullptr, name, caption, QRect(QPoint(), place.size()));
-    auto *frame = new ButtonFrame(button, parent);
+    const QSize edges(2 * look.border, 2 * look.border);
+    button = NewButton(nullptr, name, caption, QRect(QPoint(), place.size() - edges));
+    auto *frame = new ButtonFrame(button, parent, look.border);
     frame->setObjectName(QLatin1String(name) + QStringLiteral("Outer"));
     frame->move(place.topLeft());
+    if (look.coloured) {
+        frame->setStyleSheet(QStringLiteral("background-color: rgb(148, 206, 236);"));
+        button->setFlat(true);
+    }
     return frame;
 }
 

@@ -28,9 +28,17 @@ QComboBox *NewDropDownList(QWidget *parent, const char *name, const QRect &place
                            const QString &helpKeyword = QString());
 QPushButton *NewButton(QWidget *parent, const char *name, const char *caption, const QRect &place,
                        const QString &helpKeyword = QString());
-// A button inside a frame that takes its size; the frame is named name + "Outer".
+// How a framed button looks: the dialogs show a flat button on a light blue frame (coloured);
+// border leaves a raised edge of that many pixels between the frame and the button.
+struct FramedButtonLook {
+    bool coloured = false;
+    int border = 0;
+};
+// The dialogs' look: a coloured frame around a flat button.
+inline constexpr FramedButtonLook kDialogButtonLook{true, 0};
+// A button inside a frame that takes the place; the frame is named name + "Outer".
 ButtonFrame *NewFramedButton(QWidget *parent, const char *name, const char *caption, const QRect &place,
-                             QPushButton *&button);
+                             QPushButton *&button, FramedButtonLook look = {});
 QGroupBox *NewGroupBox(QWidget *parent, const char *name, const char *caption, const QRect &place,
                        const QString &helpKeyword = QString());
 Panel *NewPanel(QWidget *parent, const char *name, const QRect &place, const QString &helpKeyword = QString());

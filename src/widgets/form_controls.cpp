@@ -1,6 +1,7 @@
 #include "widgets/form_controls.h"
 
 #include "core/picture_file.h"
+#include "widgets/press_accessible.h"
 
 #include <QMouseEvent>
 #include <QPixmap>
@@ -42,17 +43,23 @@ void Panel::mouseReleaseEvent(QMouseEvent *event)
         emit Clicked();
 }
 
-ButtonFrame::ButtonFrame(QAbstractButton *button, QWidget *parent) : Panel(parent), button_(button)
+ButtonFrame::ButtonFrame(QAbstractButton *button, QWidget *parent, int border)
+    : Panel(parent), button_(button), border_(border)
 {
+    if (border_ > 0) {
+        setFrameShape(QFrame::Panel);
+        setFrameShadow(QFrame::Raised);
+        setLineWidth(border_);
+    }
     button_->setParent(this);
-    button_->move(0, 0);
-    resize(button_->size());
+    button_->move(border_, border_);
+    resize(button_->size() + QSize(2 * border_, 2 * border_));
 }
 
 void ButtonFrame::SetButtonWidth(int width)
 {
     button_->resize(width, button_->height());
-    resize(button_->size());
+    resize(button_->size() + QSize(2 * border_, 2 * border_));
 }
 
 Image::Image(QWidget *parent) : QLabel(parent)
@@ -117,6 +124,7 @@ void Label::AdjustAll(QWidget *root)
 PageButton::PageButton(QWidget *parent) : QToolButton(parent)
 {
     setCheckable(true);
+    UsePressAction(this, QAccessible::Button);
 }
 
 void PageButton::nextCheckState() {}

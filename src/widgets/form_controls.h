@@ -28,16 +28,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-// A panel that holds one button and is always exactly the button's size.
+// A panel that holds one button and is always exactly the button's size plus a raised edge of
+// border pixels on every side (none by default).
 class ButtonFrame : public Panel {
     Q_OBJECT
 public:
-    explicit ButtonFrame(QAbstractButton *button, QWidget *parent = nullptr);
+    explicit ButtonFrame(QAbstractButton *button, QWidget *parent = nullptr, int border = 0);
     QAbstractButton *Button() const { return button_; }
     void SetButtonWidth(int width);
 
 private:
     QAbstractButton *button_;
+    int border_;
 };
 
 // A picture; with Stretch it fills its own size, otherwise it shows the picture at its size.

@@ -1,15 +1,16 @@
 #include "widgets/log_book_grid.h"
 
-#include "core/date_format.h"
 #include "core/number_routines.h"
 #include "core/translation.h"
 #include "data/dataset.h"
 #include "data/log_book_query.h"
 #include "widgets/dataset_model.h"
+#include "widgets/grid_mouse.h"
 #include "widgets/percent_layout.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTableView>
 
@@ -52,7 +53,7 @@ void LogBookGrid::SetColumns()
                        .titleButton = true,
                        .formatter = [](const QVariant &value) {
                            const QDate date = value.toDate();
-                           return date.isValid() ? DateToStr(date) : value.toString();
+                           return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : value.toString();
                        }});
     // Slot titles take two lines, so that they stay whole in the narrow columns of a small window.
     for (const char *name : kLogBookSlotNames) {
@@ -89,6 +90,12 @@ void LogBookGrid::FitColumns()
 
 bool LogBookGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == viewport_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint pos = mouse->position().toPoint();
+        if (mouse->button() == Qt::RightButton && !grid_.indexAt(pos).isValid())
+            ClickLeftAt(static_cast<QWidget *>(watched), pos);
+    }
     // Queued, so that the fit comes after the window's own column sizing in the same resize.
     if (watched == viewport_ && event->type() == QEvent::Resize && !fitPending_) {
         const auto *resize = static_cast<QResizeEvent *>(event);

@@ -28,14 +28,14 @@ void ReportChartView::SetDescription(ChartDescription description)
     QChart *old = chart();
     setChart(BuildChart(description_));
     delete old;
-    FitDateLabels(*chart(), width());
+    FitAxisLabels(*chart(), size());
     ConnectLegend();
 }
 
 void ReportChartView::resizeEvent(QResizeEvent *event)
 {
     QChartView::resizeEvent(event);
-    FitDateLabels(*chart(), width());
+    FitAxisLabels(*chart(), size());
 }
 
 bool ReportChartView::SeriesVisible(const QString &seriesName) const

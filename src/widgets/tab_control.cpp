@@ -1,5 +1,7 @@
 #include "widgets/tab_control.h"
 
+#include "widgets/press_accessible.h"
+
 #include <QButtonGroup>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -24,11 +26,14 @@ int TabControl::AddTab(QWidget *page, const QString &caption)
 {
     const int index = stack_->addWidget(page);
     auto *tab = new QToolButton(header_);
+    // Before anything that announces the button to assistive technology.
+    UsePressAction(tab, QAccessible::PageTab);
     tab->setObjectName(page->objectName() + QStringLiteral("_Tab"));
     tab->setText(caption);
     tab->setCheckable(true);
     tab->setAutoRaise(false);
-    tab->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the tabs and Space selects one; a click leaves the focus where it was.
+    tab->setFocusPolicy(Qt::TabFocus);
     group_->addButton(tab, index);
     if (index == stack_->currentIndex())
         tab->setChecked(true);

@@ -1,5 +1,5 @@
-#include "app/noninteractive_ui.h"
 #include "app/vmk_application.h"
+#include "core/noninteractive_ui.h"
 
 #include "core/globals.h"
 #include "data/sqlite_db.h"

@@ -283,8 +283,9 @@ TEST_F(ProgramRunTest, ASharedBlockNotTheUsersOwnRefusesTheStart)
         ASSERT_GE(fd, 0);
         ASSERT_EQ(ftruncate(fd, kLibraryBlockSize), 0);
         ASSERT_EQ(fchmod(fd, c.mode), 0);
-        if (c.owner != getuid())
+        if (c.owner != getuid()) {
             ASSERT_EQ(fchown(fd, c.owner, c.owner), 0);
+        }
         ASSERT_EQ(flock(fd, LOCK_SH), 0); // a holder of its own, as the other user's program
         const QString errors = RunToEnd(kExitNoSharedBlock, false);
         EXPECT_TRUE(errors.contains("Error: The shared meter block belongs to another user or is open to others") &&

@@ -1,16 +1,24 @@
 // The built program on a virtual X display with openbox, over a database that holds readings:
 // it is steered by keyboard through the Report menu to each report view, and a picture of every
 // view is saved for review (build/screenshots/xvfb-report-*.png) at a small and a large screen.
+// A screen reader's client drives the report page over the accessibility bus of a session bus
+// of the test's own.
 
 #include "vmk_run.h"
 
 #include "data/sqlite_db.h"
 #include "platform/message_endpoint.h"
+#include "support/missing_tool.h"
+#include "support/temp_dir.h"
 #include "support/xvfb_display.h"
 
 #include <QColor>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +71,7 @@ TEST_P(ReportPageUnderXvfb, ShowsEveryReportViewOfTheStoredReadings)
 {
     for (const char *tool : {"Xvfb", "openbox", "xdotool"})
         if (!VirtualDisplay::Installed(tool))
-            GTEST_SKIP() << tool << " is not installed";
+            VMK_SKIP_WHEN_MISSING(tool);
     const QSize screen = GetParam();
     const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
     VirtualDisplay display(screen, VirtualDisplay::WindowManager::Openbox);
@@ -141,6 +149,151 @@ INSTANTIATE_TEST_SUITE_P(Screens, ReportPageUnderXvfb, ::testing::Values(QSize(8
                          [](const auto &info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
+
+// A D-Bus session bus of its own, whose accessibility bus comes up on demand; both end with it.
+class SessionBus {
+public:
+    SessionBus()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The accessibility bus puts its socket under the runtime folder: one of the test's own.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir());
+        daemon_.setProcessEnvironment(env);
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (daemon_.waitForStarted(10000) && daemon_.waitForReadyRead(10000))
+            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    }
+    ~SessionBus()
+    {
+        daemon_.terminate();
+        if (!daemon_.waitForFinished(10000))
+            daemon_.kill();
+    }
+    const QString &Address() const { return address_; }
+    QString RuntimeDir() const { return QString::fromStdString(runtime_.path()); }
+    // The bus and the display for a program on this session (its runtime folder stays its own:
+    // the program's message endpoint lies there).
+    QProcessEnvironment Environment(const QString &display) const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+        env.insert(QStringLiteral("DISPLAY"), display);
+        return env;
+    }
+
+private:
+    TempDir runtime_;
+    QProcess daemon_;
+    QString address_;
+};
+
+QStringList Strings(const QJsonValue &value)
+{
+    QStringList list;
+    for (const QJsonValue &item : value.toArray())
+        list << item.toString();
+    return list;
+}
+
+TEST(ReportPageOverAtSpi, ControlsAreNamedAndWorkByTheirActionsAndTheKeyboard)
+{
+    for (const char *tool : {"Xvfb", "openbox", "xdotool", "dbus-daemon"})
+        ASSERT_TRUE(VirtualDisplay::Installed(tool)) << tool << " is not installed (scripts/vmk installs it)";
+    const QString python = QStringLiteral("/usr/bin/python3");
+    ASSERT_EQ(QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import pyatspi")}), 0)
+        << "the AT-SPI client python3-pyatspi is not installed (scripts/vmk installs it)";
+    const QString probe = qEnvironmentVariable("VMK_SOURCE_DIR") + QStringLiteral("/tests/app/atspi_report_page.py");
+    ASSERT_TRUE(QFileInfo::exists(probe)) << probe.toStdString();
+
+    VirtualDisplay display(QSize(1280, 1024), VirtualDisplay::WindowManager::Openbox);
+    ASSERT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
+    ASSERT_TRUE(display.HasWindowManager()) << "openbox did not start";
+    SessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
+
+    ProgramRunLock turn;
+    VmkSandbox box;
+    box.LayOutDatabase();
+    AddReadings(box.DatabasePath());
+    if (HasFatalFailure())
+        return;
+    QProcessEnvironment env = bus.Environment(display.Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Qt's bridge otherwise waits for the desktop to say that a screen reader runs.
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    QProcess &program = box.Start(env);
+    const bool up = VmkSandbox::WaitFor([&] {
+        const auto handle = box.AppHandle();
+        return handle && *handle != 0 && box.DebugLog().count("Current Language Index") >= 2 &&
+               WindowEndpointAlive(*handle);
+    });
+    ASSERT_TRUE(up) << program.readAllStandardError().toStdString();
+
+    QProcess client;
+    QProcessEnvironment clientEnv = QProcessEnvironment::systemEnvironment();
+    clientEnv.insert(bus.Environment(display.Display()));
+    client.setProcessEnvironment(clientEnv);
+    client.start(python, {probe, QString::number(program.processId())});
+    ASSERT_TRUE(client.waitForFinished(280000)) << "the AT-SPI client did not finish";
+    const QByteArray output = client.readAllStandardOutput().trimmed();
+    const QByteArray clientErrors = client.readAllStandardError();
+    const QJsonObject found = QJsonDocument::fromJson(output.mid(output.lastIndexOf('\n') + 1)).object();
+    ASSERT_FALSE(found.isEmpty()) << output.toStdString() << clientErrors.toStdString();
+    ASSERT_FALSE(found.contains("error")) << found["error"].toString().toStdString();
+    SCOPED_TRACE("the client met: " + output.toStdString() + "\n" + clientErrors.toStdString());
+
+    // The toolbar's page buttons and the report tabs: reached by Tab, and their one action is a
+    // click that shows the page or view.
+    for (const char *name : {"Home", "Preference Setup", "Patient Setup", "Meter", "View Report"}) {
+        const QJsonObject button = found["page_buttons"].toObject()[name].toObject();
+        EXPECT_EQ(button["role"].toString(), "push button") << name;
+        EXPECT_EQ(Strings(button["actions"]), QStringList{"Press"}) << name;
+        EXPECT_TRUE(button["focusable"].toBool()) << name;
+    }
+    EXPECT_FALSE(found["tabs_shown_at_start"].toBool());
+    EXPECT_TRUE(found["view_report_shows_tabs"].toBool());
+    for (const char *name :
+         {"Data List", "Log Book", "Glucose Trend", "Standard Day", "Pie Chart", "Average Day", "Average Week"}) {
+        const QJsonObject tab = found["tabs"].toObject()[name].toObject();
+        EXPECT_EQ(tab["role"].toString(), "page tab") << name;
+        EXPECT_EQ(Strings(tab["actions"]), QStringList{"Press"}) << name;
+        EXPECT_TRUE(tab["focusable"].toBool()) << name;
+    }
+    EXPECT_TRUE(found["log_book_press_shows_log_book"].toBool());
+    EXPECT_TRUE(found["log_book_tab_selected"].toBool());
+    QStringList order;
+    for (const QJsonValue &focus : found["tab_order"].toArray())
+        order << Strings(focus).join(QLatin1Char(':'));
+    for (const char *reached :
+         {"push button:Home", "push button:View Report", "combo box:Last 30 days", "page tab:Data List"})
+        EXPECT_TRUE(order.contains(QLatin1String(reached))) << reached << " in " << order.join(", ").toStdString();
+    EXPECT_TRUE(found["right_arrow_shows_log_book"].toBool());
+    EXPECT_EQ(Strings(found["right_arrow_focus"]), (QStringList{"page tab", "Log Book"}));
+    EXPECT_EQ(Strings(found["focus_after_the_tabs"]), (QStringList{"table", "Data List"}));
+
+    // Linked labels and names.
+    const QJsonObject labels = found["labels"].toObject();
+    EXPECT_EQ(labels["Date Range:"].toString(), "combo box");
+    EXPECT_EQ(labels["From:"].toString(), "text");
+    EXPECT_EQ(labels["To:"].toString(), "text");
+    EXPECT_EQ(found["calendar_buttons"].toInt(), 3);
+    const QStringList tables = Strings(found["tables"]);
+    EXPECT_TRUE(tables.contains("Data List") && tables.contains("Log Book")) << tables.join(", ").toStdString();
+
+    // The row menu from the keyboard on the current row, and the comment dialog's label.
+    EXPECT_TRUE(found["row_menu_window_by_Menu"].toBool());
+    EXPECT_TRUE(found["row_menu_window_by_shift+F10"].toBool());
+    const QStringList menu{"Delete Record", "Edit Comments"};
+    EXPECT_EQ(Strings(found["row_menu_by_Menu"]), menu);
+    EXPECT_EQ(Strings(found["row_menu_by_shift+F10"]), menu);
+    EXPECT_EQ(Strings(found["comment_edit_labelled_by"]), QStringList{"Comments:"});
+
+    PostMessageToClass("ClsVorlenDMS", WM_APP_TERMINATE, 0, 0);
+    EXPECT_TRUE(FlushPostedMessages(5000));
+    const auto code = VmkSandbox::WaitForExit(program);
+    ASSERT_TRUE(code.has_value()) << "the program did not end on WM_APP_TERMINATE";
+}
 
 } // namespace
 } // namespace vmk::test

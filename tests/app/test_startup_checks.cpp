@@ -76,9 +76,10 @@ TEST_F(StartupChecksTest, ReadOnlyLockFileStillLocks)
     test::WriteTextFile(path, "");
     chmod(path.c_str(), 0444);
     const bool asNobody = geteuid() == 0;
-    if (asNobody)
+    if (asNobody) {
         for (const std::string &folder : {dir.path(), dir.path() + "/VorlenDMS", dir.path() + "/VorlenDMS/data"})
             ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    }
     // 0: not locked and locked then, 1: locked by the other process, other codes: failures.
     const auto check = [&]() -> int {
         if (!asNobody)
@@ -195,8 +196,9 @@ TEST_F(StartupChecksTest, InUseMessagesOnlyForLanguagesWithTheirOwnText)
     for (const Case &c : cases) {
         const std::optional<StartupMessage> m = DatabaseInUseMessage(c.id);
         ASSERT_EQ(m.has_value(), c.caption != nullptr) << c.id;
-        if (m)
+        if (m) {
             EXPECT_EQ(m->Caption, QString::fromUtf8(c.caption)) << c.id;
+        }
     }
     EXPECT_EQ(DatabaseInUseMessage(1033)->Text, "The program is being used by another user, please check it!");
 }

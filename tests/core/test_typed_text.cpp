@@ -1,9 +1,5 @@
 #include "core/typed_text.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QLineEdit>
-
 #include <gtest/gtest.h>
 
 using namespace vmk;
@@ -29,16 +25,4 @@ TEST(TypedText, ControlCharactersAreDroppedUnlessTheFieldAllowsThem)
     };
     for (const Case &c : cases)
         EXPECT_EQ(DropControlCharacters(c.text, c.allowed), c.kept) << c.text.toStdString();
-}
-
-TEST(TypedText, AnEditDropsWhatIsTypedOrPastedAndKeepsTheCaret)
-{
-    QLineEdit edit;
-    FilterTypedText(&edit);
-    edit.setText(QStringLiteral("AB"));
-    edit.setCursorPosition(1);
-    QApplication::clipboard()->setText(QStringLiteral("x") + QChar(0) + QStringLiteral("y\r\n"));
-    edit.paste();
-    EXPECT_EQ(edit.text(), QStringLiteral("AxyB"));
-    EXPECT_EQ(edit.cursorPosition(), 3);
 }

@@ -1,7 +1,7 @@
-#include "core/file_stream_w.h"
-#include "core/open_dialog_w.h"
-#include "core/string_list_w.h"
-#include "core/wide_strings.h"
+#include "core/wide/file_stream_w.h"
+#include "core/wide/open_dialog_w.h"
+#include "core/wide/string_list_w.h"
+#include "core/wide/wide_strings.h"
 #include "support/fake_ui_services.h"
 #include "support/temp_dir.h"
 

@@ -6,6 +6,7 @@
 
 #include "data_module_fixture.h"
 #include "readings_inputs.h"
+#include "stored_values.h"
 
 #include "data/readings_import.h"
 #include "data/readings_transfer.h"
@@ -64,22 +65,8 @@ protected:
     {
         return Value(QLatin1String(field), "Temp_Records", where);
     }
-    QVariant PatientValue(const char *field, int id = kHome)
-    {
-        return dm->adoConn
-            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
-                            QStringLiteral(" from Patient_Info where fID=?"),
-                        {id})
-            .value_or(QVariant());
-    }
-    QVariant Stored(const char *field, int value)
-    {
-        return dm->adoConn
-            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
-                            QStringLiteral(" from Result_Log where fValue1=?"),
-                        {value})
-            .value_or(QVariant());
-    }
+    QVariant PatientValue(const char *field, int id = kHome) { return StoredPatient(dm->adoConn, field, id); }
+    QVariant Stored(const char *field, int value) { return StoredReading(dm->adoConn, field, value); }
 
     std::unique_ptr<TMeterShareData> block;
 };

@@ -1,32 +1,12 @@
-#include "data_module_fixture.h"
+#include "language_fixtures.h"
 
 #include "core/translation.h"
 #include "data/schema.h"
 
-#include <QComboBox>
-#include <QLabel>
-
 namespace vmk {
 namespace {
 
-class LanguagesTest : public test::DataModuleFixture {
-protected:
-    void SetUp() override
-    {
-        for (const char *id : {"1035", "2052", "3000"})
-            QDir().mkpath(AppPath + id);
-        test::WriteTextFile((AppPath + "1035/Vmk.lng").toStdString(),
-                            "Sunday=sunnuntai\nSUN=SU\nJanuary=tammikuu\nAll=Kaikki\nMale=Mies\nOK=Selvä\n");
-        Connect();
-    }
-    static QStringList Items(const QComboBox &c)
-    {
-        QStringList items;
-        for (int i = 0; i < c.count(); ++i)
-            items << c.itemText(i);
-        return items;
-    }
-};
+using LanguagesTest = test::LanguagesFixture;
 
 TEST_F(LanguagesTest, LanguageListAndIndexes)
 {
@@ -37,28 +17,10 @@ TEST_F(LanguagesTest, LanguageListAndIndexes)
     EXPECT_EQ(dm->LanguageIndexOf(-1), 0);
 }
 
-TEST_F(LanguagesTest, LanguageComboKeepsTheIdWhenALanguageHasNoName)
+TEST_F(LanguagesTest, ApplyLanguageTranslatesDatesAndTexts)
 {
-    // 3000 has a folder but no name, so it is left out; the selection still finds 2052's item.
-    dm->ExecSQL("DELETE FROM LanguageConst WHERE LanguageID = 1035");
-    GlobalOption.LanguageID = 2052;
-    QComboBox combo;
-    dm->FillLanguageCombo(&combo);
-    EXPECT_EQ(Items(combo), (QStringList{"English", QString::fromUtf8("中文(简体)")}));
-    EXPECT_EQ(combo.itemData(1).toInt(), 2052);
-    EXPECT_EQ(combo.currentIndex(), 1);
-
-    GlobalOption.LanguageID = 3000;
-    dm->FillLanguageCombo(&combo);
-    EXPECT_EQ(combo.currentIndex(), 0);
-}
-
-TEST_F(LanguagesTest, ApplyLanguageTranslatesWindowsDatesAndTexts)
-{
-    QLabel label("OK");
     GlobalOption.LanguageID = 1035;
     dm->ApplyLanguage();
-    EXPECT_EQ(label.text(), QString::fromUtf8("Selvä"));
     EXPECT_EQ(GetLangStr("All"), "Kaikki");
     EXPECT_EQ(GetLangStr("Not in the file"), "Not in the file");
     EXPECT_EQ(FormatSettings.LongDayNames[0], "sunnuntai");
@@ -71,57 +33,30 @@ TEST_F(LanguagesTest, ApplyLanguageTranslatesWindowsDatesAndTexts)
 
     GlobalOption.LanguageID = 1033;
     dm->ApplyLanguage();
-    EXPECT_EQ(label.text(), "OK");
     EXPECT_EQ(FormatSettings.LongDayNames[0], "Sunday");
     EXPECT_TRUE(DebugLog().contains("Current Language Index : 0"));
 }
 
-TEST_F(LanguagesTest, BaseInfoListsInTableOrderOrSortedAndTranslated)
+TEST_F(LanguagesTest, BaseInfoItemsInTableOrderOrSortedAndTranslated)
 {
-    QComboBox combo;
-    dm->FillBaseInfoCombo(&combo, baseinfo::ChooseDate, false);
-    ASSERT_EQ(combo.count(), 8);
-    EXPECT_EQ(combo.itemText(0), "All");
-    EXPECT_EQ(combo.itemText(4), "Last 30 days");
-    EXPECT_EQ(combo.currentIndex(), 0);
-    combo.setCurrentIndex(4);
+    const QList<NamedId> dates = dm->BaseInfoItems(baseinfo::ChooseDate, false);
+    ASSERT_EQ(dates.size(), 8);
+    EXPECT_EQ(dates[0].text, "All");
+    EXPECT_EQ(dates[4].text, "Last 30 days");
 
-    dm->FillBaseInfoCombo(&combo, baseinfo::ChooseDate, false);
-    EXPECT_EQ(combo.currentIndex(), 4); // kept while in range
-
-    dm->FillBaseInfoCombo(&combo, baseinfo::Gender, true);
-    EXPECT_EQ(Items(combo), (QStringList{"Female", "Male"}));
-    EXPECT_EQ(combo.itemData(0).toInt(), 2);
-    EXPECT_EQ(combo.currentIndex(), 0); // 4 is out of range now
+    const QList<NamedId> sorted = dm->BaseInfoItems(baseinfo::Gender, true);
+    ASSERT_EQ(sorted.size(), 2);
+    EXPECT_EQ(sorted[0].text, "Female");
+    EXPECT_EQ(sorted[0].id, 2);
 
     GlobalOption.LanguageID = 1035;
     dm->ApplyLanguage();
-    dm->FillBaseInfoCombo(&combo, baseinfo::Gender, false);
-    EXPECT_EQ(Items(combo), (QStringList{"Mies", "Female"}));
-    EXPECT_EQ(combo.itemData(0).toInt(), 1);
+    const QList<NamedId> translated = dm->BaseInfoItems(baseinfo::Gender, false);
+    ASSERT_EQ(translated.size(), 2);
+    EXPECT_EQ(translated[0].text, "Mies");
+    EXPECT_EQ(translated[0].id, 1);
 
-    dm->FillBaseInfoCombo(&combo, "No such list", false);
-    EXPECT_EQ(combo.count(), 0);
-}
-
-TEST_F(LanguagesTest, DeleteComboItemSelectsThePreviousOne)
-{
-    struct Case {
-        int count, selected;
-        int expectedCount, expectedSelected;
-    } cases[] = {
-        {3, 2, 2, 1}, {3, 0, 2, 0}, {1, 0, 0, -1}, {0, -1, 0, -1}, {3, -1, 3, -1},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.count << " items, selected " << c.selected);
-        QComboBox combo;
-        for (int i = 0; i < c.count; ++i)
-            combo.addItem(QString::number(i));
-        combo.setCurrentIndex(c.selected);
-        TDM::DeleteComboItem(&combo);
-        EXPECT_EQ(combo.count(), c.expectedCount);
-        EXPECT_EQ(combo.currentIndex(), c.expectedSelected);
-    }
+    EXPECT_TRUE(dm->BaseInfoItems("No such list", false).isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Fields, parameters, writing back, sort, Locate, lookup and calculated fields.
 
+#include "support/missing_tool.h"
 #include "support/scoped_env.h"
 #include "test_dataset_fixture.h"
 
@@ -433,7 +434,7 @@ TEST(DatasetFieldValues, SkippedLocalHourStaysAValidValue)
     const QVariant day = FieldValueFromStorage(FieldType::Date, "2013-03-31");
     berlin.Restore();
     if (!gapIsInvalid)
-        GTEST_SKIP() << "no time zone data for Europe/Berlin";
+        VMK_SKIP_WHEN_MISSING("the time zone data for Europe/Berlin");
     ASSERT_EQ(v.typeId(), QMetaType::QDateTime);
     EXPECT_TRUE(v.toDateTime().isValid());
     EXPECT_EQ(FieldValueToStorage(FieldType::DateTime, v), QVariant("2013-03-31 02:30:00"));

@@ -44,8 +44,9 @@ TEST(WallClockConversion, GivesTheLocalDateTimeOfEveryStoredText)
             EXPECT_EQ(shared.toMSecsSinceEpoch(), alone.toMSecsSinceEpoch()) << what;
             // The local date-time the system gives, where the wall-clock time exists.
             const QDateTime local(alone.date(), alone.time());
-            if (local.isValid())
+            if (local.isValid()) {
                 EXPECT_EQ(shared.toMSecsSinceEpoch(), local.toMSecsSinceEpoch()) << what;
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "data/password_hash.h"
 #include "data/sqlite_db.h"
 #include "support/file_modes.h"
+#include "support/missing_tool.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -104,7 +105,7 @@ TEST_F(DeliveredDatabaseTest, OpensWithTheSqlcipherCommandLineTool)
 {
     const QString tool = QStandardPaths::findExecutable("sqlcipher");
     if (tool.isEmpty())
-        GTEST_SKIP() << "the sqlcipher command-line tool is not installed";
+        VMK_SKIP_WHEN_MISSING("the sqlcipher command-line tool");
     QProcess p;
     p.start(tool, {path});
     ASSERT_TRUE(p.waitForStarted());

@@ -1,7 +1,9 @@
 #include "readings_fixture.h"
+#include "support/kill_at_mark.h"
 
 #include "data/glucose.h"
 #include "data/sqlite_db.h"
+#include "support/missing_tool.h"
 #include "support/scoped_env.h"
 
 #include <QApplication>
@@ -147,35 +149,20 @@ TEST_F(TransferTest, ATransferKilledInTheMiddleOrAfterTheEndLeavesNoneOrAll)
     PutItem(Readings(1500));
     ASSERT_EQ(Import().Code(), 0);
     for (const int stopAfter : {700, 0}) {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // The child works on a connection of its own and tells the parent where it stands.
+        // The child works on a connection of its own and tells the parent where it stands.
+        const char where = test::KillChildAtMark([&](int markFd) {
             SqliteDb db;
             if (!db.Open(databasePath, QByteArrayLiteral("8317QWPkrtB")))
                 _exit(2);
             ReadingsTransferInput input = TransferInput();
             input.afterReading = [&](int count) {
                 if (count == stopAfter) {
-                    (void)!write(pipeFds[1], "m", 1);
+                    (void)!write(markFd, "m", 1);
                     pause();
                 }
             };
             TransferDownload(db, input);
-            (void)!write(pipeFds[1], "e", 1);
-            pause();
-            _exit(0);
-        }
-        close(pipeFds[1]);
-        char where = 0;
-        ASSERT_EQ(read(pipeFds[0], &where, 1), 1);
-        close(pipeFds[0]);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        });
         if (stopAfter != 0) {
             EXPECT_EQ(where, 'm');
             EXPECT_EQ(Count("Result_Log"), 0);
@@ -228,7 +215,7 @@ TEST_F(TransferTest, AReadingInTheSkippedHourOfAClockChangeKeepsItsTime)
     const int stored = Count("Result_Log");
     berlin.Restore();
     if (!gapIsInvalid)
-        GTEST_SKIP() << "no time zone data for Europe/Berlin";
+        VMK_SKIP_WHEN_MISSING("the time zone data for Europe/Berlin");
     ASSERT_EQ(imported, 0);
     ASSERT_EQ(result.outcome, TransferOutcome::Done) << result.error.toStdString();
     EXPECT_EQ(stored, 1);

@@ -8,6 +8,7 @@
 #include "support/fake_ui_services.h"
 #include "support/temp_dir.h"
 #include "widgets/form_controls.h"
+#include "widgets/window_translation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +64,7 @@ protected:
         PrintersAvailable = false;
         QuitRequested = false;
         dm = std::make_unique<TDM>();
+        TranslateWindowsOnChange(dm->LanMan);
         EXPECT_FALSE(QuitRequested);
         // The cases type their numbers with a decimal point, whatever the machine's locale.
         ReadLocaleNumberSeparators(QLocale::c());

@@ -7,8 +7,28 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QMouseEvent>
 
 namespace vmk::test {
+
+// Counts the left button presses and releases that reach a widget.
+class LeftClicks : public QObject {
+public:
+    explicit LeftClicks(QWidget *widget) { widget->installEventFilter(this); }
+    int presses = 0;
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton)
+                ++(event->type() == QEvent::MouseButtonPress ? presses : releases);
+        }
+        return false;
+    }
+};
 
 // The main window over a database holding readings of the current patient; the fake clock says
 // 2012-06-13 09:05:07 and the range is the last 30 days.
@@ -53,6 +73,16 @@ protected:
         w().cboData_DateRangeChange();
         w().cboData_DateFrom->setText(from);
         w().cboData_DateTo->setText(to);
+    }
+    // Saves unit ("mg/dL" or "mmol/L") as the preferences page does: the patient page's targets,
+    // the report views and the unit-dependent names follow it.
+    void SaveUnit(const char *unit)
+    {
+        w().FillUnitsCombo();
+        w().cboUnits->setCurrentIndex(w().cboUnits->findData(QLatin1String(unit)));
+        w().cboUnitsSelect();
+        ASSERT_TRUE(w().SavePreferences(nullptr));
+        ASSERT_EQ(GlobalOption.MeterSetting.UnitText, QLatin1String(unit));
     }
     QStringList BoxTexts() const
     {

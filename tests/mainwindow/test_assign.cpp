@@ -52,22 +52,6 @@ protected:
         w().MainPage->setCurrentIndex(kAssignPage);
         w().RecordsPending = true;
     }
-    QVariant Stored(const char *field, int value)
-    {
-        return dm->adoConn
-            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
-                            QStringLiteral(" from Result_Log where fValue1=?"),
-                        {value})
-            .value_or(QVariant());
-    }
-    QVariant PatientValue(const char *field)
-    {
-        return dm->adoConn
-            .QueryValue(QStringLiteral("Select ") + QLatin1String(field) +
-                            QStringLiteral(" from Patient_Info where fID=?"),
-                        {CurrentOperator.PatientID})
-            .value_or(QVariant());
-    }
 };
 
 } // namespace

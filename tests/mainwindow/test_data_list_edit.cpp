@@ -1,10 +1,12 @@
 #include "report_page_fixture.h"
 
-#include "core/ok_right_dlg.h"
+#include "dialogs/ok_right_dlg.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QTimer>
 
@@ -13,6 +15,7 @@
 namespace vmk {
 namespace {
 
+using test::LeftClicks;
 using test::ReportPageTest;
 
 class DataListEditTest : public ReportPageTest {
@@ -69,6 +72,73 @@ TEST_F(DataListEditTest, RightClickOpensTheMenuOnTheRowUnderTheMouse)
     EXPECT_FALSE(w().pMenu->isVisible());
 }
 
+TEST_F(DataListEditTest, RightClickOnNoRowActsAsALeftClickThere)
+{
+    QTableView *grid = w().GridDataList;
+    const QPoint belowTheRows(10, grid->viewport()->height() - 5);
+    ASSERT_FALSE(grid->indexAt(belowTheRows).isValid());
+    LeftClicks clicks(grid->viewport());
+    w().GridDataListMouseUp(Qt::RightButton, belowTheRows);
+    EXPECT_FALSE(w().pMenu->isVisible());
+    EXPECT_EQ(clicks.presses, 1);
+    EXPECT_EQ(clicks.releases, 1);
+    // On a row the right click is the menu's, not a left click.
+    w().GridDataListMouseUp(Qt::RightButton, grid->visualRect(grid->model()->index(1, 1)).center());
+    EXPECT_TRUE(w().pMenu->isVisible());
+    w().pMenu->hide();
+    EXPECT_EQ(clicks.presses, 1);
+}
+
+TEST_F(DataListEditTest, MenuKeyAndShiftF10OpenTheRowMenuOnTheCurrentRow)
+{
+    QTableView *grid = w().GridDataList;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } cases[] = {
+        {Qt::Key_Menu, Qt::NoModifier, true},
+        {Qt::Key_F10, Qt::ShiftModifier, true},
+        {Qt::Key_F10, Qt::NoModifier, false},
+    };
+    for (const auto &c : cases) {
+        Readings().SetRecNo(3);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(grid, &press);
+        EXPECT_EQ(w().pMenu->isVisible(), c.opens) << c.key;
+        EXPECT_EQ(CurrentValue(), 103) << c.key;
+        w().pMenu->hide();
+    }
+}
+
+TEST_F(DataListEditTest, ReturnInTheCommentEditorStoresTheCommentWithoutAWarning)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { warnings << message; });
+    QTableView *grid = w().GridDataList;
+    grid->setFocus();
+    const QModelIndex comment = grid->model()->index(1, 6);
+    grid->setCurrentIndex(comment);
+    grid->edit(comment);
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(comment));
+    if (!editor)
+        editor = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("after lunch"));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(editor, &press);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("does not belong to this view")).isEmpty())
+        << warnings.join(QLatin1Char('\n')).toStdString();
+    QVariant stored;
+    dm->LookupValue("fComment", "Result_Log", stored, "fValue1 = ?", {102});
+    EXPECT_EQ(stored.toString(), "after lunch");
+}
+
 TEST_F(DataListEditTest, DeleteKeepsTheFollowingRowCurrent)
 {
     Readings().SetRecNo(2);
@@ -79,6 +149,9 @@ TEST_F(DataListEditTest, DeleteKeepsTheFollowingRowCurrent)
     w().pmDeleteRecordClick(); // middle row
     EXPECT_EQ(Values(), (QList<int>{101, 103, 104}));
     EXPECT_EQ(CurrentValue(), 103);
+    // The other views are rebuilt without the deleted reading.
+    EXPECT_EQ(w().LogBookStats[0][7], 3);
+    EXPECT_EQ(dm->QryLogBook.RecordCount(), 3);
 
     Readings().Last();
     w().pmDeleteRecordClick(); // last row

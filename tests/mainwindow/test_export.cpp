@@ -1,7 +1,9 @@
 #include "report_page_fixture.h"
 
 #include "core/file_routines.h"
-#include "core/open_dialog_w.h"
+#include "core/wide/open_dialog_w.h"
+#include "data/excel_export.h"
+#include "data/report_queries.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +50,33 @@ QList<QStringList> SheetRows(const QString &path, QString &error)
     if (reader.hasError())
         error = reader.errorString();
     return rows;
+}
+
+// The style of each reading's value cell (the fourth cell of the rows after the head), in
+// document order.
+QStringList ValueStyles(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader reader(&file);
+    QStringList styles;
+    int row = 0;
+    int cell = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"Row") {
+            ++row;
+            cell = 0;
+        } else if (reader.name() == u"Cell" && ++cell == 4 && row > 12) {
+            styles << reader.attributes()
+                          .value(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
+                                 QStringLiteral("StyleID"))
+                          .toString();
+        }
+    }
+    return styles;
 }
 
 class ExportTest : public ReportPageTest {
@@ -208,6 +237,123 @@ TEST_F(ExportTest, AWriteThatFailsHalfwayLeavesNoFileAndNoSuccess)
     EXPECT_FALSE(BoxTexts().contains("Export to Excel finished!"));
     EXPECT_EQ(test::ReadTextFile(path.toStdString()), "previous export");
     EXPECT_EQ(QDir(Folder()).entryList({".big*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Readings around the targets (130, 110, 90 mg/dL) and two outside the meter's range.
+class ExportRowsTest : public ExportTest {
+protected:
+    void AddReadingsAroundTheTargets()
+    {
+        const int values[] = {131, 130, 110, 109, 91, 90};
+        for (int i = 0; i < 6; ++i)
+            AddReading(QDateTime(QDate(2012, 6, 2), QTime(8, i)), values[i]);
+        const std::pair<int, int> outside[] = {{600, 1}, {20, 2}};
+        for (const auto &[value, overRange] : outside)
+            dm->ExecSQL(
+                "INSERT INTO Result_Log (fPatientID, fProviderID, fDateTime, fDate, fTime, fValue1, fValue2, "
+                "fValueOverRange, fSlotType, fValueType, fValueStatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 1)",
+                {patient, CurrentOperator.ProviderID, QDateTime(QDate(2012, 6, 3), QTime(9, overRange)),
+                 QDate(2012, 6, 3), QTime(9, overRange), value, value / 18.0, overRange});
+    }
+    // The rows as the export builds them from the data list now.
+    std::vector<ExcelReadingRow> Rows(const QString &systemDateFormat, const QString &decimalSeparator)
+    {
+        w().RefreshReports();
+        ExcelRowForms forms;
+        forms.targets = w().ReportContext();
+        forms.valueField = QLatin1String(forms.targets.ValueField());
+        forms.shortDateFormat = systemDateFormat;
+        forms.decimalSeparator = decimalSeparator;
+        return ExcelReadingRows(DatasetSnapshot(Readings()), forms);
+    }
+};
+
+TEST_F(ExportRowsTest, ValueCellsHoldTheShownValueAndTheColourOfItsResultInEitherUnit)
+{
+    AddReadingsAroundTheTargets();
+    const std::vector<TargetResult> results{TargetResult::Above, TargetResult::Within, TargetResult::Within,
+                                            TargetResult::Below, TargetResult::Below,  TargetResult::Hypo,
+                                            TargetResult::Above, TargetResult::Hypo};
+    const struct {
+        const char *unit;
+        const char *decimalSeparator;
+        QStringList values;
+    } cases[] = {
+        {"mg/dL", ",", {"131", "130", "110", "109", "91", "90", "HI", "LO"}},
+        {"mmol/L", ".", {"7.3", "7.2", "6.1", "6.1", "5.1", "5.0", "HI", "LO"}},
+        {"mmol/L", ",", {"7,3", "7,2", "6,1", "6,1", "5,1", "5,0", "HI", "LO"}},
+    };
+    for (const auto &c : cases) {
+        SaveUnit(c.unit);
+        const std::vector<ExcelReadingRow> rows = Rows(QStringLiteral("yyyy/mm/dd"), QLatin1String(c.decimalSeparator));
+        ASSERT_EQ(rows.size(), results.size()) << c.unit;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].value, c.values[qsizetype(i)]) << c.unit << " row " << i;
+            EXPECT_EQ(rows[i].result, results[i]) << c.unit << " row " << i;
+        }
+    }
+}
+
+TEST_F(ExportRowsTest, ReadingDatesTakeTheSystemsShortFormWithTheProgramsSeparator)
+{
+    AddReadings({120});
+    // The system's short date formats as the program reads them (its format letters), by locale.
+    const struct {
+        const char *systemFormat;
+        const char *date;
+    } cases[] = {
+        {"dd.mm.yy", "01-06-12"},        // de_DE
+        {"d mmm yyyy", "1-Jun-2012"},    // C
+        {"m/d/yy", "6-1-12"},            // en_US
+        {"yyyy/m/d", "2012-6-1"},        // zh_CN
+        {"yyyy. mm. dd.", "2012-06-01"}, // ko_KR: a separator of two characters and one at the end
+        {"d.mm.yyyy 'r.'", "1-06-2012"}, // a quoted text after the date
+        {"dd-mm-yyyy", "01-06-2012"},
+    };
+    for (const auto &c : cases) {
+        const std::vector<ExcelReadingRow> rows = Rows(QLatin1String(c.systemFormat), QStringLiteral("."));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].date, QLatin1String(c.date)) << c.systemFormat;
+    }
+}
+
+TEST_F(ExportRowsTest, AnExportInMmolWithADecimalCommaWritesEveryNumberAndDateInTheSystemsForms)
+{
+    AddReadingsAroundTheTargets();
+    SaveUnit("mmol/L");
+    w().MainPage->setCurrentIndex(kReportPage);
+    w().RefreshReports();
+    const TDateSettingStructure saved = SystemDateSettings;
+    // The export as the button runs it once the system's forms are read: a decimal comma and a
+    // day-first date with dots.
+    SystemDateSettings.DecimalSeparator = QStringLiteral(",");
+    SystemDateSettings.DateSeparator = '.';
+    SystemDateSettings.ShortDateFormat = QStringLiteral("dd.mm.yy");
+    const QString path = Folder() + QStringLiteral("/mmol.xls");
+    AnswerDialog(path);
+    ui->boxes.clear();
+    w().ExportToExcel();
+    SystemDateSettings = saved;
+    EXPECT_EQ(BoxTexts(), QStringList{"Export to Excel finished!"});
+
+    QString error;
+    const QList<QStringList> rows = SheetRows(path, error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(rows.size(), 12 + 8);
+    EXPECT_EQ(rows[3][1], "01.06.12 - 13.06.12");
+    EXPECT_EQ(rows[4][1], "13.06.12");
+    EXPECT_EQ(rows[5][1], "mmol/L");
+    // The patient page's targets as shown (180, 80 and 70 mg/dL stored).
+    EXPECT_EQ(rows[7][1], "10,0");
+    EXPECT_EQ(rows[8][1], "4,4");
+    EXPECT_EQ(rows[9][1], "3,9");
+    EXPECT_EQ(rows[12][0], "02-06-12");
+    EXPECT_EQ(rows[12][3], "7,3");
+    EXPECT_EQ(rows[17][3], "5,0");
+    EXPECT_EQ(rows[18][0], "03-06-12");
+    EXPECT_EQ(rows[18][3], "HI");
+    EXPECT_EQ(rows[19][3], "LO");
+    EXPECT_EQ(ValueStyles(path), (QStringList{"s64", "s66", "s66", "s65", "s65", "s70", "s64", "s70"}));
 }
 
 } // namespace

@@ -44,16 +44,10 @@ TEST_F(ImportTest, ReadingsGoToTheTemporaryTablesForTheShownPatient)
     EXPECT_EQ(Count("Temp_Meters"), 1);
     EXPECT_EQ(dm->adoConn.QueryValue(QStringLiteral("Select fPatient from Temp_Meters"))->toString(),
               w().cboSelPatient->currentText());
-    // The empty line and the line of two fields make no row.
-    EXPECT_EQ(Count("Temp_Records"), 3);
-    EXPECT_EQ(Temp("fDate", "fOrdinalValue='126'").toString(), QStringLiteral("12-06-13"));
-    EXPECT_EQ(Temp("fTime", "fOrdinalValue='126'").toString(), QStringLiteral("07:05:00"));
-    EXPECT_EQ(Temp("fValue1", "fOrdinalValue='126'").toString(), QStringLiteral("126"));
-    EXPECT_EQ(Temp("fValueType", "fOrdinalValue='126'").toString(), QStringLiteral("1"));
-    EXPECT_EQ(Temp("fDate", "fOrdinalValue='99'").toString(), QStringLiteral("12-06-03"));
-    // A date without "-" is the first of January 1900.
-    EXPECT_EQ(Temp("fDate", "fOrdinalValue='140'").toString(), QStringLiteral("00-01-01"));
+    // The fields of each row are the import's (tests/data); the window adds the shown patient,
+    // the check state, the caption with the counts and the field list.
     EXPECT_EQ(w().RecordsCheckState, 2);
+    EXPECT_EQ(w().GridRecordsModel->rowCount(), 3);
     EXPECT_EQ(w().GPMeterRecords->title(), QStringLiteral("Records:3(Checked:3)"));
     EXPECT_EQ(GlobalOption.MeterSetting.FieldNames, QStringLiteral("FDate,FTime,fOrdinalValue,FValueType"));
 }

@@ -6,6 +6,7 @@
 
 #include "main_window_fixture.h"
 
+#include "data/stored_values.h"
 #include "meter-sim/meter_simulator.h"
 #include "meters/meter_models.h"
 #include "platform/share_block.h"
@@ -110,6 +111,9 @@ protected:
     {
         return dm->adoConn.QueryValue(QStringLiteral("Select count(*) from ") + QLatin1String(table))->toInt();
     }
+    // A field of the stored reading whose fValue1 is value, and of the current patient.
+    QVariant Stored(const char *field, int value) { return StoredReading(dm->adoConn, field, value); }
+    QVariant PatientValue(const char *field) { return StoredPatient(dm->adoConn, field, CurrentOperator.PatientID); }
 
     sim::MeterSimulator sim;
 

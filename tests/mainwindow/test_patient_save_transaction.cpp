@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "support/kill_at_mark.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -82,26 +83,11 @@ void StopAtReading(void *data, int, const char *, const char *table, sqlite3_int
 TEST_F(PatientSaveTransaction, AKilledSaveLeavesTheOldHoursAndTheOldSlots)
 {
     for (const int killAt : {1, 23, kReadings}) {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            KillPoint point{pipeFds[1], killAt};
+        const char where = test::KillChildAtMark([&](int markFd) {
+            KillPoint point{markFd, killAt};
             sqlite3_update_hook(dm->adoConn.Handle(), StopAtReading, &point);
             w().SavePatient(nullptr);
-            (void)!write(pipeFds[1], "e", 1);
-            pause();
-            _exit(0);
-        }
-        close(pipeFds[1]);
-        char where = 0;
-        ASSERT_EQ(read(pipeFds[0], &where, 1), 1);
-        close(pipeFds[0]);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        });
         EXPECT_EQ(where, 'm') << killAt;
         EXPECT_EQ(StoredStart(), 6) << killAt;
         EXPECT_EQ(Slots(), before) << killAt;

@@ -3,6 +3,7 @@
 #include "core/app_settings.h"
 #include "data/language_file.h"
 #include "support/temp_dir.h"
+#include "widgets/data_module_combos.h"
 
 #include <QAbstractItemModel>
 #include <QPushButton>
@@ -22,7 +23,7 @@ protected:
         test::WriteTextFile((AppPath + "1035/Vmk.lng").toStdString(),
                             "mg/dL=mg/dl (FI)\nmmol/L=mmol/l (FI)\nLast 30 days=Viim. 30 pv\nNormal=Normaali\n");
         dm->LanMan.SetLanguagePath(AppPath);
-        dm->FillLanguageCombo(w().cboLanguage);
+        FillLanguageCombo(*dm, w().cboLanguage);
         w().FillUnitsCombo();
         w().cboUnits->setCurrentIndex(w().cboUnits->findData("mg/dL"));
         GlobalOption.MeterSetting.UnitText = "mg/dL";

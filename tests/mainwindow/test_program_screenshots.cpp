@@ -6,6 +6,7 @@
 
 #include "core/app_settings.h"
 #include "mainwindow/main_db_import.h"
+#include "support/xvfb_display.h"
 #include "widgets/form_controls.h"
 
 #include <QAbstractButton>
@@ -41,8 +42,6 @@ protected:
         ReadAppIni();
         GlobalOption.FirstStart = false;
         ShowWindowOn(QStringLiteral("Vorlen Zarnik"));
-        folder_ = BinDir() + QStringLiteral("/../screenshots");
-        ASSERT_TRUE(QDir().mkpath(folder_));
     }
 
     void Save(const QString &name, QSize size)
@@ -50,8 +49,8 @@ protected:
         QCoreApplication::processEvents();
         const QImage shot = w().grab().toImage();
         ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(
-            shot.save(folder_ + QStringLiteral("/%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
+        EXPECT_TRUE(shot.save(
+            vmk::test::ScreenshotPath(QStringLiteral("%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()))));
         ExpectTextsFit(name);
     }
 
@@ -96,8 +95,6 @@ protected:
             return group->title().isEmpty() ? QStringLiteral(" ") : group->title();
         return QString();
     }
-
-    QString folder_;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "data/delivered_database.h"
 #include "platform/message_endpoint.h"
 #include "support/endpoint_address.h"
+#include "support/missing_tool.h"
 #include "support/program_run_lock.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_display.h"
@@ -105,7 +106,7 @@ void RunAndPicture(const VirtualDisplay &display, const QString &pictureName, QS
 TEST(ProgramUnderXvfb, ShowsTheHomePageAndEndsOnTerminateWithoutAQuestion)
 {
     if (!VirtualDisplay::Installed("Xvfb"))
-        GTEST_SKIP() << "Xvfb is not installed";
+        VMK_SKIP_WHEN_MISSING("Xvfb");
     ProgramRunLock turn;
     VirtualDisplay display;
     ASSERT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
@@ -116,7 +117,7 @@ TEST(ProgramUnderXvfb, HomePageWithAWindowManagerAtTheSmallestAndALargeScreen)
 {
     for (const char *tool : {"Xvfb", "openbox"})
         if (!VirtualDisplay::Installed(tool))
-            GTEST_SKIP() << tool << " is not installed";
+            VMK_SKIP_WHEN_MISSING(tool);
     ProgramRunLock turn;
     for (const QSize screen : {QSize(800, 600), QSize(1920, 1080)}) {
         SCOPED_TRACE(screen.width());

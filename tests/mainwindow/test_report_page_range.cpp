@@ -1,12 +1,48 @@
 #include "report_page_fixture.h"
 
+#include "widgets/data_module_combos.h"
+
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
 
 namespace vmk {
 namespace {
 
 using test::ReportPageTest;
+
+// After a change of language the three date edits' calendar hints and names and the report
+// grids' names are in the new language.
+TEST_F(ReportPageTest, ALanguageChangeTranslatesTheCalendarHintsAndTheNames)
+{
+    QDir().mkpath(AppPath + "1035");
+    test::WriteTextFile((AppPath + "1035/Vmk.lng").toStdString(),
+                        "Previous Year=Edellinen vuosi\nPrevious Month=Edellinen kuukausi\nNext Month=Seuraava "
+                        "kuukausi\nNext Year=Seuraava vuosi\nCalendar=Kalenteri\nData List=Tietoluettelo\n"
+                        "Log Book=Lokikirja\n");
+    dm->LanMan.SetLanguagePath(AppPath);
+    FillLanguageCombo(*dm, w().cboLanguage);
+    EXPECT_EQ(w().cboData_DateFrom->CalendarHints()[1], "Previous Month");
+    w().cboData_DateTo->ShowCalendar(); // the calendar exists before the change
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->hide();
+
+    w().cboLanguage->setCurrentIndex(w().cboLanguage->findData(1035));
+    w().cboLanguageSelect();
+    ASSERT_TRUE(w().SavePreferences(nullptr));
+    const QStringList finnish{"Edellinen vuosi", "Edellinen kuukausi", "Seuraava kuukausi", "Seuraava vuosi"};
+    for (DateEdit *edit : {w().edtDateOfBirth, w().cboData_DateFrom, w().cboData_DateTo}) {
+        EXPECT_EQ(edit->CalendarHints(), finnish) << edit->objectName().toStdString();
+        EXPECT_EQ(edit->CalendarButton()->accessibleName(), "Kalenteri");
+    }
+    auto *previous = w().cboData_DateTo->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth"));
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(previous->toolTip(), "Edellinen kuukausi");
+    EXPECT_EQ(previous->accessibleName(), "Edellinen kuukausi");
+    EXPECT_EQ(w().GridDataList->accessibleName(), "Tietoluettelo");
+    EXPECT_EQ(w().GridLogBook->accessibleName(), "Lokikirja");
+}
 
 struct PresetCase {
     int index;

@@ -7,6 +7,7 @@
 #include "../reports/fake_print_services.h"
 #include "reports/frm_preview.h"
 #include "reports/frm_report.h"
+#include "support/xvfb_display.h"
 
 #include <QDir>
 
@@ -114,6 +115,11 @@ TEST_F(ReportPrintTest, EachTabPrintsItsReportWithWhatThePageShows)
         }
         if (c.kind == ReportKind::DataList) {
             EXPECT_EQ(AllTexts(doc, "qlf_value1").size(), 9); // the reading not counted is listed too
+            // Each reading's own slot name, looked up from its slot.
+            QStringList slotNames = AllTexts(doc, "qlf_slot1");
+            slotNames.removeDuplicates();
+            slotNames.sort();
+            EXPECT_EQ(slotNames, QStringList({"After Breakfast", "Before Breakfast", "Before Lunch", "Night"}));
         }
         if (c.kind == ReportKind::LogBook) {
             EXPECT_EQ(AllTexts(doc, "qlf_date2").size(), 3);
@@ -148,6 +154,35 @@ TEST_F(ReportPrintTest, TheTrendPrintCountsTheShownSeriesUntilItsPreviewCloses)
     Close(preview);
     EXPECT_EQ(w().LogBookStats[0][6], 2);
     EXPECT_EQ(w().LogBookStats[0][7], 8);
+}
+
+TEST_F(ReportPrintTest, TheTrendPrintCountsTheSlotsOfEachShownSeries)
+{
+    // Before-meal readings (slot 1) and after-meal readings (slot 2) differ in number and values,
+    // so that a print that took one series for the other shows other statistics.
+    AddWeek();
+    AddSlotReading(QDateTime(QDate(2012, 6, 3), QTime(10, 0)), 185, 2);
+    w().RefreshReports();
+    const struct {
+        const char *hidden;
+        const char *results;
+        const char *average;
+    } cases[] = {
+        {"Series1", "6", "140"}, // after meal (150, 200, 125, 185) and night (120, 60)
+        {"Series2", "5", "95"},  // before meal (100, 80, 115) and night
+        {"Series3", "7", "136"}, // before and after meal
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hidden);
+        ShowTab(2);
+        w().MCTrend->SetSeriesVisible(QLatin1String(c.hidden), false);
+        TFrmPreview *preview = Print(2, ReportKind::Charts);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->FReport->Text(0, QStringLiteral("ql_results3")), QLatin1String(c.results));
+        EXPECT_EQ(preview->FReport->Text(0, QStringLiteral("ql_average3")), QLatin1String(c.average));
+        Close(preview);
+        w().MCTrend->SetSeriesVisible(QLatin1String(c.hidden), true);
+    }
 }
 
 TEST_F(ReportPrintTest, TheSameReportWhileItsPreviewIsOpenDoesNothingAndClosingRunsTheTabChange)
@@ -192,10 +227,7 @@ TEST_F(ReportPrintTest, TheProgramsPrintOfTheDataListIsSavedForReview)
     QCoreApplication::processEvents();
     const QImage page = preview->PageImage();
     EXPECT_GT(InkedPixels(page), 1000);
-    const char *binDir = std::getenv("VMK_BIN_DIR");
-    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(page.save(folder + QStringLiteral("/report-print-data-list.png")));
+    EXPECT_TRUE(page.save(test::ScreenshotPath(QStringLiteral("report-print-data-list.png"))));
     Close(preview);
 }
 

@@ -5,11 +5,14 @@
 #include "report_views_fixture.h"
 
 #include "mainwindow/report_page_stats_panel.h"
+#include "support/xvfb_display.h"
 #include "widgets/log_book_grid.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace vmk {
@@ -97,6 +100,73 @@ TEST_F(ReportViewsTest, AStaleTabIsRebuiltOnlyWhenShownAndOnlyOnce)
     EXPECT_EQ(Points(w().MCTrend, "Series1"), 4u);
 }
 
+TEST_F(ReportViewsTest, LogBookDaysReadAsFullDates)
+{
+    AddWeek();
+    w().MainPage->setCurrentIndex(kReportPage);
+    w().RefreshReports();
+    QStringList days;
+    for (int row = 0; row < dm->QryLogBook.RecordCount(); ++row)
+        days << w().GridLogBook->model()->index(row, 0).data().toString();
+    days.sort();
+    EXPECT_EQ(days, (QStringList{"2012-06-01", "2012-06-02", "2012-06-03"}));
+}
+
+TEST_F(ReportViewsTest, RightClickOnNoRowOfTheLogBookActsAsALeftClickThere)
+{
+    AddWeek();
+    w().MainPage->setCurrentIndex(kReportPage);
+    ShowTab(1);
+    w().RefreshReports();
+    QWidget *viewport = w().GridLogBook->viewport();
+    const struct {
+        QPoint at;
+        int leftClicks;
+    } cases[] = {
+        {QPoint(10, viewport->height() - 3), 1},                                          // under the last row
+        {w().GridLogBook->visualRect(w().GridLogBook->model()->index(0, 1)).center(), 0}, // a day's cell
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(w().GridLogBook->indexAt(c.at).isValid(), c.leftClicks == 0);
+        test::LeftClicks clicks(viewport);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(c.at), viewport->mapToGlobal(QPointF(c.at)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+        EXPECT_EQ(clicks.presses, c.leftClicks);
+        EXPECT_EQ(clicks.releases, c.leftClicks);
+    }
+}
+
+// The statistics beside the charts after a change of unit, with either decimal separator of the
+// program: every number takes the same separator and the unit's decimals, and the targets
+// follow the unit, as on the patient page.
+TEST_F(ReportViewsTest, StatisticsBesideTheChartsFollowTheUnitWithOneDecimalSeparator)
+{
+    AddWeek();
+    const QChar savedSeparator = FormatSettings.DecimalSeparator;
+    const struct {
+        const char *unit;
+        char separator;
+        QStringList values;   // results, average, in target, high, low, hypo
+        const char *highEdit; // the patient page's edit of the stored 180 mg/dL
+    } cases[] = {
+        {"mmol/L", ',', {"8", "6,6", "37,5%", "7,2", "6,1", "5,0"}, "10,0"},
+        {"mmol/L", '.', {"8", "6.6", "37.5%", "7.2", "6.1", "5.0"}, "10.0"},
+        {"mg/dL", ',', {"8", "119", "37,5%", "130", "110", "90"}, "180"},
+    };
+    for (const auto &c : cases) {
+        FormatSettings.DecimalSeparator = QLatin1Char(c.separator);
+        SaveUnit(c.unit);
+        EXPECT_EQ(w().edtRangeHigh->text().trimmed(), QLatin1String(c.highEdit)) << c.unit;
+        w().MainPage->setCurrentIndex(kReportPage);
+        ShowTab(2);
+        for (int row = 0; row < 6; ++row)
+            EXPECT_EQ(w().ChartStats[0]->ValueText(row), c.values[row])
+                << c.unit << " " << c.separator << " row " << row;
+    }
+    FormatSettings.DecimalSeparator = savedSeparator;
+}
+
 TEST_F(ReportViewsTest, RefreshIsRefusedWhileDownloading)
 {
     w().MainPage->setCurrentIndex(kReportPage);
@@ -125,24 +195,30 @@ TEST_F(ReportViewsTest, PicturesOfEveryViewAtTwoWindowSizes)
         AddSlotReading(QDateTime(QDate(2012, 6, day), QTime(13, 0)), 170 - day * 3, 4);
         AddSlotReading(QDateTime(QDate(2012, 6, day), QTime(18, 0)), 100 + day * 2, 5);
     }
-    const char *binDir = std::getenv("VMK_BIN_DIR");
-    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
     const char *names[7] = {"data-list", "log-book", "trend", "standard-day", "pie", "average-day", "average-week"};
     w().MainPage->setCurrentIndex(kReportPage);
     for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
         w().resize(size);
         QCoreApplication::processEvents();
         w().RefreshReports();
+        // Each view draws the readings in colours of its own, so each picture of the views' area
+        // holds many colours and differs from every other view's.
+        QList<QImage> views;
         for (int tab = 1; tab < 7; ++tab) {
             ShowTab(tab);
             QCoreApplication::processEvents();
             const QImage shot = w().grab().toImage();
             ASSERT_FALSE(shot.isNull());
-            EXPECT_TRUE(shot.save(folder + QStringLiteral("/report-%1-%2x%3.png")
-                                               .arg(QLatin1String(names[tab]))
-                                               .arg(size.width())
-                                               .arg(size.height())));
+            const QWidget *page = w().PgDataList->currentWidget();
+            const QImage view = shot.copy(QRect(page->mapTo(&w(), QPoint()), page->size()));
+            EXPECT_GT(test::DistinctColours(view), 8) << names[tab];
+            for (const QImage &other : views)
+                EXPECT_NE(view, other) << names[tab];
+            views.append(view);
+            EXPECT_TRUE(shot.save(test::ScreenshotPath(QStringLiteral("report-%1-%2x%3.png")
+                                                           .arg(QLatin1String(names[tab]))
+                                                           .arg(size.width())
+                                                           .arg(size.height()))));
         }
     }
 }

@@ -1,10 +1,8 @@
 #include "main_window_fixture.h"
+#include "support/xvfb_display.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPixmap>
-
-#include <cstdlib>
 
 using vmk::test::MainWindowTest;
 
@@ -14,9 +12,6 @@ class Screenshots : public MainWindowTest {};
 
 TEST_F(Screenshots, EveryPageIsSavedForReview)
 {
-    const char *binDir = std::getenv("VMK_BIN_DIR");
-    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
     const QSize sizes[] = {QSize(), QSize(800, 600), QSize(1366, 768)};
     for (const QSize &size : sizes) {
         QString suffix;
@@ -24,6 +19,9 @@ TEST_F(Screenshots, EveryPageIsSavedForReview)
             ResizeOuter(size);
             suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
         }
+        // Every page shows controls of its own: the pictures of the page area differ from page to
+        // page, and none is a bare background.
+        QList<QImage> pages;
         for (int page = 0; page < w().MainPage->count(); ++page) {
             w().MainPage->setCurrentIndex(page);
             w().UpdateToolbarState();
@@ -31,7 +29,12 @@ TEST_F(Screenshots, EveryPageIsSavedForReview)
             const QImage shot = w().grab().toImage();
             ASSERT_FALSE(shot.isNull());
             EXPECT_EQ(shot.size(), w().size());
-            EXPECT_TRUE(shot.save(folder + QStringLiteral("/page%1%2.png").arg(page).arg(suffix)));
+            const QImage area = shot.copy(QRect(w().MainPage->mapTo(&w(), QPoint()), w().MainPage->size()));
+            EXPECT_GT(vmk::test::DistinctColours(area), 8) << page;
+            for (const QImage &other : pages)
+                EXPECT_NE(area, other) << page;
+            pages.append(area);
+            EXPECT_TRUE(shot.save(vmk::test::ScreenshotPath(QStringLiteral("page%1%2.png").arg(page).arg(suffix))));
         }
     }
 }

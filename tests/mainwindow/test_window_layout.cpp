@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "widgets/form_controls.h"
+#include "widgets/percent_layout.h"
 #include "widgets/status_bar.h"
 #include "widgets/tab_control.h"
 
@@ -30,11 +31,17 @@ int Pct(int percent, int size)
     return static_cast<int>(std::nearbyint(percent * size / 100.0));
 }
 
-QRect Keyword(const QWidget *container, int ll, int tt, int ww, int hh)
+// The place that the control's own help keyword "LLTTWWHH" asks for: left, top, width and height
+// in percent of its parent. Read from the control, so that the test follows the form and checks
+// that the window applied it at every size.
+QRect PlaceOfKeyword(const QWidget *control)
 {
-    const int w = container->width();
-    const int h = container->height();
-    return QRect(Pct(ll, w), Pct(tt, h), Pct(ww, w), Pct(hh, h));
+    const QString keyword = HelpKeyword(control);
+    EXPECT_EQ(keyword.size(), 8) << control->objectName().toStdString();
+    const int w = control->parentWidget()->width();
+    const int h = control->parentWidget()->height();
+    const auto part = [&](int i) { return keyword.mid(2 * i, 2).toInt(); };
+    return QRect(Pct(part(0), w), Pct(part(1), h), Pct(part(2), w), Pct(part(3), h));
 }
 
 } // namespace
@@ -57,16 +64,22 @@ TEST_P(WindowLayout, PagesPlaceTheirBoxesByKeyword)
     for (int i = 0; i < w().MainPage->count(); ++i)
         EXPECT_EQ(w().MainPage->widget(i)->size(), w().MainPage->contentsRect().size()) << i;
 
-    EXPECT_EQ(w().grp1->geometry(), Keyword(w().Page2, 11, 7, 81, 64));
-    EXPECT_EQ(w().GPPatientInfo->geometry(), Keyword(w().Page3, 1, 11, 33, 73));
-    EXPECT_EQ(w().GPTargentRange->geometry(), Keyword(w().Page3, 35, 11, 25, 73));
-    EXPECT_EQ(w().GPTimeSlot->geometry(), Keyword(w().Page3, 61, 11, 38, 73));
-    EXPECT_EQ(w().PnlProviderBox->geometry(), Keyword(w().Page3, 33, 1, 65, 9));
-    EXPECT_EQ(w().pnlSearchCom->geometry(), Keyword(w().Page4, 2, 3, 96, 67));
-    EXPECT_EQ(w().GPProgBar->geometry(), Keyword(w().pnlSearchCom, 4, 63, 92, 31));
-    EXPECT_EQ(w().ProgBarDownload->geometry(), Keyword(w().GPProgBar, 20, 54, 77, 32));
-    EXPECT_EQ(w().GBAddRec2Meter->geometry(), Keyword(w().ts1, 19, 8, 61, 18));
-    EXPECT_EQ(w().GPMeterRecords->geometry(), Keyword(w().ts1, 19, 28, 61, 48));
+    const QWidget *boxes[] = {w().grp1,           w().GPPatientInfo, w().GPTargentRange, w().GPTimeSlot,
+                              w().PnlProviderBox, w().pnlSearchCom,  w().GPProgBar,      w().ProgBarDownload,
+                              w().GBAddRec2Meter, w().GPMeterRecords};
+    for (const QWidget *box : boxes) {
+        const std::string name = box->objectName().toStdString();
+        EXPECT_EQ(box->geometry(), PlaceOfKeyword(box)) << name;
+        EXPECT_TRUE(box->parentWidget()->rect().contains(box->geometry())) << name;
+        EXPECT_FALSE(box->geometry().isEmpty()) << name;
+    }
+    // The patient page: three boxes side by side under the provider box.
+    EXPECT_LT(w().GPPatientInfo->geometry().right(), w().GPTargentRange->geometry().left());
+    EXPECT_LT(w().GPTargentRange->geometry().right(), w().GPTimeSlot->geometry().left());
+    for (const QWidget *box : {w().GPPatientInfo, w().GPTargentRange, w().GPTimeSlot})
+        EXPECT_LT(w().PnlProviderBox->geometry().bottom(), box->geometry().top()) << box->objectName().toStdString();
+    // The assignment page: the meter's box above its records.
+    EXPECT_LT(w().GBAddRec2Meter->geometry().bottom(), w().GPMeterRecords->geometry().top());
 }
 
 TEST_P(WindowLayout, TimeSlotRowsFollowTheBox)
@@ -92,7 +105,7 @@ TEST_P(WindowLayout, ReportHeadDocksTheRangePanelRight)
     EXPECT_EQ(range->width(), Pct(78, head->width()));
     EXPECT_EQ(range->geometry().right(), head->contentsRect().right());
     EXPECT_EQ(range->height(), head->contentsRect().height());
-    EXPECT_EQ(w().cboData_DateRange->geometry(), Keyword(range, 1, 44, 29, 49));
+    EXPECT_EQ(w().cboData_DateRange->geometry(), PlaceOfKeyword(w().cboData_DateRange));
     EXPECT_EQ(w().Label6->pos(), QPoint(Pct(31, range->width()), Pct(1, range->height())));
     EXPECT_EQ(w().lblPanelHead->pos(), QPoint(Pct(1, head->width()), Pct(10, head->height())));
     EXPECT_EQ(w().lblPanelHead->width(), Pct(20, head->width()));

@@ -6,11 +6,13 @@
 #include "support/fake_ui_services.h"
 #include "support/temp_dir.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -185,5 +187,23 @@ TEST_F(PreviewTest, AChartThatFailsIsLoggedAndShownToTheUser)
     // The rest of the report prints all the same.
     ASSERT_TRUE(preview->FReport);
     EXPECT_EQ(preview->FReport->Text(0, QStringLiteral("ql_results3")), QStringLiteral("28"));
+    preview->close();
+}
+
+TEST_F(PreviewTest, PrintShowsAPrintPictureAndTheWindowIsAWindowToAssistiveTechnology)
+{
+    TFrmPreview *preview = Open(ReportKind::DataList, SampleInput(3, 0));
+    ASSERT_NE(preview, nullptr);
+    // Not the style's save (floppy) picture that stands in where the icon theme has no print one.
+    const QImage print = preview->btnPrint->icon().pixmap(24, 24).toImage();
+    const QImage save = preview->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(24, 24).toImage();
+    ASSERT_FALSE(print.isNull());
+    EXPECT_FALSE(print.convertToFormat(QImage::Format_ARGB32) == save.convertToFormat(QImage::Format_ARGB32))
+        << "the Print button shows the save picture";
+
+    // A plain widget is a "filler" to a screen reader; the preview is a frame of its own.
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(preview);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
     preview->close();
 }

@@ -6,6 +6,8 @@
 #include "reports/frm_preview.h"
 #include "reports/frm_report.h"
 #include "support/fake_ui_services.h"
+#include "support/missing_tool.h"
+#include "support/temp_dir.h"
 #include "support/xvfb_display.h"
 
 #include <QElapsedTimer>
@@ -42,7 +44,53 @@ void ShowPreviewUntilEnded()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// Runs inside a session bus of its own: starts the accessibility bus, the preview ($0 in child
+// mode, its output in $1) and prints the role and name of each top-level window the screen
+// reader sees, a pair of lines each.
+const char kAccessibleWindows[] = R"(
+bus() { gdbus call --address "$a11y" "$@"; }
+a11y=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress |
+       sed "s/^('\(.*\)',)$/\1/")
+bus --dest org.a11y.atspi.Registry --object-path /org/a11y/atspi/accessible/root \
+    --method org.a11y.atspi.Accessible.GetChildren >/dev/null
+"$0" --gtest_filter=PreviewUnderXvfb.ShowsAPage >"$1" 2>&1 &
+child=$!
+tries=0
+while ! grep -q shown "$1" && [ $tries -lt 120 ]; do sleep 0.5; tries=$((tries + 1)); done
+app=$(bus --dest org.a11y.atspi.Registry --object-path /org/a11y/atspi/accessible/root \
+          --method org.a11y.atspi.Accessible.GetChildren | grep -o "'[^']*', objectpath" | head -n 1 | cut -d"'" -f2)
+for window in $(bus --dest "$app" --object-path /org/a11y/atspi/accessible/root \
+                    --method org.a11y.atspi.Accessible.GetChildren | grep -o "objectpath '[^']*'" | cut -d"'" -f2); do
+    bus --dest "$app" --object-path "$window" --method org.a11y.atspi.Accessible.GetRoleName
+    bus --dest "$app" --object-path "$window" --method org.freedesktop.DBus.Properties.Get \
+        org.a11y.atspi.Accessible Name
+done
+kill $child
+)";
+
 } // namespace
+
+TEST(PreviewUnderXvfb, IsAFrameToAScreenReader)
+{
+    for (const char *tool : {"Xvfb", "dbus-run-session", "gdbus"})
+        ASSERT_TRUE(VirtualDisplay::Installed(tool)) << tool << " is missing";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
+    const TempDir runtime; // the accessibility bus of this test alone
+    QProcessEnvironment env = display.Environment();
+    env.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.path()));
+    QProcess session;
+    session.setProcessEnvironment(env);
+    session.start(QStringLiteral("dbus-run-session"),
+                  {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), QLatin1String(kAccessibleWindows),
+                   QCoreApplication::applicationFilePath(), QString::fromStdString(runtime.file("child.out"))});
+    ASSERT_TRUE(session.waitForFinished(120000));
+    const QString windows = QString::fromUtf8(session.readAllStandardOutput());
+    // A plain widget window would be a "filler", which a screen reader does not offer as a window.
+    EXPECT_TRUE(windows.contains(QStringLiteral("('frame',)\n(<'Preview'>,)"))) << windows.toStdString();
+}
 
 TEST(PreviewUnderXvfb, ShowsAPage)
 {
@@ -53,7 +101,7 @@ TEST(PreviewUnderXvfb, ShowsAPage)
     const QString shooter =
         qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath()) + QStringLiteral("/vmk-screenshot");
     if (!VirtualDisplay::Installed("Xvfb") || !QFile::exists(shooter))
-        GTEST_SKIP() << "Xvfb or vmk-screenshot is missing";
+        VMK_SKIP_WHEN_MISSING("Xvfb or vmk-screenshot");
     VirtualDisplay display;
     ASSERT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
 

@@ -1,6 +1,18 @@
 #include "support/fake_ui_services.h"
 
 namespace vmk::test {
+namespace {
+
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(const FakeUiServices &ui) : ui_(ui) {}
+    QDateTime Now() const override { return ui_.now; }
+
+private:
+    const FakeUiServices &ui_;
+};
+
+} // namespace
 
 MsgResult FakeUiServices::MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
 {
@@ -34,10 +46,12 @@ ScopedFakeUi::ScopedFakeUi()
     auto fake = std::make_unique<FakeUiServices>();
     fake_ = fake.get();
     previous_ = SetUiServices(std::move(fake));
+    previousClock_ = SetClock(std::make_unique<FakeClock>(*fake_));
 }
 
 ScopedFakeUi::~ScopedFakeUi()
 {
+    SetClock(std::move(previousClock_));
     SetUiServices(std::move(previous_));
 }
 

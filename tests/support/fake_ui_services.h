@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clock.h"
 #include "core/ui_services.h"
 
 #include <QDateTime>
@@ -11,7 +12,8 @@
 namespace vmk::test {
 
 // Ui services for tests: records every message box and opened link, answers boxes from a queue
-// of scripted answers (then DefaultAnswer, or Ok for an OK-only box), and tells a fixed Now.
+// of scripted answers (then DefaultAnswer, or Ok for an OK-only box); while installed by
+// ScopedFakeUi, the clock of every layer tells its fixed now.
 class FakeUiServices : public UiServices {
 public:
     struct Box {
@@ -22,7 +24,6 @@ public:
     };
 
     MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override;
-    QDateTime Now() override { return now; }
     bool OpenUrl(const QUrl &url) override;
     // Records the request and answers the next scripted result (a cancel when none is left).
     FileDialogResult ChooseFiles(const FileDialogRequest &request) override;
@@ -37,7 +38,8 @@ public:
     std::deque<FileDialogResult> fileAnswers;
 };
 
-// Installs a FakeUiServices for the lifetime of the object and puts the previous services back.
+// Installs a FakeUiServices, and a clock that reads its now, for the lifetime of the object and
+// puts the previous services and clock back.
 class ScopedFakeUi {
 public:
     ScopedFakeUi();
@@ -51,6 +53,7 @@ public:
 private:
     FakeUiServices *fake_;
     std::unique_ptr<UiServices> previous_;
+    std::unique_ptr<Clock> previousClock_;
 };
 
 } // namespace vmk::test

@@ -1,6 +1,8 @@
 #include "users/frm_login.h"
 
 #include "core/translation.h"
+#include "support/picture_checks.h"
+#include "support/xvfb_display.h"
 #include "users_fixture.h"
 
 #include <QApplication>
@@ -12,11 +14,15 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <cstdlib>
 
 namespace vmk {
 namespace {
+
+using test::PixelsOfColour;
+using test::ScreenshotPath;
 
 // The login window with the user management window replaced by a counter.
 class TestLogin : public TfrmLogin {
@@ -179,22 +185,38 @@ TEST_F(LoginWindowTest, EscapeAndCancelSetTheQuitFlag)
 
 TEST_F(LoginWindowTest, ScreenshotForReview)
 {
+    // The open page's caption is written in dark red, its OK button sits on its light blue frame.
+    const auto check = [this](const QImage &shot, int page, const QPushButton *ok) {
+        const QTabBar *bar = login->pgControl->tabBar();
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            const QRect caption(bar->mapTo(login.get(), bar->tabRect(tab).topLeft()), bar->tabRect(tab).size());
+            EXPECT_EQ(PixelsOfColour(shot, QColor(136, 0, 0), caption, 40) > 10, tab == page) << tab;
+        }
+        const QRect face(ok->mapTo(login.get(), QPoint()), ok->size());
+        EXPECT_GT(PixelsOfColour(shot, QColor(148, 206, 236), face), face.width() * face.height() / 2);
+    };
     login->show();
     Select("Ann,Lee");
+    EXPECT_EQ(login->cboProvider->currentText(), "Ann,Lee");
     const QImage shot = login->grab().toImage();
-    const char *binDir = std::getenv("VMK_BIN_DIR");
-    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + "/../screenshots";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(shot.save(folder + "/login.png"));
+    check(shot, 0, login->btnDataOk);
+    EXPECT_TRUE(shot.save(ScreenshotPath("login.png")));
     login->pgControl->setCurrentWidget(login->ts2);
-    EXPECT_TRUE(login->grab().toImage().save(folder + "/login-administrator.png"));
+    const QImage administrator = login->grab().toImage();
+    check(administrator, 1, login->btnUserOK);
+    EXPECT_NE(administrator, shot);
+    EXPECT_TRUE(administrator.save(ScreenshotPath("login-administrator.png")));
     // The first administrator login: the confirmation row under the password.
     CurrentOperator.AdminPassword.clear();
     login->pgControl->setCurrentWidget(login->ts1);
     login->pgControl->setCurrentWidget(login->ts2);
     EXPECT_TRUE(login->edtConfirm->isVisible());
     EXPECT_GT(login->edtConfirm->y(), login->edtPassword->y());
-    EXPECT_TRUE(login->grab().toImage().save(folder + "/login-first-administrator.png"));
+    const QImage first = login->grab().toImage();
+    check(first, 1, login->btnUserOK);
+    const QRect confirm(login->edtConfirm->mapTo(login.get(), QPoint()), login->edtConfirm->size());
+    EXPECT_NE(first.copy(confirm), administrator.copy(confirm));
+    EXPECT_TRUE(first.save(ScreenshotPath("login-first-administrator.png")));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "users/frm_user_man.h"
 
 #include "data/schema.h"
+#include "support/picture_checks.h"
+#include "support/xvfb_display.h"
 #include "users/frm_passwd.h"
 #include "users_fixture.h"
 
@@ -15,6 +17,9 @@
 
 namespace vmk {
 namespace {
+
+using test::PixelsOfColour;
+using test::ScreenshotPath;
 
 // The change-password dialog answered by a scripted user: old, new and confirmation, then OK.
 class ScriptedPasswd : public TFrmPasswd {
@@ -213,17 +218,30 @@ TEST_F(UserManagementTest, PendingEditsAskBeforeChangingProvider)
 
 TEST_F(UserManagementTest, ScreenshotForReview)
 {
+    // The first-name edit shows whether the provider's fields can be typed in: the disabled colour
+    // while a provider is only shown, the editable one while a new one is added; the buttons sit
+    // on their light blue frames and stay inside the window at every size.
+    const auto shot = [this](const QColor &nameEdit) {
+        const QImage picture = form->grab().toImage();
+        const QRect edit(form->edtPd_FirstName->mapTo(form.get(), QPoint()), form->edtPd_FirstName->size());
+        EXPECT_GT(PixelsOfColour(picture, nameEdit, edit), edit.width() * edit.height() / 2);
+        const QRect add(form->btnAddProvider->mapTo(form.get(), QPoint()), form->btnAddProvider->size());
+        EXPECT_TRUE(picture.rect().contains(add));
+        EXPECT_GT(PixelsOfColour(picture, QColor(148, 206, 236), add), add.width() * add.height() / 2);
+        return picture;
+    };
+    const QColor disabled(240, 240, 240);
+    const QColor editable(226, 242, 252);
     form->show();
     Select("Ann,Lee");
-    const char *binDir = std::getenv("VMK_BIN_DIR");
-    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + "/../screenshots";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(form->grab().toImage().save(folder + "/user-management.png"));
+    EXPECT_TRUE(shot(disabled).save(ScreenshotPath("user-management.png")));
     form->btnAddProviderClick();
-    EXPECT_TRUE(form->grab().toImage().save(folder + "/user-management-add.png"));
+    EXPECT_TRUE(shot(editable).save(ScreenshotPath("user-management-add.png")));
     form->resize(800, 600);
     form->btnCancelProviderClick();
-    EXPECT_TRUE(form->grab().toImage().save(folder + "/user-management-800x600.png"));
+    const QImage small = shot(disabled);
+    EXPECT_EQ(small.size(), QSize(800, 600) * form->devicePixelRatio());
+    EXPECT_TRUE(small.save(ScreenshotPath("user-management-800x600.png")));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "data/sqlite_db.h"
 #include "support/fake_ui_services.h"
 #include "support/temp_dir.h"
+#include "widgets/window_translation.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -58,7 +59,11 @@ protected:
              "?, ?, 1)",
              {id, first, last, first + "," + last, HashPassword(password)});
     }
-    void Connect() { dm = std::make_unique<TDM>(); }
+    void Connect()
+    {
+        dm = std::make_unique<TDM>();
+        TranslateWindowsOnChange(dm->LanMan);
+    }
 
     static constexpr const char *kKey = "8317QWPkrtB";
     TempDir dir;

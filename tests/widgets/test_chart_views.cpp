@@ -7,12 +7,14 @@
 #include "data/average_chart_query.h"
 #include "data/pie_chart_query.h"
 #include "data/trend_chart_query.h"
+#include "support/xvfb_display.h"
 #include "widgets/chart_builder.h"
 #include "widgets/report_chart_view.h"
 
 #include <QAreaSeries>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDir>
 #include <QImage>
@@ -21,17 +23,13 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPieSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vmk::test {
 namespace {
-
-QString ScreenshotFolder()
-{
-    const char *binDir = std::getenv("VMK_BIN_DIR");
-    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 // Counts the pixels that are neither white nor transparent.
 int InkedPixels(const QImage &image)
@@ -59,7 +57,7 @@ protected:
     }
     void Save(const QImage &image, const QString &name)
     {
-        EXPECT_TRUE(image.save(ScreenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(image.save(ScreenshotPath(name + QStringLiteral(".png"))));
     }
     const QDateTime now{QDate(2024, 4, 1), QTime(12, 0)};
 };
@@ -140,6 +138,89 @@ TEST_F(ChartViewTest, PicturesOfTheFiveCharts)
     }
     // A small rectangle, as on a printed page, still shows the chart.
     EXPECT_GT(InkedPixels(Paint(BuildAverageWeek(Db(), March(), 600), QSize(600, 360))), 1000);
+}
+
+int MonthNumber(const QDate &day)
+{
+    return day.year() * 12 + day.month();
+}
+
+// A step of 1, 2 or 5 times a power of ten.
+bool IsRoundStep(double step)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(step)));
+    const double factor = step / power;
+    return std::abs(factor - 1) < 1e-9 || std::abs(factor - 2) < 1e-9 || std::abs(factor - 5) < 1e-9;
+}
+
+TEST_F(ChartViewTest, AxisLabelsStandOnRoundValuesAndWholeDays)
+{
+    const struct {
+        const char *name;
+        ChartDescription description;
+        QSize size;
+    } charts[] = {
+        {"trend", BuildGlucoseTrend(Db(), March(), now, 380), QSize(590, 380)},
+        {"trend wide", BuildGlucoseTrend(Db(), March(), now, 800), QSize(1720, 800)},
+        {"trend mmol/L", BuildGlucoseTrend(Db(), March(true), now, 380), QSize(590, 380)},
+        {"trend of all readings", BuildGlucoseTrend(Db(), AllReadings(), now, 500), QSize(1000, 500)},
+        {"trend without readings", BuildGlucoseTrend(Db(), Empty(true), now, 500), QSize(800, 500)},
+        {"standard day", BuildStandardDay(Db(), March(), 380), QSize(590, 380)},
+        {"standard day mmol/L", BuildStandardDay(Db(), March(true), 800), QSize(1720, 800)},
+    };
+    for (const auto &c : charts) {
+        SCOPED_TRACE(c.name);
+        ReportChartView view(c.description.name);
+        view.resize(c.size);
+        view.SetDescription(c.description);
+        int labelledAxes = 0;
+        for (QAbstractAxis *axis : view.chart()->axes()) {
+            if (auto *values = qobject_cast<QValueAxis *>(axis); values && axis->orientation() == Qt::Vertical) {
+                // Labels from 0 upwards every round step: 100, 200, ... or 2, 4, ...
+                EXPECT_EQ(values->tickType(), QValueAxis::TicksDynamic);
+                EXPECT_EQ(values->tickAnchor(), 0);
+                EXPECT_TRUE(IsRoundStep(values->tickInterval())) << values->tickInterval();
+                const double labels = values->max() / values->tickInterval();
+                EXPECT_GE(labels, 2);
+                EXPECT_LE(labels, 13);
+            }
+            auto *labelled = qobject_cast<QCategoryAxis *>(axis);
+            if (!labelled || axis->orientation() != Qt::Horizontal)
+                continue;
+            ++labelledAxes;
+            const QStringList labels = labelled->categoriesLabels();
+            ASSERT_GE(labels.size(), 2);
+            EXPECT_LE(labels.size(), 13);
+            const bool dates = c.description.bottom.kind == AxisKind::DateTime;
+            std::vector<QDate> days;
+            for (const QString &label : labels) {
+                const double at = labelled->endValue(label);
+                EXPECT_GE(at, labelled->min());
+                EXPECT_LE(at, labelled->max());
+                if (!dates) {
+                    // Whole hours of the day.
+                    EXPECT_NEAR(at * 24, std::round(at * 24), 1e-9) << label.toStdString();
+                    continue;
+                }
+                // Midnights, labelled with their date.
+                const QDateTime tick = QDateTime::fromMSecsSinceEpoch(qint64(at));
+                EXPECT_EQ(tick.time(), QTime(0, 0)) << label.toStdString();
+                EXPECT_EQ(label, tick.date().toString(QStringLiteral("yyyy-MM-dd")));
+                days.push_back(tick.date());
+            }
+            // The same number of days between neighbours, or first days of months the same
+            // number of months apart.
+            const bool months = std::all_of(days.begin(), days.end(), [](const QDate &d) { return d.day() == 1; });
+            for (size_t i = 2; i < days.size(); ++i) {
+                if (months)
+                    EXPECT_EQ(MonthNumber(days[i - 1]) - MonthNumber(days[i - 2]),
+                              MonthNumber(days[i]) - MonthNumber(days[i - 1]));
+                else
+                    EXPECT_EQ(days[i - 2].daysTo(days[i - 1]), days[i - 1].daysTo(days[i]));
+            }
+        }
+        EXPECT_EQ(labelledAxes, 1);
+    }
 }
 
 } // namespace

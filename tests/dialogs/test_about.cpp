@@ -1,4 +1,5 @@
-#include "core/frm_about.h"
+#include "dialogs/frm_about.h"
+#include "dialogs/frm_splash.h"
 
 #include "core/feedback_mail.h"
 #include "core/globals.h"
@@ -6,8 +7,11 @@
 #include "core/translation.h"
 #include "core/url_opener.h"
 #include "support/fake_ui_services.h"
+#include "support/picture_checks.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/xvfb_display.h"
+#include "widgets/window_ui_services.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +27,8 @@
 namespace vmk {
 namespace {
 
+using test::PixelsOfColour;
+using test::ScreenshotPath;
 using test::WriteTextFile;
 
 QStringList EntryNames(const QString &archive)
@@ -65,16 +71,27 @@ protected:
     QString root;
 };
 
-TEST_F(AboutTest, TextsAreSetWhenShown)
+TEST_F(AboutTest, EachShowTranslatesEveryPieceOfTheTextsButNotTheNames)
 {
+    // A translation that marks what it touched shows which pieces pass through it.
+    SetTranslator([](const QString &text) { return "<" + text + ">"; });
     TFrmAbout about;
-    about.FormShow();
-    EXPECT_EQ(about.lblTitle->text(), "Vorlen Diabetes Management Software(Home)");
-    EXPECT_EQ(about.lblVersion->text(), "VERSION:1.14.105.4 (20190123)");
+    about.show();
+    EXPECT_EQ(about.lblTitle->text(), "<Vorlen Diabetes Management Software>(<Home>)");
+    EXPECT_EQ(about.lblVersion->text(), QString("<VERSION>:") + kProgramVersion + " (" + kProgramBuildDate + ")");
     EXPECT_EQ(about.lblCompany->text(), kCompanyName);
-    EXPECT_EQ(about.windowTitle(), "About...");
-    EXPECT_EQ(about.btnEmailUs->text(), "Send email ");
+    EXPECT_TRUE(about.lblLegal->text().startsWith("<This software helps"));
+    EXPECT_EQ(about.windowTitle(), "<About...>");
+    EXPECT_EQ(about.btnEmailUs->text(), "<Send email >");
+    EXPECT_EQ(about.btkOK->text(), "<Close>");
+    about.close();
+
+    // A language switched while the box was closed shows the next time it opens.
+    SetTranslator({});
+    about.show();
+    EXPECT_EQ(about.lblTitle->text(), "Vorlen Diabetes Management Software(Home)");
     EXPECT_EQ(about.btkOK->text(), "Close");
+    about.close();
 }
 
 TEST_F(AboutTest, WithoutMeterLogsTheArchiveHoldsTheTwoCopies)
@@ -159,7 +176,7 @@ TEST_F(AboutTest, TheMailLinkFailsWhenTheOpenerDoes)
         if (!c.script || std::string(c.name) == "handler stays in front")
             continue;
         // The same through the program's own services, which the about box uses.
-        std::unique_ptr<UiServices> fake = SetUiServices(nullptr);
+        std::unique_ptr<UiServices> fake = SetUiServices(std::make_unique<WindowUiServices>());
         const bool opened = Ui().OpenUrl(link);
         SetUiServices(std::move(fake));
         EXPECT_EQ(opened, c.opened);
@@ -202,10 +219,16 @@ TEST_F(AboutTest, ScreenshotForReview)
     TFrmAbout about;
     about.show();
     const QImage shot = about.grab().toImage();
-    const char *binDir = std::getenv("VMK_BIN_DIR");
-    const QString folder = QString::fromLocal8Bit(binDir ? binDir : ".") + QStringLiteral("/../screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(shot.save(folder + "/about.png"));
+    // The box on its pale blue, both buttons on their light blue frames, and the title written.
+    EXPECT_GT(PixelsOfColour(shot, QColor(226, 242, 252)), shot.width() * shot.height() / 2);
+    for (const QPushButton *button : {about.btnEmailUs, about.btkOK}) {
+        const QRect face(button->mapTo(&about, QPoint()), button->size());
+        EXPECT_GT(PixelsOfColour(shot, QColor(148, 206, 236), face), face.width() * face.height() / 2)
+            << button->objectName().toStdString();
+    }
+    const QRect title(about.lblTitle->mapTo(&about, QPoint()), about.lblTitle->size());
+    EXPECT_GT(title.width() * title.height() - PixelsOfColour(shot, QColor(226, 242, 252), title), 200);
+    EXPECT_TRUE(shot.save(ScreenshotPath("about.png")));
     about.close();
 }
 

@@ -1,6 +1,6 @@
-#include "core/string_list_w.h"
+#include "core/wide/string_list_w.h"
 
-#include "core/wide_strings.h"
+#include "core/wide/wide_strings.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // Open and save file dialogs that keep their settings and results as properties, shown through
 // the replaceable UI services (Qt's file dialog in the program).
 
-#include "core/string_list_w.h"
+#include "core/wide/string_list_w.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "core/frm_splash.h"
+#include "dialogs/frm_splash.h"
 
 #include "core/globals.h"
 #include "core/picture_file.h"

@@ -1,6 +1,6 @@
-#include "core/key_filters.h"
+#include "widgets/key_filters.h"
 
-#include "format_settings_guard.h"
+#include "core/format_settings_guard.h"
 
 #include <QApplication>
 #include <QDialog>

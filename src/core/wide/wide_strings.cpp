@@ -1,4 +1,4 @@
-#include "core/wide_strings.h"
+#include "core/wide/wide_strings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/ok_right_dlg.h"
+#include "dialogs/ok_right_dlg.h"
 
 #include "core/translation.h"
 

@@ -1,4 +1,4 @@
-#include "core/open_dialog_w.h"
+#include "core/wide/open_dialog_w.h"
 
 #include "core/file_routines.h"
 #include "core/ui_services.h"

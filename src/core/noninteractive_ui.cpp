@@ -1,4 +1,4 @@
-#include "app/noninteractive_ui.h"
+#include "core/noninteractive_ui.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,11 @@
-#include "core/frm_about.h"
+#include "dialogs/frm_about.h"
 
-#include "core/frm_splash.h"
 #include "core/globals.h"
 #include "core/picture_file.h"
 #include "core/translation.h"
+#include "dialogs/frm_splash.h"
+#include "widgets/form_builders.h"
+#include "widgets/form_controls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,21 +31,6 @@ QLabel *NewText(QWidget *parent, const char *name, const QRect &place)
     // Texts built here from translated pieces are not translated again as a whole.
     label->setProperty("vmkNoTranslate", true);
     return label;
-}
-
-QFrame *NewButtonFrame(QWidget *parent, const char *name, const char *caption, const QRect &place, QPushButton *&button)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name) + QStringLiteral("Outer"));
-    frame->setFrameShape(QFrame::Panel);
-    frame->setFrameShadow(QFrame::Raised);
-    frame->setGeometry(place);
-    frame->setStyleSheet(QStringLiteral("QFrame { background-color: rgb(148, 206, 236); }"));
-    button = new QPushButton(QLatin1String(caption), frame);
-    button->setObjectName(QLatin1String(name));
-    button->setFlat(true);
-    button->setGeometry(2, 2, place.width() - 4, place.height() - 4);
-    return frame;
 }
 
 // Restores the normal cursor however the feedback step ends.
@@ -81,8 +68,9 @@ TFrmAbout::TFrmAbout(DatabaseCopier copyDatabase, QWidget *parent)
     lblCompany = NewText(this, "lblCompany", QRect(124, 100, 313, 22));
     lblLegal = NewText(this, "lblLegal", QRect(16, 140, 421, 80));
     lblLegal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    btnEmailUsOuter = NewButtonFrame(this, "btnEmailUs", "Send email ", QRect(96, 244, 120, 34), btnEmailUs);
-    btkOKOuter = NewButtonFrame(this, "btkOK", "Close", QRect(237, 244, 120, 34), btkOK);
+    btnEmailUsOuter = NewFramedButton(this, "btnEmailUs", "Send email ", QRect(96, 244, 120, 34), btnEmailUs,
+                                      FramedButtonLook{true, 2});
+    btkOKOuter = NewFramedButton(this, "btkOK", "Close", QRect(237, 244, 120, 34), btkOK, FramedButtonLook{true, 2});
     connect(btnEmailUs, &QPushButton::clicked, this, &TFrmAbout::btnEmailUsClick);
     connect(btkOK, &QPushButton::clicked, this, &TFrmAbout::btkOKClick);
 

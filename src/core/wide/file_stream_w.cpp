@@ -1,6 +1,6 @@
-#include "core/file_stream_w.h"
+#include "core/wide/file_stream_w.h"
 
-#include "core/wide_strings.h"
+#include "core/wide/wide_strings.h"
 #include "platform/file_io.h"
 
 #include <QFile>

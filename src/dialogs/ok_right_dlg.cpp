@@ -1,7 +1,7 @@
-#include "core/ok_right_dlg.h"
+#include "dialogs/ok_right_dlg.h"
 
 #include "core/translation.h"
-#include "core/typed_text.h"
+#include "widgets/typed_text_filter.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "core/key_filters.h"
+#include "widgets/key_filters.h"
 
 #include "core/globals.h"
 

@@ -1,0 +1,56 @@
+#pragma once
+
+// Measures the texts of one report while it is laid out. A report of many thousand rows asks
+// for the same few fonts and short texts again and again: the font metrics are made once per
+// font, and the height of a short text once per text and width.
+
+#include "reports/report_document.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace vmk {
+
+class ReportTextMeasure {
+public:
+    ReportTextMeasure();
+    ~ReportTextMeasure();
+
+    // The text broken into lines no wider than widthMm: at its line breaks, between words (after
+    // a blank or a hyphen), and inside a word only where the word alone is wider than the column.
+    QStringList WrapLines(const QString &text, const ReportFont &font, double widthMm);
+    // Height of lines painted one under the other as a text item with line breaks paints them.
+    double LinesHeightMm(int lines, const ReportFont &font);
+    // Height of the text broken at blanks into lines no wider than widthMm, as a word-wrapped
+    // text item paints it; kept per text, so that a column of a few distinct texts is measured
+    // a few times only.
+    double WordWrapHeightMm(const QString &text, const ReportFont &font, double widthMm);
+
+private:
+    struct Measures {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    Measures &Measured(const ReportFont &font);
+    const QFont &Font(const ReportFont &font);
+    const QFontMetricsF &Metrics(const ReportFont &font);
+
+    // One font and one font-metrics object for each report font (size, bold).
+    std::map<std::pair<double, bool>, std::unique_ptr<Measures>> measures_;
+    // Heights by text, for each font (size, bold) and width; the text asked for last first, as
+    // neighbouring rows often hold the same text.
+    struct Heights {
+        QString lastText;
+        double lastHeight = -1;
+        QHash<QString, double> byText;
+    };
+    std::map<std::tuple<double, bool, double>, Heights> heights_;
+};
+
+} // namespace vmk
