@@ -12,7 +12,8 @@
 // - resident bytes per stored reading with every view open (goal <= 800), and the peak during the
 //   export against that steady state (goal <= 2), each in a process of its own.
 // "--make-database FILE" only builds the database of 100,000 readings, and "--memory FILE 100000"
-// on it prints what each view adds (for a memory profiler run on that one process).
+// on it prints what each view adds (for a memory profiler run on that one process); "--startup
+// FILE RUNS" times start-ups alone.
 
 #include "report_rig/report_program.h"
 #include "support/bench_measure.h"
@@ -315,8 +316,9 @@ int main(int argc, char **argv)
             return MemoryChild(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
         if (!OpenShareData(kProgramBlockSize))
             throw DatabaseError(QStringLiteral("cannot open the shared block"));
-        // Only the database of 100,000 readings, for a memory profile of "--memory" on it.
-        if (argc == 3 && std::strcmp(argv[1], "--make-database") == 0) {
+        // Only the database of 100,000 readings over five years (or of COUNT over DAYS), for a
+        // profile of "--memory" or "--startup" on it.
+        if ((argc == 3 || argc == 5) && std::strcmp(argv[1], "--make-database") == 0) {
             const QString path = QString::fromLocal8Bit(argv[2]);
             BuildReadingsDatabase(path, 0, 1, 0);
             const int patient = [&] {
@@ -324,7 +326,16 @@ int main(int argc, char **argv)
                 return CurrentOperator.PatientID;
             }();
             QFile::remove(path);
-            BuildReadingsDatabase(path, kLarge, kFiveYears, patient);
+            BuildReadingsDatabase(path, argc == 5 ? std::atoi(argv[3]) : kLarge,
+                                  argc == 5 ? std::atoi(argv[4]) : kFiveYears, patient);
+            CloseShareData();
+            return 0;
+        }
+        if (argc == 4 && std::strcmp(argv[1], "--startup") == 0) {
+            std::vector<double> times;
+            for (int run = 0; run < std::atoi(argv[3]); ++run)
+                times.push_back(StartupMs(QString::fromLocal8Bit(argv[2])));
+            std::printf("start-up %.1f ms\n", Median(times));
             CloseShareData();
             return 0;
         }
