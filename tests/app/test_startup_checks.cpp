@@ -5,6 +5,7 @@
 #include "core/startup_checks.h"
 #include "platform/message_endpoint.h"
 #include "platform/share_block.h"
+#include "support/as_unprivileged.h"
 #include "support/fake_ui_services.h"
 #include "support/file_modes.h"
 
@@ -142,15 +143,19 @@ TEST_F(StartupChecksTest, ALockThatCannotBeTakenIsRefusedWithItsReason)
 
 TEST_F(StartupChecksTest, AnUnwritableDataFolderSaysPermissionDenied)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may create files in any folder";
     const QByteArray data = QFile::encodeName(DataRoot + "/data");
-    ::chmod(data.constData(), 0500);
-    const InstanceCheck check = CheckInstanceAndLock(4711);
+    for (const std::string &folder : {dir.path(), dir.path() + "/VorlenDMS"})
+        ::chmod(folder.c_str(), 0755);
+    ::chmod(data.constData(), 0555);
+    // 0: refused with the reason, 1: refused without it, 2: not refused.
+    const int result = test::RunUnprivileged([&] {
+        if (CheckInstanceAndLock(4711) != InstanceCheck::LockFailed)
+            return 2;
+        return ui->boxes.size() == 1 && ui->boxes[0].text.contains(QString::fromLocal8Bit(std::strerror(EACCES))) ? 0
+                                                                                                                  : 1;
+    });
     ::chmod(data.constData(), 0700);
-    EXPECT_EQ(check, InstanceCheck::LockFailed);
-    ASSERT_EQ(ui->boxes.size(), 1);
-    EXPECT_TRUE(ui->boxes[0].text.contains(QString::fromLocal8Bit(std::strerror(EACCES))));
+    EXPECT_EQ(result, 0);
 }
 
 // Another program may lock the file either way; both keep this one out, and once it lets go the

@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include "support/as_unprivileged.h"
 #include "support/file_modes.h"
 #include "support/temp_dir.h"
 
@@ -99,13 +100,13 @@ TEST_F(IniFileTest, FailedWriteLeavesTheFileUnchanged)
 
 TEST_F(IniFileTest, WriteRefusedByTheFolderLeavesTheFileUnchanged)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes in a read-only folder all the same";
     test::WriteTextFile(path, "[A]\nk=1\n");
-    ::chmod(dir.path().c_str(), 0500); // no new file can appear beside it
-    const bool written = IniFile(path).WriteString("A", "k", "2");
+    // The file itself may be written; only no new file can appear beside it.
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+    const int written = test::RunUnprivileged([&] { return IniFile(path).WriteString("A", "k", "2") ? 1 : 0; });
     ::chmod(dir.path().c_str(), 0700);
-    EXPECT_FALSE(written);
+    EXPECT_EQ(written, 0);
     EXPECT_EQ(test::ReadTextFile(path), "[A]\nk=1\n");
 }
 
