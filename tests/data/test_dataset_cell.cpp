@@ -62,10 +62,12 @@ void ExpectSame(const QVariant &got, const QVariant &want, const char *what)
         EXPECT_EQ(got.toDateTime().timeSpec(), want.toDateTime().timeSpec()) << what;
         EXPECT_EQ(got.toDateTime().offsetFromUtc(), want.toDateTime().offsetFromUtc()) << what;
     }
-    if (want.metaType() == QMetaType::fromType<QString>())
+    if (want.metaType() == QMetaType::fromType<QString>()) {
         EXPECT_EQ(got.toString().isNull(), want.toString().isNull()) << what;
-    if (want.metaType() == QMetaType::fromType<double>())
+    }
+    if (want.metaType() == QMetaType::fromType<double>()) {
         EXPECT_EQ(std::signbit(got.toDouble()), std::signbit(want.toDouble())) << what;
+    }
 }
 
 TEST(DatasetCell, GivesBackTheValueItWasMadeFrom)

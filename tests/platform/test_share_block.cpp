@@ -250,8 +250,9 @@ TEST_F(ShareBlockTest, AnotherUsersOrAnOpenObjectIsRefusedNamingItsOwner)
         ASSERT_GE(fd, 0);
         ASSERT_EQ(ftruncate(fd, kLibraryBlockSize), 0);
         ASSERT_EQ(fchmod(fd, c.mode), 0);
-        if (c.owner != self)
+        if (c.owner != self) {
             ASSERT_EQ(fchown(fd, c.owner, c.owner), 0);
+        }
         ASSERT_EQ(flock(fd, LOCK_SH), 0);
         const std::string owner = std::to_string(c.owner);
         if (!c.openerIsNobody) {
