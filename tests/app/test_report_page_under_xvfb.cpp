@@ -25,6 +25,17 @@
 namespace vmk::test {
 namespace {
 
+// The started program is up once it stored its window handle, applied its language at the
+// splash and again at the end of the start, and its window answers.
+bool WaitUntilShown(VmkSandbox &box)
+{
+    return VmkSandbox::WaitFor([&] {
+        const auto handle = box.AppHandle();
+        return handle && *handle != 0 && box.DebugLog().count("Current Language Index") >= 2 &&
+               WindowEndpointAlive(*handle);
+    });
+}
+
 // Four readings a day over the last three weeks for every patient, spread over the slots and
 // over the target results, so that every report view has something to show.
 void AddReadings(const QString &database)
@@ -90,11 +101,7 @@ TEST_P(ReportPageUnderXvfb, ShowsEveryReportViewOfTheStoredReadings)
     env.insert(QStringLiteral("DISPLAY"), display.Display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess &program = box.Start(env);
-    const bool up = VmkSandbox::WaitFor([&] {
-        const auto handle = box.AppHandle();
-        return handle && *handle != 0 && box.DebugLog().count("Current Language Index") >= 2 &&
-               WindowEndpointAlive(*handle);
-    });
+    const bool up = WaitUntilShown(box);
     ASSERT_TRUE(up) << program.readAllStandardError().toStdString();
 
     QString window;
@@ -223,11 +230,7 @@ TEST(ReportPageOverAtSpi, ControlsAreNamedAndWorkByTheirActionsAndTheKeyboard)
     // Qt's bridge otherwise waits for the desktop to say that a screen reader runs.
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     QProcess &program = box.Start(env);
-    const bool up = VmkSandbox::WaitFor([&] {
-        const auto handle = box.AppHandle();
-        return handle && *handle != 0 && box.DebugLog().count("Current Language Index") >= 2 &&
-               WindowEndpointAlive(*handle);
-    });
+    const bool up = WaitUntilShown(box);
     ASSERT_TRUE(up) << program.readAllStandardError().toStdString();
 
     QProcess client;
