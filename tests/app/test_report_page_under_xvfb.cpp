@@ -248,21 +248,21 @@ TEST(ReportPageOverAtSpi, ControlsAreNamedAndWorkByTheirActionsAndTheKeyboard)
 
     // The toolbar's page buttons and the report tabs: reached by Tab, and their one action is a
     // click that shows the page or view.
-    for (const char *name : {"Home", "Preference Setup", "Patient Setup", "Meter", "View Report"}) {
-        const QJsonObject button = found["page_buttons"].toObject()[name].toObject();
-        EXPECT_EQ(button["role"].toString(), "push button") << name;
-        EXPECT_EQ(Strings(button["actions"]), QStringList{"Press"}) << name;
-        EXPECT_TRUE(button["focusable"].toBool()) << name;
-    }
+    const auto expectPressable = [&](const char *group, const char *role, std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            const QJsonObject control = found[group].toObject()[name].toObject();
+            EXPECT_EQ(control["role"].toString(), role) << name;
+            EXPECT_EQ(Strings(control["actions"]), QStringList{"Press"}) << name;
+            EXPECT_TRUE(control["focusable"].toBool()) << name;
+        }
+    };
+    expectPressable("page_buttons", "push button",
+                    {"Home", "Preference Setup", "Patient Setup", "Meter", "View Report"});
     EXPECT_FALSE(found["tabs_shown_at_start"].toBool());
     EXPECT_TRUE(found["view_report_shows_tabs"].toBool());
-    for (const char *name :
-         {"Data List", "Log Book", "Glucose Trend", "Standard Day", "Pie Chart", "Average Day", "Average Week"}) {
-        const QJsonObject tab = found["tabs"].toObject()[name].toObject();
-        EXPECT_EQ(tab["role"].toString(), "page tab") << name;
-        EXPECT_EQ(Strings(tab["actions"]), QStringList{"Press"}) << name;
-        EXPECT_TRUE(tab["focusable"].toBool()) << name;
-    }
+    expectPressable(
+        "tabs", "page tab",
+        {"Data List", "Log Book", "Glucose Trend", "Standard Day", "Pie Chart", "Average Day", "Average Week"});
     EXPECT_TRUE(found["log_book_press_shows_log_book"].toBool());
     EXPECT_TRUE(found["log_book_tab_selected"].toBool());
     QStringList order;

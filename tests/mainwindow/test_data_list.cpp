@@ -108,26 +108,10 @@ TEST_F(DataListTest, ReportPageScreenshotForReview)
     ASSERT_FALSE(shot.isNull());
     // Every shown cell that the list colours (results against the targets, the reading not
     // counted, the current row) shows that colour in the picture.
-    const QTableView *grid = w().GridDataList;
-    const QAbstractItemModel *model = grid->model();
-    const QPoint origin = grid->viewport()->mapTo(&w(), QPoint());
-    int coloured = 0;
-    QSet<QRgb> colours;
-    for (int row = 0; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex index = model->index(row, column);
-            const QVariant background = model->data(index, Qt::BackgroundRole);
-            const QRect cell = grid->visualRect(index).translated(origin).adjusted(1, 1, -1, -1);
-            if (!background.isValid() || cell.isEmpty() || !grid->viewport()->rect().contains(grid->visualRect(index)))
-                continue;
-            EXPECT_GT(test::PixelsOfColour(shot, background.value<QColor>(), cell), cell.width() * cell.height() / 3)
-                << "row " << row << ", column " << column;
-            ++coloured;
-            colours.insert(background.value<QColor>().rgb());
-        }
-    EXPECT_GE(coloured, 4);
+    const test::GridColours found = test::ExpectCellsShowTheirBackground(shot, *w().GridDataList, w());
+    EXPECT_GE(found.cells, 4);
     // Above and below the targets, not counted, and the current row: colours of their own.
-    EXPECT_GE(colours.size(), 3);
+    EXPECT_GE(found.colours.size(), 3);
     EXPECT_TRUE(shot.save(test::ScreenshotPath(QStringLiteral("report-data-list.png"))));
 }
 

@@ -124,26 +124,10 @@ TEST_F(LogBookGridTest, PictureOfTheLogBook)
     QCoreApplication::processEvents();
     const QImage shot = grid.grab().toImage();
     // Every shown cell and footer cell that the log book colours shows that colour.
-    const QAbstractItemModel *model = grid.model();
-    const QPoint origin = grid.viewport()->mapTo(&grid, QPoint());
-    int coloured = 0;
-    QSet<QRgb> colours;
-    for (int row = 0; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex index = model->index(row, column);
-            const QVariant background = model->data(index, Qt::BackgroundRole);
-            const QRect shown = grid.visualRect(index);
-            const QRect cell = shown.translated(origin).adjusted(1, 1, -1, -1);
-            if (!background.isValid() || cell.isEmpty() || !grid.viewport()->rect().contains(shown))
-                continue;
-            EXPECT_GT(PixelsOfColour(shot, background.value<QColor>(), cell), cell.width() * cell.height() / 3)
-                << "row " << row << ", column " << column;
-            ++coloured;
-            colours.insert(background.value<QColor>().rgb());
-        }
-    EXPECT_GT(coloured, 0);
+    const GridColours found = ExpectCellsShowTheirBackground(shot, grid, grid);
+    EXPECT_GT(found.cells, 0);
     // Results on both sides of the targets, and the footer, each in a colour of its own.
-    EXPECT_GE(colours.size(), 2);
+    EXPECT_GE(found.colours.size(), 2);
     EXPECT_TRUE(shot.save(ScreenshotPath(QStringLiteral("log_book.png"))));
 }
 
