@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <numeric>
 
 // Searching and ordering: Locate, Lookup, lookup fields and the client-side sort.
 
@@ -206,17 +207,32 @@ void Dataset::ApplySort()
             throw DatabaseError(ErrorPrefix() + QStringLiteral("Invalid sort order '%1'").arg(part.trimmed()));
         keys.push_back({&FieldByName(words.first()), descending});
     }
-    const auto before = [&](const Row &a, const Row &b) {
-        for (const Key &key : keys) {
-            int c = CompareValues(RowValue(a, *key.field), RowValue(b, *key.field));
+    // Each row's sort values are taken once, not once per comparison.
+    const size_t width = keys.size();
+    std::vector<QVariant> values;
+    values.reserve(rows_.size() * width);
+    for (const Row &row : rows_)
+        for (const Key &key : keys)
+            values.push_back(RowValue(row, *key.field));
+    const auto before = [&](size_t a, size_t b) {
+        for (size_t k = 0; k < width; ++k) {
+            const int c = CompareValues(values[a * width + k], values[b * width + k]);
             if (c != 0)
-                return key.descending ? c > 0 : c < 0;
+                return keys[k].descending ? c > 0 : c < 0;
         }
-        return a.id < b.id;
+        return rows_[a].id < rows_[b].id;
     };
+    std::vector<size_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), size_t(0));
     // Rows that the statement already ordered this way (the usual case) are left as they are.
-    if (!std::is_sorted(rows_.begin(), rows_.end(), before))
-        std::stable_sort(rows_.begin(), rows_.end(), before);
+    if (std::is_sorted(order.begin(), order.end(), before))
+        return;
+    std::stable_sort(order.begin(), order.end(), before);
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    for (const size_t position : order)
+        sorted.push_back(std::move(rows_[position]));
+    rows_ = std::move(sorted);
 }
 
 } // namespace vmk
