@@ -64,9 +64,16 @@ int CompareValues(const QVariant &a, const QVariant &b)
     const bool nullB = IsNullValue(b);
     if (nullA || nullB)
         return nullA == nullB ? 0 : (nullA ? -1 : 1);
-    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
-        const QDateTime x = a.toDateTime();
-        const QDateTime y = b.toDateTime();
+    const int type = a.typeId();
+    if (type == QMetaType::QDateTime && b.typeId() == type) {
+        const QDateTime &x = *static_cast<const QDateTime *>(a.constData());
+        const QDateTime &y = *static_cast<const QDateTime *>(b.constData());
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    // Integers as the general case below reads them (as doubles), without a conversion call.
+    if (type == QMetaType::LongLong && b.typeId() == type) {
+        const auto x = double(*static_cast<const qlonglong *>(a.constData()));
+        const auto y = double(*static_cast<const qlonglong *>(b.constData()));
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     const bool textA = a.typeId() == QMetaType::QString || a.typeId() == QMetaType::QByteArray;
