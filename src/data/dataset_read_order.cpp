@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 
@@ -58,6 +59,8 @@ std::optional<ReadOrderKeys> ReadOrderKeys::For(const TrailingOrder &order, cons
 
 void ReadOrderKeys::Capture(const SqlStatement &statement)
 {
+    if (keys_.size() == keys_.capacity())
+        keys_.reserve(std::max<size_t>(1024, 2 * keys_.size()));
     for (const int column : columns_) {
         Key key;
         switch (statement.ColumnStorage(column)) {
@@ -77,8 +80,8 @@ void ReadOrderKeys::Capture(const SqlStatement &statement)
             key.rank = statement.ColumnStorage(column) == SqlStatement::Storage::Text ? 2 : 3;
             const std::string_view bytes = statement.ColumnText(column);
             key.offset = text_.size();
-            key.length = bytes.size();
-            text_.append(bytes);
+            key.length = quint32(std::min<size_t>(bytes.size(), UINT32_MAX));
+            text_.append(bytes.substr(0, key.length));
             break;
         }
         }

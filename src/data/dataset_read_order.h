@@ -7,6 +7,7 @@
 // collation compares them) and blobs; a column with another collation keeps the database's sort.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <string>
@@ -46,12 +47,14 @@ public:
 
 private:
     struct Key {
-        int rank = 0; // 0 null, 1 number, 2 text, 3 blob
+        quint8 rank = 0; // 0 null, 1 number, 2 text, 3 blob
         bool isInteger = false;
-        long long integer = 0;
-        double real = 0;
-        size_t offset = 0; // text or blob bytes in text_
-        size_t length = 0;
+        quint32 length = 0; // text or blob bytes in text_ from offset
+        union {
+            long long integer = 0;
+            double real;
+            size_t offset;
+        };
     };
     int Compare(size_t row, size_t other) const;
     int CompareKey(const Key &a, const Key &b) const;
