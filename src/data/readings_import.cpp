@@ -36,19 +36,8 @@ QString ShortestNumber(double value)
 }
 
 // The duplicate query, prepared once for a whole import. The stored date-times are texts of
-// whole seconds, so the window is a range of texts the index can search.
-// A window edge as text, to the millisecond, compared with the stored date-time texts. Written
-// digit by digit: the check runs for every downloaded reading.
-QString WindowEdgeText(const QDateTime &at)
-{
-    const QDate d = at.date();
-    const QTime t = at.time();
-    if (d.year() < 0 || d.year() > 9999)
-        return at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                             t.second(), t.msec());
-}
-
+// whole seconds, so the window is a range of texts the index can search, its edges to the
+// millisecond.
 class DuplicateCheck {
 public:
     explicit DuplicateCheck(SqliteDb &db)
@@ -59,7 +48,12 @@ public:
 
     bool Found(const QString &meterId, const QString &dateText, const QString &timeText, const QString &valueText)
     {
-        const QDate date = DateOfParts(dateText, 2000, 1, 1);
+        // Readings of one day share their date text: it is read once.
+        if (dateText != lastDateText_ || lastDateText_.isNull()) {
+            lastDate_ = DateOfParts(dateText, 2000, 1, 1);
+            lastDateText_ = dateText;
+        }
+        const QDate date = lastDate_;
         if (!date.isValid())
             return false;
         QTime time;
@@ -71,8 +65,8 @@ public:
         // 0.00002 of a day either side.
         constexpr int windowMs = 1728;
         query_.Reset();
-        query_.BindAll({meterId.trimmed(), IntegerOf(valueText), WindowEdgeText(at.addMSecs(-windowMs)),
-                        WindowEdgeText(at.addMSecs(windowMs))});
+        query_.BindAll({meterId.trimmed(), IntegerOf(valueText), StoredDateTimeText(at.addMSecs(-windowMs), true),
+                        StoredDateTimeText(at.addMSecs(windowMs), true)});
         const bool found = query_.Step();
         query_.Reset();
         return found;
@@ -80,6 +74,8 @@ public:
 
 private:
     SqlStatement query_;
+    QString lastDateText_;
+    QDate lastDate_;
 };
 
 // Temp_Records columns the field list of an item may name, with their widths.
@@ -248,17 +244,30 @@ private:
             const double scaled = static_cast<double>(IntegerOf(value)) * static_cast<double>(input_.unitScale) * 10.0;
             records_.Set(records_.ColumnOf(QLatin1String(col::fValue2)), ShortestNumber(std::nearbyint(scaled) / 10.0));
         } else if (column == records_.ColumnOf(QLatin1String(col::fDate))) {
-            const QDate date = DateOfParts(value, 1900, 1, 1);
-            if (!date.isValid())
-                ThrowNotValid(value, QStringLiteral("date"));
-            records_.Set(column, DateToStr(date));
+            records_.Set(column, ShownDate(value));
         } else {
             records_.Set(column, value);
         }
     }
 
+    // The date as the temporary table keeps it, in the user's short date format. Readings of
+    // one day share their date text: it is converted once.
+    const QString &ShownDate(const QString &text)
+    {
+        if (text != shownDateOf_ || shownDateOf_.isNull()) {
+            const QDate date = DateOfParts(text, 1900, 1, 1);
+            if (!date.isValid())
+                ThrowNotValid(text, QStringLiteral("date"));
+            shownDate_ = DateToStr(date);
+            shownDateOf_ = text;
+        }
+        return shownDate_;
+    }
+
     SqliteDb &db_;
     const ReadingsImportInput &input_;
+    QString shownDateOf_;
+    QString shownDate_;
     DuplicateCheck duplicates_;
     TempRecordWriter records_;
     SqlStatement meterRow_;

@@ -9,7 +9,6 @@
 #include "data/schema.h"
 #include "data/sqlite_db.h"
 
-#include <QHash>
 #include <QVariantList>
 
 #include <array>
@@ -101,24 +100,45 @@ struct NamedColumn {
     bool isDate = false; // the field list's "FDATE": the earliest reading date follows it
 };
 
-// One row of Temp_Records by column name as Temp_Records spells it.
+// Where a column of Temp_Records stands in the records query, found once for all its rows by
+// the name as Temp_Records spells it, or failing that in any case; -1 when there is none.
+int TempColumnAt(const SqlStatement &query, const QString &name)
+{
+    int folded = -1;
+    for (int i = 0; i < query.ColumnCount(); ++i) {
+        const QString have = query.ColumnName(i);
+        if (have == name)
+            return i;
+        if (folded < 0 && have.compare(name, Qt::CaseInsensitive) == 0)
+            folded = i;
+    }
+    return folded;
+}
+
+// A column of Temp_Records a reading is read from: its name and place in the records query.
+struct TempColumn {
+    QString name;
+    int at = -1;
+};
+
+// One row of Temp_Records by the columns found for its query.
 class TempRecord {
 public:
-    TempRecord(const SqlStatement &query, const QHash<QString, int> &columns) : query_(query), columns_(columns) {}
-    QString Text(const QString &name) const
+    explicit TempRecord(const SqlStatement &query) : query_(query) {}
+    QString Text(const TempColumn &column) const
     {
-        int at = columns_.value(name, -1);
-        for (auto it = columns_.cbegin(); at < 0 && it != columns_.cend(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                at = it.value();
-        if (at < 0)
-            throw std::runtime_error(("Temp_Records has no field " + name.toStdString()).c_str());
-        return query_.ColumnValue(at).toString();
+        if (column.at < 0)
+            throw std::runtime_error(("Temp_Records has no field " + column.name.toStdString()).c_str());
+        return query_.ColumnValue(column.at).toString();
     }
 
 private:
     const SqlStatement &query_;
-    const QHash<QString, int> &columns_;
+};
+
+// The Temp_Records columns the derived fields are computed from.
+struct DerivedSources {
+    TempColumn ordinalValue, valueType, date, time, meterId;
 };
 
 class Transfer {
@@ -142,7 +162,8 @@ public:
             db, QStringLiteral("Insert into Result_Log (") + columns.join(QStringLiteral(", ")) +
                     QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
         model_ = input.modelText.toUpper();
-        transferTime_ = ClockNow();
+        // One text for every reading of the transfer.
+        transferTime_ = ClockNow().toString(QLatin1String(kSqlDateTimeFormat));
     }
 
     void Run()
@@ -207,11 +228,18 @@ private:
         SqlStatement records(db_, QStringLiteral("Select * from Temp_Records where fMeterID=? and fCheck=1 "
                                                  "order by rowid"));
         records.Bind(1, meterId);
-        QHash<QString, int> columns;
-        for (int i = 0; i < records.ColumnCount(); ++i)
-            columns.insert(records.ColumnName(i), i);
+        std::vector<TempColumn> named;
+        for (const NamedColumn &c : named_)
+            named.push_back({c.name, TempColumnAt(records, c.name)});
+        const auto source = [&records](const char *name) {
+            const QString text = QLatin1String(name);
+            return TempColumn{text, TempColumnAt(records, text)};
+        };
+        const DerivedSources sources{source(col::fOrdinalValue), source(col::fValueType), source(col::fDate),
+                                     source(col::fTime), source(col::fMeterID)};
+        const TempRecord record(records);
         while (records.Step())
-            AppendReading(TempRecord(records, columns), patientId.toInt(), terms);
+            AppendReading(record, named, sources, patientId.toInt(), terms);
     }
 
     // The patient shown is classified by the page's working copy, any other by its stored row.
@@ -226,22 +254,24 @@ private:
         return terms;
     }
 
-    void AppendReading(const TempRecord &record, int patientId, const PatientTerms &terms)
+    void AppendReading(const TempRecord &record, const std::vector<TempColumn> &named, const DerivedSources &sources,
+                       int patientId, const PatientTerms &terms)
     {
-        QVariantList values;
+        // Kept from row to row, so that a reading reuses the list's storage.
+        values_.clear();
         QDate date;
         try {
-            for (const NamedColumn &c : named_)
-                values << NamedValue(c, record.Text(c.name));
-            values << Derived(record, patientId, terms, date);
+            for (size_t i = 0; i < named_.size(); ++i)
+                values_.push_back(NamedValue(named_[i], record.Text(named[i])));
+            AppendDerived(record, sources, patientId, terms, date);
         } catch (const std::exception &error) {
             // A reading without its derived fields would mislead every report: it is dropped.
             result_.messages << QStringLiteral("Reading dropped: ") + QString::fromUtf8(error.what());
             return;
         }
         insert_->Reset();
-        for (qsizetype i = 0; i < values.size(); ++i)
-            insert_->Bind(static_cast<int>(i) + 1, values[i]);
+        for (size_t i = 0; i < values_.size(); ++i)
+            insert_->Bind(static_cast<int>(i) + 1, values_[i]);
         insert_->Execute();
         insert_->Reset();
         ++result_.appended;
@@ -260,25 +290,41 @@ private:
         if (text != lastDateText_ || !lastDate_.isValid()) {
             lastDate_ = TempDate(text);
             lastDateText_ = text;
+            lastStoredDate_ = StoredDateText(lastDate_);
         }
         return lastDate_;
     }
 
+    // A reading's time text is read by its named column and by its derived fields: it is read
+    // once.
+    QTime TimeOf(const QString &text) const
+    {
+        if (text != lastTimeText_ || !lastTime_.isValid()) {
+            lastTime_ = TempTime(text);
+            lastTimeText_ = text;
+        }
+        return lastTime_;
+    }
+
+    // Dates and times are stored as the database's texts of them.
     QVariant NamedValue(const NamedColumn &c, const QString &text) const
     {
-        if (c.isDate)
-            return DateOf(text);
+        if (c.isDate) {
+            DateOf(text);
+            return lastStoredDate_;
+        }
         if (c.type == QLatin1String("TIME"))
-            return TempTime(text);
+            return StoredTimeText(TimeOf(text));
         return text;
     }
 
-    // The values of kDerivedColumns, in that order.
-    QVariantList Derived(const TempRecord &record, int patientId, const PatientTerms &terms, QDate &date) const
+    // Appends the values of kDerivedColumns, in that order.
+    void AppendDerived(const TempRecord &record, const DerivedSources &sources, int patientId,
+                       const PatientTerms &terms, QDate &date)
     {
-        const int v = IntegerOf(record.Text(QLatin1String(col::fOrdinalValue)));
+        const int v = IntegerOf(record.Text(sources.ordinalValue));
         bool isNumber = false;
-        int code = record.Text(QLatin1String(col::fValueType)).trimmed().toInt(&isNumber);
+        int code = record.Text(sources.valueType).trimmed().toInt(&isNumber);
         if (!isNumber)
             code = 0;
         const ValueTypeStatus kind = TypeAndStatusOf(code, model_);
@@ -288,28 +334,28 @@ private:
         if (!terms.slotTable)
             throw std::runtime_error(terms.slotError.toStdString());
         const auto [hi, lo, hypo] = *terms.targets;
-        date = DateOf(record.Text(QLatin1String(col::fDate)));
-        const QTime time = TempTime(record.Text(QLatin1String(col::fTime)));
+        date = DateOf(record.Text(sources.date));
+        const QTime time = TimeOf(record.Text(sources.time));
         // Wall-clock time: as a local time, a reading in the hour a clock change skips would move.
         const QDateTime at(date, QTime(time.hour(), time.minute(), time.second()), Qt::UTC);
         const int slot = SlotOfHour(time.hour(), terms.slotTable->starts, terms.slotTable->ends);
-        const QVariantList values = {patientId,
-                                     input_.providerId,
-                                     v,
-                                     MmolFromMg(v),
-                                     StoredResultCode(ClassifyGlucose(v, {hi, lo, hypo}, 1.0f)),
-                                     over == 0 ? QVariant() : QVariant(over),
-                                     code,
-                                     kind.type,
-                                     kind.status,
-                                     input_.modelIndex,
-                                     slot,
-                                     at,
-                                     record.Text(QLatin1String(col::fMeterID)),
-                                     date.dayOfWeek() % 7 + 1,
-                                     transferTime_};
-        static_assert(kDerivedCount == 15);
-        return values;
+        const QVariant values[] = {patientId,
+                                   input_.providerId,
+                                   v,
+                                   MmolFromMg(v),
+                                   StoredResultCode(ClassifyGlucose(v, {hi, lo, hypo}, 1.0f)),
+                                   over == 0 ? QVariant() : QVariant(over),
+                                   code,
+                                   kind.type,
+                                   kind.status,
+                                   input_.modelIndex,
+                                   slot,
+                                   StoredDateTimeText(at),
+                                   record.Text(sources.meterId),
+                                   date.dayOfWeek() % 7 + 1,
+                                   transferTime_};
+        static_assert(std::size(values) == kDerivedCount);
+        values_.insert(values_.end(), std::begin(values), std::end(values));
     }
 
     // Each patient who received readings gets the dates of his own readings.
@@ -331,10 +377,14 @@ private:
     std::unique_ptr<SqlStatement> insert_;
     std::vector<NamedColumn> named_;
     QString model_;
-    QDateTime transferTime_;
+    QString transferTime_;
     std::map<int, QDate> earliest_;
+    std::vector<QVariant> values_;
     mutable QString lastDateText_;
     mutable QDate lastDate_;
+    mutable QString lastStoredDate_;
+    mutable QString lastTimeText_;
+    mutable QTime lastTime_;
 };
 
 } // namespace
