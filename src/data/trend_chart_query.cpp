@@ -107,6 +107,10 @@ ChartDescription BuildGlucoseTrend(SqliteDb &db, const ReportQueryContext &conte
         top = std::max(top, y);
     }
 
+    // The points stay as long as the chart is shown: no spare room beyond them.
+    for (ChartSeries &s : chart.series)
+        s.points.squeeze();
+
     earliest -= 7 * kMsecsPerDay;
     latest += 7 * kMsecsPerDay;
     if (latest < earliest) {
@@ -139,7 +143,7 @@ ChartDescription BuildStandardDay(SqliteDb &db, const ReportQueryContext &contex
     SqlStatement query(db, sql);
     Bind(query, context);
     double top = context.ToDisplayUnit(context.targetHi);
-    std::vector<ChartPoint> &points = chart.series[2].points;
+    QList<ChartPoint> &points = chart.series[2].points;
     WallClockConverter converter;
     while (query.Step()) {
         const QTime time = converter.FromText(query.ColumnValue(0).toString()).time();
@@ -147,6 +151,7 @@ ChartDescription BuildStandardDay(SqliteDb &db, const ReportQueryContext &contex
         points.push_back({time.msecsSinceStartOfDay() / kMsecsPerDay, y});
         top = std::max(top, y);
     }
+    points.squeeze();
     chart.bottom =
         ChartAxis{.title = GetLangStr("Time"), .kind = AxisKind::TimeOfDay, .min = 0, .max = 1, .step = 1.0 / 24};
     chart.left = ChartAxis{.title = GetLangStr("Value") + QLatin1Char('(') + context.UnitText() + QLatin1Char(')'),

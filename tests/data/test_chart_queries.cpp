@@ -142,16 +142,16 @@ TEST_F(ChartQueryTest, PieSlicesTitlesAndMarks)
     EXPECT_EQ(chart.series[1].title, "Before Breakfast (4)");
     EXPECT_EQ(chart.series[7].title, "Night (1)");
     QStringList marks;
-    for (const ChartPoint &p : chart.series[0].points)
-        marks << p.mark;
+    for (const ChartPointText &t : chart.series[0].texts)
+        marks << t.mark;
     EXPECT_EQ(marks, (QStringList{"27.3 %", "27.3 %", "27.3 %", "18.2 %"}));
     marks.clear();
-    for (const ChartPoint &p : chart.series[1].points)
-        marks << p.mark;
+    for (const ChartPointText &t : chart.series[1].texts)
+        marks << t.mark;
     EXPECT_EQ(marks, (QStringList{"", "50 %", "50 %", ""}));
-    EXPECT_EQ(chart.series[7].points[2].mark, "100 %");
-    EXPECT_EQ(chart.series[0].points[0].label, "Above Target");
-    EXPECT_EQ(chart.series[0].points[0].color, QColor(0, 0, 255));
+    EXPECT_EQ(chart.series[7].texts[2].mark, "100 %");
+    EXPECT_EQ(chart.series[0].texts[0].label, "Above Target");
+    EXPECT_EQ(chart.series[0].texts[0].color, QColor(0, 0, 255));
     EXPECT_EQ(chart.pieRadius, 41);
     EXPECT_EQ(chart.markFontSize, 5);
 
@@ -188,10 +188,10 @@ TEST_F(ChartQueryTest, AverageDayBarsAndAxis)
     ASSERT_EQ(chart.series.size(), 2u);
     EXPECT_EQ(Bars(chart.series[0]), (Points{{0.5, 115}, {1.5, 90}, {2.5, 91}, {3.5, 0}}));
     EXPECT_EQ(Bars(chart.series[1]), (Points{{0.5, 200}, {1.5, 132}, {2.5, 54}, {3.5, 110}}));
-    EXPECT_EQ(chart.series[0].points[3].color, QColor(Qt::white));
-    EXPECT_TRUE(chart.series[0].points[3].mark.isEmpty());
-    EXPECT_EQ(chart.series[1].points[3].label, "Night");
-    EXPECT_EQ(chart.series[1].points[3].mark, "110");
+    EXPECT_EQ(chart.series[0].texts[3].color, QColor(Qt::white));
+    EXPECT_TRUE(chart.series[0].texts[3].mark.isEmpty());
+    EXPECT_EQ(chart.series[1].texts[3].label, "Night");
+    EXPECT_EQ(chart.series[1].texts[3].mark, "110");
     EXPECT_EQ(chart.left.max, 300);
     EXPECT_EQ(chart.bottom.max, 4);
 
@@ -203,9 +203,9 @@ TEST_F(ChartQueryTest, AverageDayBarsAndAxis)
 
     const ChartDescription empty = BuildAverageDay(Db(), Empty());
     for (const ChartSeries &series : empty.series)
-        for (const ChartPoint &p : series.points) {
-            EXPECT_EQ(p.y, 0);
-            EXPECT_TRUE(p.mark.isEmpty());
+        for (qsizetype i = 0; i < series.points.size(); ++i) {
+            EXPECT_EQ(series.points[i].y, 0);
+            EXPECT_TRUE(series.Text(i).mark.isEmpty());
         }
     EXPECT_EQ(empty.left.max, 231);
 }
@@ -218,8 +218,8 @@ TEST_F(ChartQueryTest, AverageWeekLeavesNightOut)
     EXPECT_EQ(Bars(chart.series[0]),
               (Points{{0.5, 121}, {1.5, 107}, {2.5, 100}, {3.5, 0}, {4.5, 0}, {5.5, 0}, {6.5, 0}}));
     EXPECT_EQ(Bars(chart.series[1]), (Points{{0.5, 0}, {1.5, 200}, {2.5, 93}, {3.5, 0}, {4.5, 0}, {5.5, 0}, {6.5, 0}}));
-    EXPECT_TRUE(chart.series[1].points[0].mark.isEmpty());
-    EXPECT_EQ(chart.series[0].points[0].label, "Sunday");
+    EXPECT_TRUE(chart.series[1].texts[0].mark.isEmpty());
+    EXPECT_EQ(chart.series[0].texts[0].label, "Sunday");
     EXPECT_EQ(chart.bottom.labelAngle, 45);
     EXPECT_EQ(chart.left.max, 300);
     EXPECT_EQ(BuildAverageWeek(Db(), March(), 800).bottom.labelAngle, 0);
