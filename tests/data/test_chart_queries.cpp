@@ -62,6 +62,9 @@ TEST_F(ChartQueryTest, TrendPutsAfterMealAndNightAtMidnight)
     EXPECT_EQ(XY(chart.series[1]), (Points{{chart.bottom.min, 90}, {chart.bottom.max, 90}}));
     EXPECT_EQ(chart.series[2].pointerSize, 3);
     EXPECT_EQ(BuildGlucoseTrend(Db(), March(), now, 501).series[2].pointerSize, 4);
+    // The points stay while the chart is shown: no spare room behind them.
+    for (size_t i = 2; i < 5; ++i)
+        EXPECT_EQ(chart.series[i].points.capacity(), chart.series[i].points.size()) << i;
 }
 
 TEST_F(ChartQueryTest, TrendInMmolPlotsOneDecimalAgainstTheExactBand)
@@ -114,6 +117,8 @@ TEST_F(ChartQueryTest, StandardDayPlotsEveryCountedReadingAtItsTime)
     EXPECT_DOUBLE_EQ(chart.bottom.step, 1.0 / 24);
     EXPECT_EQ(chart.left.max, 300);
     EXPECT_EQ(XY(chart.series[0]), (Points{{0, 131}, {1, 131}, {1, 110}, {0, 110}}));
+    // The points stay while the chart is shown: no spare room behind them.
+    EXPECT_EQ(chart.series[2].points.capacity(), chart.series[2].points.size());
 
     const ChartDescription empty = BuildStandardDay(Db(), Empty(true), 600);
     EXPECT_TRUE(empty.series[2].points.empty());
