@@ -20,11 +20,12 @@ ChartSeries BarSeries(const char *name, const char *title, double barWidth)
         .name = QLatin1String(name), .title = GetLangStr(title), .kind = SeriesKind::Bar, .barWidth = barWidth};
 }
 
-ChartPoint Bar(double x, double value, const QString &label, const QColor &color, const ReportQueryContext &context)
+void AddBar(ChartSeries &series, double x, double value, const QString &label, const QColor &color,
+            const ReportQueryContext &context)
 {
     QString mark = FormatRounded(value, context.Decimals(), FormatSettings.DecimalSeparator);
     SeriesGetMarkText(mark);
-    return ChartPoint{.x = x, .y = value, .label = label, .color = color, .mark = mark};
+    series.Append({x, value}, {.label = label, .color = color, .mark = mark});
 }
 
 double Shown(const std::optional<double> &average, const ReportQueryContext &context)
@@ -109,14 +110,14 @@ ChartDescription BuildAverageDay(SqliteDb &db, const ReportQueryContext &context
     for (int meal = 0; meal < 3; ++meal) {
         const double before = Shown(averages[size_t(2 * meal)], context);
         const double after = Shown(averages[size_t(2 * meal + 1)], context);
-        chart.series[0].points.push_back(Bar(meal + 0.5, before, GetLangStr(meals[meal]), kBeforeMealColor, context));
-        chart.series[1].points.push_back(Bar(meal + 0.5, after, GetLangStr(meals[meal]), kAfterMealColor, context));
+        AddBar(chart.series[0], meal + 0.5, before, GetLangStr(meals[meal]), kBeforeMealColor, context);
+        AddBar(chart.series[1], meal + 0.5, after, GetLangStr(meals[meal]), kAfterMealColor, context);
         largest =
             std::max({largest, averages[size_t(2 * meal)].value_or(0), averages[size_t(2 * meal + 1)].value_or(0)});
     }
     const double night = Shown(averages[6], context);
-    chart.series[0].points.push_back(ChartPoint{.x = 3.5, .y = 0, .color = QColor(Qt::white)});
-    chart.series[1].points.push_back(Bar(3.5, night, GetLangStr("Night"), kAfterMealColor, context));
+    chart.series[0].Append({3.5, 0}, {.color = QColor(Qt::white)});
+    AddBar(chart.series[1], 3.5, night, GetLangStr("Night"), kAfterMealColor, context);
     largest = std::max(largest, averages[6].value_or(0));
 
     SetAxes(chart, context, largest, "Slot");
@@ -139,8 +140,8 @@ ChartDescription BuildAverageWeek(SqliteDb &db, const ReportQueryContext &contex
         labels << GetLangStr(days[day]);
         for (int meal = 0; meal < 2; ++meal) {
             const double value = Shown(averages[size_t(day)][size_t(meal)], context);
-            chart.series[size_t(meal)].points.push_back(
-                Bar(day + 0.5, value, labels.last(), meal == 0 ? kBeforeMealColor : kAfterMealColor, context));
+            AddBar(chart.series[size_t(meal)], day + 0.5, value, labels.last(),
+                   meal == 0 ? kBeforeMealColor : kAfterMealColor, context);
             largest = std::max(largest, averages[size_t(day)][size_t(meal)].value_or(0));
         }
     }

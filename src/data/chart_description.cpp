@@ -6,6 +6,19 @@
 
 namespace vmk {
 
+void ChartSeries::Append(const ChartPoint &point, ChartPointText text)
+{
+    texts.resize(size_t(points.size()));
+    points.append(point);
+    texts.push_back(std::move(text));
+}
+
+const ChartPointText &ChartSeries::Text(qsizetype index) const
+{
+    static const ChartPointText none;
+    return index >= 0 && size_t(index) < texts.size() ? texts[size_t(index)] : none;
+}
+
 int ChartDescription::IndexOf(const QString &seriesName) const
 {
     for (size_t i = 0; i < series.size(); ++i)

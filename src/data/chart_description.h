@@ -5,6 +5,7 @@
 // paint the same description on a page, and tests read it without a screen.
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,9 +19,14 @@ enum class SeriesKind { Line, Band, Bar, Pie };
 enum class PointerStyle { None, Diamond, Rectangle, Circle };
 enum class AxisKind { Value, DateTime, TimeOfDay, Category };
 
+// A point of a series. Line series hold one per reading, so a point is its coordinates only.
 struct ChartPoint {
     double x = 0;
     double y = 0;
+};
+
+// What a bar or pie slice shows beside its value.
+struct ChartPointText {
     QString label{};               // category or slice label
     std::optional<QColor> color{}; // a point's own colour
     QString mark{};                // value mark; empty shows none
@@ -38,7 +44,14 @@ struct ChartSeries {
     bool visible = true;
     bool inLegend = true;
     double barWidth = 0.6; // fraction of a category
-    std::vector<ChartPoint> points{};
+    // Implicitly shared: the view, its drawn series and the printed page hold the same points.
+    QList<ChartPoint> points{};
+    // Bar and pie series: one per point, in the same order; line series have none.
+    std::vector<ChartPointText> texts{};
+
+    void Append(const ChartPoint &point, ChartPointText text);
+    // The text of a point; an empty one where the series has none.
+    const ChartPointText &Text(qsizetype index) const;
 };
 
 struct ChartAxis {

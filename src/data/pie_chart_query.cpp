@@ -70,11 +70,10 @@ ChartDescription BuildPieChart(SqliteDb &db, const ReportQueryContext &context, 
                 const int count = counts[size_t(type)][size_t(pie)];
                 QString mark = PieMarkText(count * 100.0 / sum, FormatSettings.DecimalSeparator);
                 SeriesGetMarkText(mark);
-                series.points.push_back({.x = double(type),
-                                         .y = double(count),
-                                         .label = GetLangStr(kSliceLabels[type]),
-                                         .color = TargetColors().Of(kSliceResults[type]).background,
-                                         .mark = mark});
+                series.Append({double(type), double(count)},
+                              {.label = GetLangStr(kSliceLabels[type]),
+                               .color = TargetColors().Of(kSliceResults[type]).background,
+                               .mark = mark});
             }
         }
         chart.series.push_back(series);

@@ -65,6 +65,22 @@ SqlStatement &Bind(SqlStatement &query, const ReportQueryContext &context)
     return query;
 }
 
+// The readings a chart's query gives, counted first so that each point list is sized once and
+// no spare room or freed smaller copies stay behind it: condition selects the readings, columns
+// counts them by kind ("COUNT(*)" for all).
+std::vector<qsizetype> CountReadings(SqliteDb &db, const ReportQueryContext &context, const QString &columns,
+                                     const QString &condition)
+{
+    SqlStatement query(db, QStringLiteral("SELECT %1 FROM Result_Log WHERE fPatientID = :PatientID%2%3")
+                               .arg(columns, context.DateCondition(), condition));
+    Bind(query, context);
+    std::vector<qsizetype> counts(size_t(query.ColumnCount()), 0);
+    if (query.Step())
+        for (size_t i = 0; i < counts.size(); ++i)
+            counts[i] = qsizetype(query.ColumnInteger(int(i)));
+    return counts;
+}
+
 } // namespace
 
 int PointerSizeForHeight(int chartHeight)
@@ -86,6 +102,11 @@ ChartDescription BuildGlucoseTrend(SqliteDb &db, const ReportQueryContext &conte
                                        "WHERE fPatientID = :PatientID%2 AND fValueStatus = 1 "
                                        "AND fSlotType BETWEEN 1 AND 7 ORDER BY fDateTime")
                             .arg(QLatin1String(context.ValueField()), context.DateCondition());
+    const std::vector<qsizetype> counts = CountReadings(
+        db, context, QStringLiteral("SUM(fSlotType IN (1, 3, 5)), SUM(fSlotType IN (2, 4, 6)), SUM(fSlotType = 7)"),
+        QStringLiteral(" AND fValueStatus = 1 AND fSlotType BETWEEN 1 AND 7"));
+    for (size_t i = 0; i < counts.size(); ++i)
+        chart.series[i + 2].points.reserve(counts[i]);
     SqlStatement query(db, sql);
     Bind(query, context);
     double earliest = now.toMSecsSinceEpoch();
@@ -106,6 +127,10 @@ ChartDescription BuildGlucoseTrend(SqliteDb &db, const ReportQueryContext &conte
         latest = std::max(latest, x);
         top = std::max(top, y);
     }
+
+    // The points stay as long as the chart is shown: no spare room beyond them.
+    for (ChartSeries &s : chart.series)
+        s.points.squeeze();
 
     earliest -= 7 * kMsecsPerDay;
     latest += 7 * kMsecsPerDay;
@@ -134,12 +159,13 @@ ChartDescription BuildStandardDay(SqliteDb &db, const ReportQueryContext &contex
 
     const QString value = QLatin1String(context.ValueField());
     const QString sql = QStringLiteral("SELECT fTime, %1 FROM Result_Log WHERE fPatientID = :PatientID%2 "
-                                       "AND fValueStatus = 1 ORDER BY fTime, %1")
+                                       "AND fValueStatus = 1")
                             .arg(value, context.DateCondition());
     SqlStatement query(db, sql);
     Bind(query, context);
     double top = context.ToDisplayUnit(context.targetHi);
-    std::vector<ChartPoint> &points = chart.series[2].points;
+    QList<ChartPoint> &points = chart.series[2].points;
+    points.reserve(CountReadings(db, context, QStringLiteral("COUNT(*)"), QStringLiteral(" AND fValueStatus = 1"))[0]);
     WallClockConverter converter;
     while (query.Step()) {
         const QTime time = converter.FromText(query.ColumnValue(0).toString()).time();
@@ -147,6 +173,11 @@ ChartDescription BuildStandardDay(SqliteDb &db, const ReportQueryContext &contex
         points.push_back({time.msecsSinceStartOfDay() / kMsecsPerDay, y});
         top = std::max(top, y);
     }
+    // In order of the time of day, and of the value within one time. Sorted here in place rather
+    // than by the query, whose sorter's working memory of a large range stays with the process.
+    std::sort(points.begin(), points.end(),
+              [](const ChartPoint &a, const ChartPoint &b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    points.squeeze();
     chart.bottom =
         ChartAxis{.title = GetLangStr("Time"), .kind = AxisKind::TimeOfDay, .min = 0, .max = 1, .step = 1.0 / 24};
     chart.left = ChartAxis{.title = GetLangStr("Value") + QLatin1Char('(') + context.UnitText() + QLatin1Char(')'),

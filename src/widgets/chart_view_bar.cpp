@@ -18,10 +18,11 @@ void PlaceBarMarks(QChart &chart, QBarSeries &bars, const ChartDescription &desc
     const double width = bars.barWidth();
     size_t item = 0;
     for (int s = 0; s < sets; ++s) {
-        const auto &points = description.series[size_t(s)].points;
-        for (size_t i = 0; i < points.size(); ++i, ++item) {
+        const ChartSeries &series = description.series[size_t(s)];
+        const auto &points = series.points;
+        for (qsizetype i = 0; i < points.size(); ++i, ++item) {
             QGraphicsSimpleTextItem *text = items[item];
-            if (points[i].mark.isEmpty() || !description.series[size_t(s)].visible) {
+            if (series.Text(i).mark.isEmpty() || !series.visible) {
                 text->hide();
                 continue;
             }
@@ -84,8 +85,8 @@ void AddBarSeries(QChart &chart, const ChartDescription &description)
     markFont.setBold(true);
     markFont.setPointSize(8);
     for (const ChartSeries &s : description.series)
-        for (const ChartPoint &p : s.points) {
-            auto *text = new QGraphicsSimpleTextItem(p.mark, &chart);
+        for (qsizetype i = 0; i < s.points.size(); ++i) {
+            auto *text = new QGraphicsSimpleTextItem(s.Text(i).mark, &chart);
             text->setFont(markFont);
             text->setZValue(10);
             items.push_back(text);

@@ -1,6 +1,7 @@
 #include "widgets/chart_builder.h"
 
 #include "core/translation.h"
+#include "widgets/chart_point_series_item.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -15,15 +16,6 @@
 
 namespace vmk {
 namespace {
-
-QList<QPointF> ToPoints(const std::vector<ChartPoint> &points)
-{
-    QList<QPointF> list;
-    list.reserve(qsizetype(points.size()));
-    for (const ChartPoint &p : points)
-        list.append(QPointF(p.x, p.y));
-    return list;
-}
 
 // The marker of a point series drawn as its pointer shape; size in the pointer units of the
 // description (half the side).
@@ -74,6 +66,8 @@ QAbstractSeries *MakeBand(const ChartSeries &s)
     return area;
 }
 
+// A series with a pointer style gets no points: they are drawn from the description by a
+// ChartPointSeriesItem, and the line series stays as their legend entry.
 QAbstractSeries *MakeLine(const ChartSeries &s)
 {
     auto *line = new QLineSeries;
@@ -83,8 +77,13 @@ QAbstractSeries *MakeLine(const ChartSeries &s)
         line->setPointsVisible(true);
         line->setMarkerSize(2 * s.pointerSize + 3);
         line->setLightMarker(MarkerImage(s.pointer, s.color, s.pointerSize));
+        return line;
     }
-    line->replace(ToPoints(s.points));
+    QList<QPointF> points;
+    points.reserve(s.points.size());
+    for (const ChartPoint &p : s.points)
+        points.append(QPointF(p.x, p.y));
+    line->replace(points);
     return line;
 }
 
@@ -137,6 +136,8 @@ void AddLineSeries(QChart &chart, const ChartDescription &description)
         series->setVisible(s.visible);
         for (QLegendMarker *marker : chart.legend()->markers(series))
             marker->setVisible(s.inLegend);
+        if (s.kind == SeriesKind::Line && s.pointer != PointerStyle::None)
+            new ChartPointSeriesItem(chart, *static_cast<QLineSeries *>(series), s.points);
     }
 }
 

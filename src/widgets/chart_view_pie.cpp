@@ -251,8 +251,9 @@ void AddPieSeries(QChart &chart, const ChartDescription &description)
         PieMarks &pieMarks = marks.emplace_back();
         pie->setObjectName(s.name);
         pie->setName(s.title);
-        for (const ChartPoint &p : s.points) {
-            auto *slice = pie->append(p.label, p.y);
+        for (qsizetype i = 0; i < s.points.size(); ++i) {
+            const ChartPointText &p = s.Text(i);
+            auto *slice = pie->append(p.label, s.points[i].y);
             slice->setColor(p.color.value_or(Qt::gray));
             slice->setPen(Qt::NoPen);
             slice->setLabel(p.mark.isEmpty() ? p.label : p.mark);
@@ -284,8 +285,8 @@ void AddPieSeries(QChart &chart, const ChartDescription &description)
         const auto markers = chart.legend()->markers(pies[i]);
         for (qsizetype m = 0; m < markers.size(); ++m) {
             markers[m]->setVisible(i == 0);
-            if (i == 0 && m < qsizetype(description.series[0].points.size()))
-                markers[m]->setLabel(description.series[0].points[size_t(m)].label);
+            if (i == 0 && m < description.series[0].points.size())
+                markers[m]->setLabel(description.series[0].Text(m).label);
         }
     }
     chart.setMargins(QMargins(15, 26, 15, 10));

@@ -62,6 +62,9 @@ TEST_F(ChartQueryTest, TrendPutsAfterMealAndNightAtMidnight)
     EXPECT_EQ(XY(chart.series[1]), (Points{{chart.bottom.min, 90}, {chart.bottom.max, 90}}));
     EXPECT_EQ(chart.series[2].pointerSize, 3);
     EXPECT_EQ(BuildGlucoseTrend(Db(), March(), now, 501).series[2].pointerSize, 4);
+    // The points stay while the chart is shown: no spare room behind them.
+    for (size_t i = 2; i < 5; ++i)
+        EXPECT_EQ(chart.series[i].points.capacity(), chart.series[i].points.size()) << i;
 }
 
 TEST_F(ChartQueryTest, TrendInMmolPlotsOneDecimalAgainstTheExactBand)
@@ -114,6 +117,8 @@ TEST_F(ChartQueryTest, StandardDayPlotsEveryCountedReadingAtItsTime)
     EXPECT_DOUBLE_EQ(chart.bottom.step, 1.0 / 24);
     EXPECT_EQ(chart.left.max, 300);
     EXPECT_EQ(XY(chart.series[0]), (Points{{0, 131}, {1, 131}, {1, 110}, {0, 110}}));
+    // The points stay while the chart is shown: no spare room behind them.
+    EXPECT_EQ(chart.series[2].points.capacity(), chart.series[2].points.size());
 
     const ChartDescription empty = BuildStandardDay(Db(), Empty(true), 600);
     EXPECT_TRUE(empty.series[2].points.empty());
@@ -142,16 +147,16 @@ TEST_F(ChartQueryTest, PieSlicesTitlesAndMarks)
     EXPECT_EQ(chart.series[1].title, "Before Breakfast (4)");
     EXPECT_EQ(chart.series[7].title, "Night (1)");
     QStringList marks;
-    for (const ChartPoint &p : chart.series[0].points)
-        marks << p.mark;
+    for (const ChartPointText &t : chart.series[0].texts)
+        marks << t.mark;
     EXPECT_EQ(marks, (QStringList{"27.3 %", "27.3 %", "27.3 %", "18.2 %"}));
     marks.clear();
-    for (const ChartPoint &p : chart.series[1].points)
-        marks << p.mark;
+    for (const ChartPointText &t : chart.series[1].texts)
+        marks << t.mark;
     EXPECT_EQ(marks, (QStringList{"", "50 %", "50 %", ""}));
-    EXPECT_EQ(chart.series[7].points[2].mark, "100 %");
-    EXPECT_EQ(chart.series[0].points[0].label, "Above Target");
-    EXPECT_EQ(chart.series[0].points[0].color, QColor(0, 0, 255));
+    EXPECT_EQ(chart.series[7].texts[2].mark, "100 %");
+    EXPECT_EQ(chart.series[0].texts[0].label, "Above Target");
+    EXPECT_EQ(chart.series[0].texts[0].color, QColor(0, 0, 255));
     EXPECT_EQ(chart.pieRadius, 41);
     EXPECT_EQ(chart.markFontSize, 5);
 
@@ -188,10 +193,10 @@ TEST_F(ChartQueryTest, AverageDayBarsAndAxis)
     ASSERT_EQ(chart.series.size(), 2u);
     EXPECT_EQ(Bars(chart.series[0]), (Points{{0.5, 115}, {1.5, 90}, {2.5, 91}, {3.5, 0}}));
     EXPECT_EQ(Bars(chart.series[1]), (Points{{0.5, 200}, {1.5, 132}, {2.5, 54}, {3.5, 110}}));
-    EXPECT_EQ(chart.series[0].points[3].color, QColor(Qt::white));
-    EXPECT_TRUE(chart.series[0].points[3].mark.isEmpty());
-    EXPECT_EQ(chart.series[1].points[3].label, "Night");
-    EXPECT_EQ(chart.series[1].points[3].mark, "110");
+    EXPECT_EQ(chart.series[0].texts[3].color, QColor(Qt::white));
+    EXPECT_TRUE(chart.series[0].texts[3].mark.isEmpty());
+    EXPECT_EQ(chart.series[1].texts[3].label, "Night");
+    EXPECT_EQ(chart.series[1].texts[3].mark, "110");
     EXPECT_EQ(chart.left.max, 300);
     EXPECT_EQ(chart.bottom.max, 4);
 
@@ -203,9 +208,9 @@ TEST_F(ChartQueryTest, AverageDayBarsAndAxis)
 
     const ChartDescription empty = BuildAverageDay(Db(), Empty());
     for (const ChartSeries &series : empty.series)
-        for (const ChartPoint &p : series.points) {
-            EXPECT_EQ(p.y, 0);
-            EXPECT_TRUE(p.mark.isEmpty());
+        for (qsizetype i = 0; i < series.points.size(); ++i) {
+            EXPECT_EQ(series.points[i].y, 0);
+            EXPECT_TRUE(series.Text(i).mark.isEmpty());
         }
     EXPECT_EQ(empty.left.max, 231);
 }
@@ -218,8 +223,8 @@ TEST_F(ChartQueryTest, AverageWeekLeavesNightOut)
     EXPECT_EQ(Bars(chart.series[0]),
               (Points{{0.5, 121}, {1.5, 107}, {2.5, 100}, {3.5, 0}, {4.5, 0}, {5.5, 0}, {6.5, 0}}));
     EXPECT_EQ(Bars(chart.series[1]), (Points{{0.5, 0}, {1.5, 200}, {2.5, 93}, {3.5, 0}, {4.5, 0}, {5.5, 0}, {6.5, 0}}));
-    EXPECT_TRUE(chart.series[1].points[0].mark.isEmpty());
-    EXPECT_EQ(chart.series[0].points[0].label, "Sunday");
+    EXPECT_TRUE(chart.series[1].texts[0].mark.isEmpty());
+    EXPECT_EQ(chart.series[0].texts[0].label, "Sunday");
     EXPECT_EQ(chart.bottom.labelAngle, 45);
     EXPECT_EQ(chart.left.max, 300);
     EXPECT_EQ(BuildAverageWeek(Db(), March(), 800).bottom.labelAngle, 0);

@@ -35,11 +35,8 @@ ChartDescription SamplePies(int chartHeight)
         for (int type = 0; type < 4; ++type) {
             QString mark = PieMarkText(counts[pie][type] * 100.0 / sum);
             SeriesGetMarkText(mark);
-            series.points.push_back({.x = double(type),
-                                     .y = double(counts[pie][type]),
-                                     .label = QLatin1String(labels[type]),
-                                     .color = colours[type],
-                                     .mark = mark});
+            series.Append({double(type), double(counts[pie][type])},
+                          {.label = QLatin1String(labels[type]), .color = colours[type], .mark = mark});
         }
         chart.series.push_back(series);
     }

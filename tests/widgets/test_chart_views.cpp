@@ -9,6 +9,7 @@
 #include "data/trend_chart_query.h"
 #include "support/xvfb_display.h"
 #include "widgets/chart_builder.h"
+#include "widgets/chart_point_series_item.h"
 #include "widgets/report_chart_view.h"
 
 #include <QAreaSeries>
@@ -16,6 +17,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLegend>
@@ -71,8 +73,10 @@ TEST_F(ChartViewTest, LineChartCarriesEveryPointInOneSeriesEach)
     EXPECT_NE(qobject_cast<QAreaSeries *>(chart->series()[0]), nullptr);
     auto *before = qobject_cast<QLineSeries *>(chart->series()[2]);
     ASSERT_NE(before, nullptr);
-    EXPECT_EQ(before->count(), 6);
-    EXPECT_EQ(before->at(0).y(), 131);
+    const ChartPointSeriesItem *drawn = FindPointSeriesItem(*chart, before->objectName());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->Points().size(), 6);
+    EXPECT_EQ(drawn->Points()[0].y, 131);
     EXPECT_EQ(before->name(), "Before Meal");
 }
 
@@ -138,6 +142,131 @@ TEST_F(ChartViewTest, PicturesOfTheFiveCharts)
     }
     // A small rectangle, as on a printed page, still shows the chart.
     EXPECT_GT(InkedPixels(Paint(BuildAverageWeek(Db(), March(), 600), QSize(600, 360))), 1000);
+}
+
+// Patient 7: several hundred readings through March 2024 in every slot, before-meal values in
+// 100..150, after-meal in 200..250 and night in 300..350, so that the series never cover each
+// other's points.
+class ManyPointsTest : public ChartViewTest {
+protected:
+    void SetUp() override
+    {
+        ChartViewTest::SetUp();
+        int n = 0;
+        for (int day = 1; day <= 31; ++day)
+            for (int slot = 1; slot <= 8; ++slot) {
+                const int base = slot == 7 ? 300 : slot % 2 == 1 && slot < 7 ? 100 : 200;
+                Add(7, QDate(2024, 3, day), QTime(2 + 3 * (slot - 1), (7 * n) % 60), slot, base + (37 * n) % 51);
+                ++n;
+                if (slot == 1 || slot == 2) {
+                    Add(7, QDate(2024, 3, day), QTime(1 + 3 * slot, 30), slot, base + (13 * n) % 51);
+                    ++n;
+                }
+            }
+    }
+    static ReportQueryContext Patient7()
+    {
+        ReportQueryContext context = March();
+        context.patientId = 7;
+        return context;
+    }
+    static bool Near(QRgb pixel, const QColor &color)
+    {
+        return std::abs(qRed(pixel) - color.red()) < 40 && std::abs(qGreen(pixel) - color.green()) < 40 &&
+               std::abs(qBlue(pixel) - color.blue()) < 40;
+    }
+    // Points of the series without a pixel of its colour within a pixel of where they stand.
+    static int PointsNotDrawn(const QImage &image, QChart &chart, const ChartSeries &series)
+    {
+        QAbstractSeries *shown = nullptr;
+        for (QAbstractSeries *s : chart.series())
+            if (s->objectName() == series.name)
+                shown = s;
+        if (!shown)
+            return int(series.points.size());
+        int missing = 0;
+        for (const ChartPoint &p : series.points) {
+            const QPoint at = chart.mapToPosition(QPointF(p.x, p.y), shown).toPoint();
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = image.valid(at.x() + dx, at.y() + dy) &&
+                            Near(image.pixel(at.x() + dx, at.y() + dy), series.color);
+            missing += found ? 0 : 1;
+        }
+        return missing;
+    }
+    // Pixels of the colour inside the plot area.
+    static int PixelsOf(const QImage &image, const QChart &chart, const QColor &color)
+    {
+        int count = 0;
+        const QRect plot = chart.plotArea().toRect();
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x)
+                count += Near(image.pixel(x, y), color) ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(ManyPointsTest, ChartsDrawEveryPointAndNoneOfAHiddenSeries)
+{
+    const struct {
+        const char *name;
+        bool trend;
+        QSize size;
+    } charts[] = {
+        {"trend_many_800x600", true, QSize(800, 600)},
+        {"trend_many_1920x1080", true, QSize(1920, 1080)},
+        {"standard_day_many_800x600", false, QSize(800, 600)},
+        {"standard_day_many_1920x1080", false, QSize(1920, 1080)},
+    };
+    for (const auto &c : charts) {
+        SCOPED_TRACE(c.name);
+        const ChartDescription description = c.trend ? BuildGlucoseTrend(Db(), Patient7(), now, c.size.height())
+                                                     : BuildStandardDay(Db(), Patient7(), c.size.height());
+        ReportChartView view(description.name);
+        view.resize(c.size);
+        view.SetDescription(description);
+        view.show();
+        QCoreApplication::processEvents();
+        const QImage screen = view.grab().toImage();
+        // The page and the pictures paint the same chart as the screen.
+        const QImage rendered = Paint(view.Description(), c.size);
+        Save(screen, QStringLiteral("chart_%1").arg(QLatin1String(c.name)));
+        int pointSeries = 0;
+        for (const ChartSeries &s : view.Description().series) {
+            if (s.pointer == PointerStyle::None)
+                continue;
+            ++pointSeries;
+            SCOPED_TRACE(s.name.toStdString());
+            EXPECT_GE(int(s.points.size()), 30);
+            // Held once: the drawn points are the description's, and the legend entry has none.
+            const ChartPointSeriesItem *drawn = FindPointSeriesItem(*view.chart(), s.name);
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_EQ(drawn->Points().constData(), s.points.constData());
+            for (QAbstractSeries *entry : view.chart()->series()) {
+                if (auto *line = qobject_cast<QLineSeries *>(entry); line && entry->objectName() == s.name) {
+                    EXPECT_EQ(line->count(), 0);
+                }
+            }
+            EXPECT_EQ(PointsNotDrawn(screen, *view.chart(), s), 0);
+            EXPECT_EQ(PointsNotDrawn(rendered, *view.chart(), s), 0);
+        }
+        EXPECT_EQ(pointSeries, c.trend ? 3 : 1);
+
+        // Hidden from the legend, the before-meal points leave no red in the plot area.
+        if (!c.trend)
+            continue;
+        const QColor red = view.Description().Find(QStringLiteral("Series1"))->color;
+        EXPECT_GT(PixelsOf(screen, *view.chart(), red), 500);
+        view.SetSeriesVisible(QStringLiteral("Series1"), false);
+        QCoreApplication::processEvents();
+        const QImage hidden = view.grab().toImage();
+        Save(hidden, QStringLiteral("chart_%1_before_meal_hidden").arg(QLatin1String(c.name)));
+        EXPECT_EQ(PixelsOf(hidden, *view.chart(), red), 0);
+        EXPECT_EQ(PixelsOf(Paint(view.Description(), c.size), *view.chart(), red), 0);
+        EXPECT_EQ(PointsNotDrawn(hidden, *view.chart(), *view.Description().Find(QStringLiteral("Series2"))), 0);
+    }
 }
 
 int MonthNumber(const QDate &day)
