@@ -44,6 +44,9 @@ void TDM::SetUpQueries()
     for (const char *name : {"PatientID", "UseTransDate", "UseRecordDate", "UseAllDate"})
         qryCheckDataEntry.ParamByName(QLatin1String(name)).SetValue(0);
     qryCheckDataEntry.SetUpdateTable(tbl::Result_Log, col::fID);
+    // A patient's readings come in the order of the date index; sorting their keys here is
+    // cheaper than the database sorting every whole reading.
+    qryCheckDataEntry.SetOrderAsRead(true);
     // The start-up, a patient change and the report page reload the same readings in turn:
     // while nothing was written meanwhile, the rows already read serve again.
     // The calculated value and time texts depend on the units and the separators only.

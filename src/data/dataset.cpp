@@ -1,5 +1,7 @@
 #include "data/dataset.h"
 
+#include "data/dataset_read_order.h"
+
 #include "data/sqlite_db.h"
 
 #include <algorithm>
@@ -295,10 +297,20 @@ void Dataset::BindFields(SqlStatement &stmt)
 
 std::vector<Dataset::Row> Dataset::ReadRows()
 {
-    SqlStatement stmt(Db(), sql_);
+    // With the closing ORDER BY done here the database reads the rows in the order it finds
+    // them; a statement whose order cannot be done here keeps it.
+    const std::optional<TrailingOrder> order = orderAsRead_ ? SplitTrailingOrder(sql_) : std::nullopt;
+    auto stmtOwner = std::make_unique<SqlStatement>(Db(), order ? order->statement : sql_);
+    BindFields(*stmtOwner);
+    std::optional<ReadOrderKeys> keys = order ? ReadOrderKeys::For(*order, *stmtOwner, fields_) : std::nullopt;
+    if (order && !keys) {
+        stmtOwner = std::make_unique<SqlStatement>(Db(), sql_);
+        BindFields(*stmtOwner);
+    }
+    SqlStatement &stmt = *stmtOwner;
     BindParams(stmt);
-    BindFields(stmt);
     std::vector<Row> rows;
+    const qint64 firstId = nextRowId_;
     const auto columns = static_cast<size_t>(stmt.ColumnCount());
     // A text equal to the one above it in its column gives the same value, read once and shared:
     // the readings of a day share their date, those of a transfer their transfer time.
@@ -346,10 +358,26 @@ std::vector<Dataset::Row> Dataset::ReadRows()
             }
             row.values[i] = above.value;
         }
+        if (keys)
+            keys->Capture(stmt);
         rows.push_back(std::move(row));
     }
+    if (keys)
+        rows = InOrder(std::move(rows), keys->Order(), firstId);
     rowsRead_ += static_cast<qint64>(rows.size());
     return rows;
+}
+
+// The rows in the given order, numbered in it: their numbers give the statement's order.
+std::vector<Dataset::Row> Dataset::InOrder(std::vector<Row> rows, const std::vector<size_t> &order, qint64 firstId)
+{
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const size_t position : order) {
+        sorted.push_back(std::move(rows[position]));
+        sorted.back().id = firstId + static_cast<qint64>(sorted.size()) - 1;
+    }
+    return sorted;
 }
 
 QVariantList Dataset::ParamValues() const

@@ -191,6 +191,9 @@ public:
     // query's order. The current record stays current; no scroll events. Reset by Close.
     void SetSort(const QString &sortText);
     const QString &Sort() const { return sortText_; }
+    // The statement's closing ORDER BY over plain columns is done on the rows as they are read
+    // (the same order, without the database sorting whole records); off by default.
+    void SetOrderAsRead(bool on) { orderAsRead_ = on; }
 
     // --- grids
     void DisableControls();
@@ -238,6 +241,7 @@ private:
     Field &AddField(const QString &name, FieldKind kind, FieldType type);
     void IndexFieldNames();
     std::vector<Row> ReadRows();
+    static std::vector<Row> InOrder(std::vector<Row> rows, const std::vector<size_t> &order, qint64 firstId);
     std::vector<Row> OpenRows();
     QVariantList ParamValues() const;
     void MoveCursor(int row);
@@ -289,6 +293,7 @@ private:
     Row *calcRow_ = nullptr;   // the record OnCalcFields works on
     bool modified_ = false;
     QString sortText_;
+    bool orderAsRead_ = false;
     int disableCount_ = 0;
     qint64 rowsRead_ = 0;
     // The present fields by name as spelt and in lower case, for lookups by name in every row.

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <numeric>
 
 // Searching and ordering: Locate, Lookup, lookup fields and the client-side sort.
 
@@ -63,9 +64,16 @@ int CompareValues(const QVariant &a, const QVariant &b)
     const bool nullB = IsNullValue(b);
     if (nullA || nullB)
         return nullA == nullB ? 0 : (nullA ? -1 : 1);
-    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
-        const QDateTime x = a.toDateTime();
-        const QDateTime y = b.toDateTime();
+    const int type = a.typeId();
+    if (type == QMetaType::QDateTime && b.typeId() == type) {
+        const QDateTime &x = *static_cast<const QDateTime *>(a.constData());
+        const QDateTime &y = *static_cast<const QDateTime *>(b.constData());
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    // Integers as the general case below reads them (as doubles), without a conversion call.
+    if (type == QMetaType::LongLong && b.typeId() == type) {
+        const auto x = double(*static_cast<const qlonglong *>(a.constData()));
+        const auto y = double(*static_cast<const qlonglong *>(b.constData()));
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     const bool textA = a.typeId() == QMetaType::QString || a.typeId() == QMetaType::QByteArray;
@@ -206,17 +214,32 @@ void Dataset::ApplySort()
             throw DatabaseError(ErrorPrefix() + QStringLiteral("Invalid sort order '%1'").arg(part.trimmed()));
         keys.push_back({&FieldByName(words.first()), descending});
     }
-    const auto before = [&](const Row &a, const Row &b) {
-        for (const Key &key : keys) {
-            int c = CompareValues(RowValue(a, *key.field), RowValue(b, *key.field));
+    // Each row's sort values are taken once, not once per comparison.
+    const size_t width = keys.size();
+    std::vector<QVariant> values;
+    values.reserve(rows_.size() * width);
+    for (const Row &row : rows_)
+        for (const Key &key : keys)
+            values.push_back(RowValue(row, *key.field));
+    const auto before = [&](size_t a, size_t b) {
+        for (size_t k = 0; k < width; ++k) {
+            const int c = CompareValues(values[a * width + k], values[b * width + k]);
             if (c != 0)
-                return key.descending ? c > 0 : c < 0;
+                return keys[k].descending ? c > 0 : c < 0;
         }
-        return a.id < b.id;
+        return rows_[a].id < rows_[b].id;
     };
+    std::vector<size_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), size_t(0));
     // Rows that the statement already ordered this way (the usual case) are left as they are.
-    if (!std::is_sorted(rows_.begin(), rows_.end(), before))
-        std::stable_sort(rows_.begin(), rows_.end(), before);
+    if (std::is_sorted(order.begin(), order.end(), before))
+        return;
+    std::stable_sort(order.begin(), order.end(), before);
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    for (const size_t position : order)
+        sorted.push_back(std::move(rows_[position]));
+    rows_ = std::move(sorted);
 }
 
 } // namespace vmk

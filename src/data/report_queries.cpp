@@ -88,8 +88,8 @@ DatasetSnapshot::DatasetSnapshot(const Dataset &dataset, const QStringList &fiel
     struct Copied {
         int field = -1;
         int lookupKey = -1;
-        QHash<qlonglong, QVariant> byNumber;
-        QHash<QPair<int, QString>, QVariant> byText;
+        QHash<qlonglong, DatasetCell> byNumber;
+        QHash<QPair<int, QString>, DatasetCell> byText;
     };
     std::vector<Copied> copied;
     for (const QString &name : fieldNames) {
@@ -104,28 +104,27 @@ DatasetSnapshot::DatasetSnapshot(const Dataset &dataset, const QStringList &fiel
                 c.lookupKey = key->Index();
         copied.push_back(std::move(c));
     }
-    rows_.resize(size_t(dataset.RecordCount()));
-    for (int r = 0; r < dataset.RecordCount(); ++r) {
-        std::vector<QVariant> &row = rows_[size_t(r)];
-        row.reserve(copied.size());
+    rowCount_ = dataset.RecordCount();
+    cells_.reserve(size_t(rowCount_) * copied.size());
+    for (int r = 0; r < rowCount_; ++r) {
         for (Copied &c : copied) {
             if (c.lookupKey < 0) {
-                row.push_back(dataset.ValueAt(r, c.field));
+                cells_.emplace_back(dataset.ValueAt(r, c.field));
                 continue;
             }
             const QVariant key = dataset.ValueAt(r, c.lookupKey);
             if (key.typeId() == QMetaType::LongLong) {
                 auto it = c.byNumber.find(key.toLongLong());
                 if (it == c.byNumber.end())
-                    it = c.byNumber.insert(key.toLongLong(), dataset.ValueAt(r, c.field));
-                row.push_back(*it);
+                    it = c.byNumber.insert(key.toLongLong(), DatasetCell(dataset.ValueAt(r, c.field)));
+                cells_.push_back(*it);
                 continue;
             }
             const QPair<int, QString> textKey(key.isNull() ? -1 : key.typeId(), key.toString());
             auto it = c.byText.find(textKey);
             if (it == c.byText.end())
-                it = c.byText.insert(textKey, dataset.ValueAt(r, c.field));
-            row.push_back(*it);
+                it = c.byText.insert(textKey, DatasetCell(dataset.ValueAt(r, c.field)));
+            cells_.push_back(*it);
         }
     }
 }
@@ -136,7 +135,10 @@ DatasetSnapshot DatasetSnapshot::Slice(int first, int count) const
     slice.fields_ = fields_;
     const int begin = std::clamp(first, 0, RowCount());
     const int end = std::clamp(first + std::max(count, 0), begin, RowCount());
-    slice.rows_.assign(rows_.begin() + begin, rows_.begin() + end);
+    const size_t width = size_t(fields_.size());
+    slice.cells_.assign(cells_.begin() + ptrdiff_t(size_t(begin) * width),
+                        cells_.begin() + ptrdiff_t(size_t(end) * width));
+    slice.rowCount_ = end - begin;
     return slice;
 }
 
@@ -148,7 +150,7 @@ QVariant DatasetSnapshot::Value(int row, const QString &fieldName) const
             field = i;
     if (row < 0 || row >= RowCount() || field < 0)
         return QVariant();
-    return rows_[size_t(row)][size_t(field)];
+    return cells_[size_t(row) * size_t(fields_.size()) + size_t(field)].Value();
 }
 
 } // namespace vmk

@@ -40,7 +40,7 @@ public:
     // Only the fields named (those of them the dataset has), for a copy that must be quick.
     DatasetSnapshot(const Dataset &dataset, const QStringList &fieldNames);
 
-    int RowCount() const { return int(rows_.size()); }
+    int RowCount() const { return rowCount_; }
     const QStringList &FieldNames() const { return fields_; }
     // Null for an unknown field or a row out of range.
     QVariant Value(int row, const QString &fieldName) const;
@@ -49,7 +49,11 @@ public:
 
 private:
     QStringList fields_;
-    std::vector<std::vector<QVariant>> rows_;
+    // The values row by row, fields_.size() to a row, in cells of the dataset's own kind: short
+    // texts in place and a long text that repeats held once, so that a copy of a long list costs
+    // a fraction of the list.
+    std::vector<DatasetCell> cells_;
+    int rowCount_ = 0;
 };
 
 } // namespace vmk

@@ -129,7 +129,7 @@ bool SqliteDb::Open(const QString &path, const QByteArray &key, OpenMode mode)
         lastError_ = QStringLiteral("file does not exist");
         return false;
     }
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;

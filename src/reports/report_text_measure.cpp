@@ -6,6 +6,7 @@
 #include <QTextOption>
 
 #include <cmath>
+#include <optional>
 
 namespace vmk {
 
@@ -19,6 +20,22 @@ QString RightTrimmed(const QString &text)
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
     return text.left(end);
+}
+
+// A text of up to seven Latin-1 characters as one number: its length in the top byte, then its
+// characters; none for a longer or other text.
+std::optional<quint64> ShortTextKey(const QString &text)
+{
+    if (text.size() > 7)
+        return std::nullopt;
+    quint64 key = quint64(text.size()) << 56;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit > 0xff)
+            return std::nullopt;
+        key |= quint64(unit) << (8 * i);
+    }
+    return key;
 }
 
 } // namespace
@@ -87,16 +104,26 @@ double ReportTextMeasure::WordWrapHeightMm(const QString &text, const ReportFont
     Heights &heights = heights_[{font.pointSize, font.bold, widthMm}];
     if (heights.lastHeight >= 0 && heights.lastText == text)
         return heights.lastHeight;
-    auto cached = heights.byText.constFind(text);
-    if (cached == heights.byText.constEnd()) {
+    const auto measure = [&] {
         const QRectF bounds(0, 0, widthMm * kUnitsPerMm, 1e7);
         const QString shown = text.isEmpty() ? QStringLiteral(" ") : text;
-        cached = heights.byText.insert(text, Metrics(font).boundingRect(bounds, Qt::TextWordWrap, shown).height() /
-                                                 kUnitsPerMm);
+        return Metrics(font).boundingRect(bounds, Qt::TextWordWrap, shown).height() / kUnitsPerMm;
+    };
+    double height = 0;
+    if (const std::optional<quint64> key = ShortTextKey(text)) {
+        auto [it, added] = heights.byShortText.try_emplace(*key, 0.0);
+        if (added)
+            it->second = measure();
+        height = it->second;
+    } else {
+        auto cached = heights.byText.constFind(text);
+        if (cached == heights.byText.constEnd())
+            cached = heights.byText.insert(text, measure());
+        height = *cached;
     }
     heights.lastText = text;
-    heights.lastHeight = *cached;
-    return heights.lastHeight;
+    heights.lastHeight = height;
+    return height;
 }
 
 } // namespace vmk

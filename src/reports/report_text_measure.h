@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 namespace vmk {
 
@@ -49,6 +50,9 @@ private:
         QString lastText;
         double lastHeight = -1;
         QHash<QString, double> byText;
+        // Texts of up to seven Latin-1 characters (times, values) by their characters packed in
+        // a number, which is hashed and compared in a step.
+        std::unordered_map<quint64, double> byShortText;
     };
     std::map<std::tuple<double, bool, double>, Heights> heights_;
 };

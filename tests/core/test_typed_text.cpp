@@ -21,6 +21,9 @@ TEST(TypedText, ControlCharactersAreDroppedUnlessTheFieldAllowsThem)
         {QStringLiteral("line\r\nnext\tcol"), {}, QStringLiteral("linenextcol")},
         {QStringLiteral("line\r\nnext\tcol") + nul, kStoredTextControls, QStringLiteral("line\r\nnext\tcol")},
         {QStringLiteral("Müller, Zoë – 水"), {}, QStringLiteral("Müller, Zoë – 水")},
+        {QStringLiteral(" ~") + QChar(0xa0) + QStringLiteral("x\x1f"),
+         {},
+         QStringLiteral(" ~") + QChar(0xa0) + QStringLiteral("x")},
         {QString(), {}, QString()},
     };
     for (const Case &c : cases)
