@@ -9,8 +9,9 @@
 // - start-up with 10,000 readings in the shown range / with none (goal <= 2);
 // - "Append to Database" of a small download at 100k with range "All" / the SELECT (goal <= 3,
 //   the reload of the list that follows included);
-// - resident bytes per stored reading with every view open (goal <= 800), and the peak during the
-//   export against that steady state (goal <= 2), each in a process of its own.
+// - resident bytes per stored reading with every view open (goal <= 800), and the peaks during the
+//   export and during the print preview against that steady state (goal <= 2 each), in a process
+//   of its own.
 // "--make-database FILE" only builds the database of 100,000 readings, and "--memory FILE 100000"
 // on it prints what each view adds (for a memory profiler run on that one process); "--startup
 // FILE RUNS" times start-ups alone.
@@ -197,14 +198,20 @@ int MemoryChild(const QString &database, int count)
     ResetPeakResident();
     ExportTimes ignored;
     MeasureExport(program, ignored);
-    const qint64 peak = PeakResidentBytes();
-    std::printf("%.1f %.2f\n", double(steady - before) / count, double(peak - before) / double(steady - before));
+    const qint64 exportPeak = PeakResidentBytes();
+    ResetPeakResident();
+    PreviewMs(program);
+    const qint64 previewPeak = PeakResidentBytes();
+    const double held = double(steady - before);
+    std::printf("%.1f %.2f %.2f\n", held / count, double(exportPeak - before) / held,
+                double(previewPeak - before) / held);
     return 0;
 }
 
 struct Memory {
     double bytesPerReading = 0;
     double exportPeak = 0;
+    double previewPeak = 0;
 };
 
 Memory MeasureMemory(const QString &self, const QString &database, int count)
@@ -215,7 +222,7 @@ Memory MeasureMemory(const QString &self, const QString &database, int count)
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
         throw DatabaseError(QStringLiteral("the memory measure failed"));
     const QStringList parts = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    return {parts.value(0).toDouble(), parts.value(1).toDouble()};
+    return {parts.value(0).toDouble(), parts.value(1).toDouble(), parts.value(2).toDouble()};
 }
 
 void PrintGoal(const char *what, double value, const char *goal, bool met)
@@ -298,6 +305,7 @@ int Run(const QString &self)
     PrintGoal("resident bytes per reading, every view open", memory.bytesPerReading, "<= 800",
               memory.bytesPerReading <= 800);
     PrintGoal("peak during the export / steady state", memory.exportPeak, "<= 2", memory.exportPeak <= 2);
+    PrintGoal("peak during the print preview / steady state", memory.previewPeak, "<= 2", memory.previewPeak <= 2);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "reports/report_document.h"
 
 #include <functional>
+#include <vector>
 
 namespace vmk {
 
@@ -19,6 +20,12 @@ public:
     void SetPageHeader(ReportBand header) { header_ = std::move(header); }
     void SetPageFooter(FooterFunction footer) { footer_ = std::move(footer); }
     void AddBand(ReportBand band) { bands_.append(std::move(band)); }
+    // Instead of added bands, count body bands made when their page is made: height(i) is the
+    // height of the band make(i) gives. The pages of such a layout are made when asked for, so
+    // that a list of many thousand rows is never held as items of every page at once.
+    using BandHeight = std::function<double(int band)>;
+    using BandMaker = std::function<ReportBand(int band)>;
+    void SetMadeBands(int count, BandHeight height, BandMaker make);
 
     // At least one page, also without body bands. The body bands move onto the pages: a layout
     // is laid out once.
@@ -29,13 +36,17 @@ private:
         int band;
         double top;
     };
-    QList<QList<Placement>> PlaceBands(double footerHeight) const;
+    QList<QList<Placement>> PlaceBands(const std::vector<double> &heights, double footerHeight) const;
+    ReportDocument MadeOnDemand(const std::vector<double> &heights, double footerHeight) const;
     static void AddBandItems(ReportPage &page, const ReportBand &band, double top);
     static void MoveBandItems(ReportPage &page, ReportBand &band, double top);
 
     ReportBand header_;
     FooterFunction footer_;
     QList<ReportBand> bands_;
+    int madeCount_ = 0;
+    BandHeight madeHeight_;
+    BandMaker make_;
 };
 
 } // namespace vmk

@@ -37,7 +37,7 @@ TFrmReport::~TFrmReport()
     }
 }
 
-ReportDocument TFrmReport::BuildReport(const QString &reportName, ReportKind report, const ReportInput &input) const
+ReportDocument TFrmReport::BuildReport(const QString &reportName, ReportKind report, ReportInput input) const
 {
     BandLayout layout;
     layout.SetPageHeader(BuildPageHeader(report, reportName, input.header));
@@ -46,9 +46,12 @@ ReportDocument TFrmReport::BuildReport(const QString &reportName, ReportKind rep
     QStringList errors = input.printErrors;
     switch (report) {
     case ReportKind::DataList: {
-        ReportTextMeasure measure;
-        for (const DataListRow &row : input.dataList)
-            layout.AddBand(DataListBand(row, measure));
+        // A row's band is made to measure it and again when its page is painted.
+        auto rows = std::make_shared<const std::vector<DataListRow>>(std::move(input.dataList));
+        auto measure = std::make_shared<ReportTextMeasure>();
+        layout.SetMadeBands(
+            int(rows->size()), [rows, measure](int i) { return DataListBandHeight((*rows)[size_t(i)], *measure); },
+            [rows, measure](int i) { return DataListBand((*rows)[size_t(i)], *measure); });
         break;
     }
     case ReportKind::LogBook:
@@ -90,7 +93,7 @@ bool TFrmReport::RunReport(const QString &reportName, ReportKind report, ReportI
         return false;
     }
     FReportName = reportName;
-    auto document = std::make_shared<ReportDocument>(BuildReport(reportName, report, input));
+    auto document = std::make_shared<ReportDocument>(BuildReport(reportName, report, std::move(input)));
     if (!document->errors.isEmpty())
         ShowErrorMsg(GetLangStr("Print Error") + QLatin1Char(' ') + document->errors.join(QLatin1Char('\n')));
     auto *preview = new TFrmPreview(document, &Printer(report));

@@ -37,7 +37,7 @@ public:
     bool RunReport(const QString &reportName, ReportKind report, ReportInput input, ClosedFunction closed = {});
 
     // The report laid out without a preview (for files and tests); errors holds what failed.
-    ReportDocument BuildReport(const QString &reportName, ReportKind report, const ReportInput &input) const;
+    ReportDocument BuildReport(const QString &reportName, ReportKind report, ReportInput input) const;
 
     // The open preview of the report, or nullptr.
     TFrmPreview *Preview(ReportKind report) const;

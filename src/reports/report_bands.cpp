@@ -90,40 +90,64 @@ QString ReportNumberText(const char *format, double value)
     return text;
 }
 
-ReportBand DataListBand(const DataListRow &row, ReportTextMeasure &measure)
+namespace {
+
+// A data-list row as printed: the texts of its columns, their heights and the comment's lines.
+struct DataListCells {
+    QString texts[6];
+    double heights[6] = {};
+    QStringList commentLines;
+    double commentHeight = 0;
+    double height = 0; // of the band
+};
+
+DataListCells MeasureDataListRow(const DataListRow &row, ReportTextMeasure &measure)
 {
-    ReportBand band;
-    band.name = QStringLiteral("QR_Detail_DataList");
-    band.items.reserve(7);
+    DataListCells cells;
     const QString texts[6] = {DateText(row.date),    row.time, GetLangStr(row.slot), row.value, GetLangStr(row.type),
                               GetLangStr(row.status)};
+    std::copy(std::begin(texts), std::end(texts), std::begin(cells.texts));
+    double height = kLineMm;
+    for (int i = 0; i < 6; ++i) {
+        cells.heights[i] = measure.WordWrapHeightMm(cells.texts[i], kBandFont, kDataListColumns[i].width - 1);
+        height = std::max(height, cells.heights[i]);
+    }
+    // The comment is printed whole: its lines are broken here, inside a word too where one word is
+    // wider than the column, and the row grows to hold them.
+    if (!row.comment.isEmpty())
+        cells.commentLines = measure.WrapLines(row.comment, kBandFont, kDataListColumns[6].width - 1);
+    cells.commentHeight = measure.LinesHeightMm(std::max(int(cells.commentLines.size()), 1), kBandFont);
+    cells.height = std::max(height, cells.commentHeight) + 1;
+    return cells;
+}
+
+} // namespace
+
+ReportBand DataListBand(const DataListRow &row, ReportTextMeasure &measure)
+{
     static const QString names[7] = {QStringLiteral("qlf_date1"),    QStringLiteral("qlf_time1"),
                                      QStringLiteral("qlf_slot1"),    QStringLiteral("qlf_value1"),
                                      QStringLiteral("qlf_type1"),    QStringLiteral("qlf_status1"),
                                      QStringLiteral("qlf_comments1")};
-    double height = kLineMm;
+    const DataListCells cells = MeasureDataListRow(row, measure);
+    ReportBand band;
+    band.name = QStringLiteral("QR_Detail_DataList");
+    band.items.reserve(7);
     for (int i = 0; i < 6; ++i) {
         const ColumnSpan &span = kDataListColumns[i];
-        const double textHeight = measure.WordWrapHeightMm(texts[i], kBandFont, span.width - 1);
-        height = std::max(height, textHeight);
-        band.items << Text(names[i], texts[i], QRectF(span.left + 0.5, 0.5, span.width - 1, textHeight));
+        band.items << Text(names[i], cells.texts[i], QRectF(span.left + 0.5, 0.5, span.width - 1, cells.heights[i]));
     }
-    // The comment is printed whole: its lines are broken here, inside a word too where one word is
-    // wider than the column, and the row grows to hold them.
     const ColumnSpan &comments = kDataListColumns[6];
-    QString commentText;
-    int commentLines = 1;
-    if (!row.comment.isEmpty()) {
-        const QStringList lines = measure.WrapLines(row.comment, kBandFont, comments.width - 1);
-        commentText = lines.join(QLatin1Char('\n'));
-        commentLines = int(lines.size());
-    }
-    const double commentHeight = measure.LinesHeightMm(commentLines, kBandFont);
-    height = std::max(height, commentHeight);
-    band.items << Text(names[6], commentText, QRectF(comments.left + 0.5, 0.5, comments.width - 1, commentHeight),
-                       kBandFont, Qt::AlignLeft | Qt::AlignTop);
-    band.height = height + 1;
+    band.items << Text(names[6], cells.commentLines.join(QLatin1Char('\n')),
+                       QRectF(comments.left + 0.5, 0.5, comments.width - 1, cells.commentHeight), kBandFont,
+                       Qt::AlignLeft | Qt::AlignTop);
+    band.height = cells.height;
     return band;
+}
+
+double DataListBandHeight(const DataListRow &row, ReportTextMeasure &measure)
+{
+    return MeasureDataListRow(row, measure).height;
 }
 
 ReportBand LogBookBand(const LogBookRow &row)

@@ -14,6 +14,8 @@ class ReportTextMeasure;
 
 // The columns of one reading; the comment wraps inside its column and sets the row's height.
 ReportBand DataListBand(const DataListRow &row, ReportTextMeasure &measure);
+// The height of that band, without making its items.
+double DataListBandHeight(const DataListRow &row, ReportTextMeasure &measure);
 ReportBand LogBookBand(const LogBookRow &row);
 // The 24 values "qlf_sum" + row (1 to 3) + column (1 to 8) under their headings.
 ReportBand LogBookSummaryBand(const LogBookStatsTable &stats, bool wholeNumbers);

@@ -23,11 +23,44 @@ ReportItem RuleItem(double y, double width, double penWidth)
     return item;
 }
 
+const ReportPage &ReportPages::operator[](qsizetype index) const
+{
+    static const ReportPage none;
+    if (index < 0 || index >= size())
+        return none;
+    if (!make_)
+        return pages_[index];
+    for (const auto &[made, page] : made_)
+        if (made == index)
+            return page;
+    constexpr size_t kKept = 8;
+    if (made_.size() == kKept)
+        made_.pop_front();
+    made_.emplace_back(int(index), make_(int(index)));
+    return made_.back().second;
+}
+
+void ReportPages::append(ReportPage page)
+{
+    pages_.append(std::move(page));
+}
+
+void ReportPages::MakeOnDemand(int count, Maker make)
+{
+    pages_.clear();
+    made_.clear();
+    count_ = count;
+    make_ = std::move(make);
+}
+
 const ReportItem *ReportDocument::Find(int page, const QString &name) const
 {
     if (page < 0 || page >= pages.size())
         return nullptr;
-    for (const ReportItem &item : pages[page].items)
+    auto found = found_.find(page);
+    if (found == found_.end())
+        found = found_.emplace(page, pages[page]).first;
+    for (const ReportItem &item : found->second.items)
         if (item.name == name)
             return &item;
     return nullptr;
@@ -35,8 +68,8 @@ const ReportItem *ReportDocument::Find(int page, const QString &name) const
 
 QString ReportDocument::Text(int page, const QString &name) const
 {
-    const ReportItem *item = Find(page, name);
-    return item ? item->text : QString();
+    const QStringList texts = Texts(page, name);
+    return texts.isEmpty() ? QString() : texts.first();
 }
 
 QStringList ReportDocument::Texts(int page, const QString &name) const

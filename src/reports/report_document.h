@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
+#include <functional>
+#include <map>
+
 namespace vmk {
 
 inline constexpr double kPageWidthMm = 210.0;
@@ -49,18 +53,47 @@ struct ReportPage {
     QList<ReportItem> items; // places on the page
 };
 
+// The pages of a report: held, or made when one is asked for. A list of many thousand rows makes
+// each page as it is painted or read, as holding every item of its thousands of pages would cost
+// many times what the list itself holds.
+class ReportPages {
+public:
+    using Maker = std::function<ReportPage(int index)>;
+
+    qsizetype size() const { return make_ ? qsizetype(count_) : pages_.size(); }
+    bool isEmpty() const { return size() == 0; }
+    // The page (0-based); an empty page out of range. A page made on demand stays while the
+    // next few pages are asked for, so a reference to it lasts through the work on one page.
+    const ReportPage &operator[](qsizetype index) const;
+    void append(ReportPage page);
+    // From now on there are count pages, each made by make when asked for.
+    void MakeOnDemand(int count, Maker make);
+
+private:
+    QList<ReportPage> pages_;
+    int count_ = 0;
+    Maker make_;
+    // The pages made last, the newest at the back.
+    mutable std::deque<std::pair<int, ReportPage>> made_;
+};
+
 struct ReportDocument {
     QString title;
-    QList<ReportPage> pages;
+    ReportPages pages;
     QStringList errors;
 
     int PageCount() const { return int(pages.size()); }
-    // The first item of that name on the page (0-based), or nullptr.
+    // The first item of that name on the page (0-based), or nullptr; it stays valid as long as
+    // the document.
     const ReportItem *Find(int page, const QString &name) const;
     // Text of the first item of that name on the page, empty when there is none.
     QString Text(int page, const QString &name) const;
     // Texts of every item of that name on the page, from the top.
     QStringList Texts(int page, const QString &name) const;
+
+private:
+    // The pages Find has read, kept for the items it points to.
+    mutable std::map<int, ReportPage> found_;
 };
 
 } // namespace vmk
