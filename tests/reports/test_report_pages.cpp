@@ -5,6 +5,7 @@
 #include "report_fixture.h"
 
 #include "reports/frm_report.h"
+#include "reports/report_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,9 @@ TEST(ReportPages, ALongListPrintsEveryReadingOnceInOrderOnPagesMadeWhenAsked)
         (void)doc.pages[p];
     EXPECT_EQ(date->name, QStringLiteral("qlf_date1"));
     EXPECT_EQ(doc.pages[doc.PageCount()].items.size(), 0);
+
+    // For review: the whole list, and its second page as a picture.
+    const QString saved = BuildFolder("reports") + QStringLiteral("/data-list-long");
+    EXPECT_TRUE(WriteReportPdf(doc, saved + QStringLiteral(".pdf")));
+    EXPECT_TRUE(RenderPageImage(doc.pages[1], 4).save(saved + QStringLiteral("-page-2.png")));
 }
