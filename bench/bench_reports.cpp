@@ -83,8 +83,9 @@ struct ExportTimes {
 };
 
 // One export of the shown readings, timed, with the longest time the event loop went without
-// running a zero timer; then writing the same bytes by themselves.
-void MeasureExport(ReportProgram &program, ExportTimes &times)
+// running a zero timer; then, unless only the export is wanted (a memory measure, which the
+// bytes read back would distort), writing the same bytes by themselves.
+void MeasureExport(ReportProgram &program, ExportTimes &times, bool writeSameBytes = true)
 {
     program.ShowTab(0);
     const QString path = program.Folder() + QStringLiteral("/export.xls");
@@ -112,6 +113,8 @@ void MeasureExport(ReportProgram &program, ExportTimes &times)
             boxes << box.text;
         throw DatabaseError(QStringLiteral("the export wrote no readings: ") + boxes.join(QLatin1String(" | ")));
     }
+    if (!writeSameBytes)
+        return;
     const QByteArray bytes = file.readAll();
     const QString copy = program.Folder() + QStringLiteral("/plain.xls");
     QFile::remove(copy);
@@ -197,7 +200,7 @@ int MemoryChild(const QString &database, int count)
     const qint64 steady = ResidentBytes();
     ResetPeakResident();
     ExportTimes ignored;
-    MeasureExport(program, ignored);
+    MeasureExport(program, ignored, false);
     const qint64 exportPeak = PeakResidentBytes();
     ResetPeakResident();
     PreviewMs(program);
