@@ -321,43 +321,39 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     };
     std::vector<LastText> last(columns);
     WallClockConverter converter;
+    RowCells::Builder cells;
+    const auto slotTotal = static_cast<size_t>(slotCount_);
     while (stmt.Step()) {
-        Row row;
-        row.id = nextRowId_++;
-        row.values.resize(static_cast<size_t>(slotCount_));
         for (size_t i = 0; i < columns; ++i) {
             const FieldType type = fields_[i]->DataType();
             const int column = static_cast<int>(i);
             const SqlStatement::Storage storage = stmt.ColumnStorage(column);
             // The usual pairs of column type and stored class, converted as FieldValueFromStorage
             // converts them, without a value in between.
-            if (storage == SqlStatement::Storage::Null)
-                continue;
-            if (storage == SqlStatement::Storage::Integer && type == FieldType::Integer) {
-                row.values[i] = DatasetCell::Integer(stmt.ColumnInteger(column));
-                continue;
+            if (storage == SqlStatement::Storage::Null) {
+                cells.AppendEmpty();
+            } else if (storage == SqlStatement::Storage::Integer && type == FieldType::Integer) {
+                cells.AppendInteger(stmt.ColumnInteger(column));
+            } else if (storage == SqlStatement::Storage::Integer && type == FieldType::Boolean) {
+                cells.AppendBoolean(stmt.ColumnInteger(column) != 0);
+            } else if (storage == SqlStatement::Storage::Float && type == FieldType::Float) {
+                cells.AppendFloat(stmt.ColumnFloat(column));
+            } else if (storage != SqlStatement::Storage::Text) {
+                cells.Append(FieldValueFromStorage(type, stmt.ColumnValue(column), converter));
+            } else {
+                const std::string_view text = stmt.ColumnText(column);
+                LastText &above = last[i];
+                if (!above.valid || above.bytes != text) {
+                    above.value = FieldValueFromText(type, text, converter);
+                    above.bytes.assign(text);
+                    above.valid = true;
+                }
+                cells.Append(above.value);
             }
-            if (storage == SqlStatement::Storage::Integer && type == FieldType::Boolean) {
-                row.values[i] = DatasetCell::Boolean(stmt.ColumnInteger(column) != 0);
-                continue;
-            }
-            if (storage == SqlStatement::Storage::Float && type == FieldType::Float) {
-                row.values[i] = DatasetCell::Float(stmt.ColumnFloat(column));
-                continue;
-            }
-            if (storage != SqlStatement::Storage::Text) {
-                row.values[i] = FieldValueFromStorage(type, stmt.ColumnValue(column), converter);
-                continue;
-            }
-            const std::string_view text = stmt.ColumnText(column);
-            LastText &above = last[i];
-            if (!above.valid || above.bytes != text) {
-                above.value = FieldValueFromText(type, text, converter);
-                above.bytes.assign(text);
-                above.valid = true;
-            }
-            row.values[i] = above.value;
         }
+        Row row;
+        row.id = nextRowId_++;
+        row.values = cells.Finish(slotTotal);
         if (keys)
             keys->Capture(stmt);
         rows.push_back(std::move(row));
@@ -732,9 +728,7 @@ QVariant Dataset::RowValue(const Row &row, const Field &field) const
 {
     if (field.Kind() == FieldKind::Lookup)
         return LookupValue(field, row);
-    return field.slot_ >= 0 && static_cast<size_t>(field.slot_) < row.values.size()
-               ? row.values[static_cast<size_t>(field.slot_)].Value()
-               : QVariant();
+    return field.slot_ >= 0 ? row.values.Value(static_cast<size_t>(field.slot_)) : QVariant();
 }
 
 } // namespace vmk

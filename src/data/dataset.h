@@ -40,6 +40,7 @@
 
 #include "data/dataset_cell.h"
 #include "data/dataset_field.h"
+#include "data/dataset_row_cells.h"
 
 #include <QHash>
 #include <QObject>
@@ -226,7 +227,7 @@ private:
     friend class Field;
     struct Row {
         qint64 id = -1;
-        std::vector<DatasetCell> values; // one per slot: data fields, then calculated fields
+        RowCells values; // one per slot: data fields, then calculated fields
     };
 
     // dataset.cpp

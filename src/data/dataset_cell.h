@@ -36,6 +36,7 @@ public:
     bool IsEmpty() const { return tag_ == Tag::Empty; }
 
 private:
+    friend class RowCells;
     enum class Tag : quint8 { Empty, Integer, Float, Boolean, DateTime, ShortText, ShortLatin1, Boxed };
     static constexpr int kShortText = 7;    // UTF-16 units held in place
     static constexpr int kShortLatin1 = 14; // or Latin-1 characters

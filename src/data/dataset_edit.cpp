@@ -86,7 +86,7 @@ void Dataset::BeginInsertAppend(bool append)
     const int pos = append || cur_ < 0 ? RecordCount() : cur_;
     Row row;
     row.id = nextRowId_++;
-    row.values.resize(static_cast<size_t>(slotCount_));
+    row.values = RowCells(static_cast<size_t>(slotCount_));
     rows_.insert(rows_.begin() + pos, row);
     buffer_ = row;
     cur_ = pos;
@@ -197,7 +197,7 @@ void Dataset::CalculateRow(Row &row)
         return;
     for (const Field *f : fields_) {
         if (f->Kind() == FieldKind::Calculated)
-            row.values[static_cast<size_t>(f->slot_)] = DatasetCell();
+            row.values.Set(static_cast<size_t>(f->slot_), DatasetCell());
     }
     const DataSetState saved = state_;
     Row *savedRow = calcRow_;
@@ -242,7 +242,7 @@ void Dataset::WriteInsert()
     for (const Field *f : fields_) {
         if (!IsWritable(*f))
             continue;
-        const QVariant v = buffer_.values[static_cast<size_t>(f->slot_)].Value();
+        const QVariant v = buffer_.values.Value(static_cast<size_t>(f->slot_));
         if (!v.isValid() || v.isNull())
             continue;
         CheckSqlIdentifier(f->originColumn_, "field");
@@ -281,8 +281,8 @@ void Dataset::ReadBackInserted(qint64 rowId)
     if (!stmt.Step())
         return;
     for (size_t i = 0; i < written.size(); ++i) {
-        buffer_.values[static_cast<size_t>(written[i]->slot_)] =
-            FieldValueFromStorage(written[i]->DataType(), stmt.ColumnValue(static_cast<int>(i)));
+        buffer_.values.Set(static_cast<size_t>(written[i]->slot_),
+                           FieldValueFromStorage(written[i]->DataType(), stmt.ColumnValue(static_cast<int>(i))));
     }
 }
 
@@ -294,7 +294,7 @@ void Dataset::AppendRowMatch(QString &sql, QVariantList &args, const Row &row) c
         if (!key || !IsWritable(*key))
             throw DatabaseError(ErrorPrefix() + QStringLiteral("Key field '%1' not found").arg(keyField_));
         sql += QStringLiteral(" WHERE %1 IS ?").arg(key->originColumn_);
-        args << FieldValueToStorage(key->DataType(), row.values[static_cast<size_t>(key->slot_)].Value());
+        args << FieldValueToStorage(key->DataType(), row.values.Value(static_cast<size_t>(key->slot_)));
         return;
     }
     QStringList terms;
@@ -303,7 +303,7 @@ void Dataset::AppendRowMatch(QString &sql, QVariantList &args, const Row &row) c
             continue;
         CheckSqlIdentifier(f->originColumn_, "field");
         terms << QStringLiteral("%1 IS ?").arg(f->originColumn_);
-        args << FieldValueToStorage(f->DataType(), row.values[static_cast<size_t>(f->slot_)].Value());
+        args << FieldValueToStorage(f->DataType(), row.values.Value(static_cast<size_t>(f->slot_)));
     }
     if (terms.isEmpty())
         throw DatabaseError(ErrorPrefix() + QStringLiteral("No column of table '%1' in the result").arg(updateTable_));
@@ -318,11 +318,11 @@ void Dataset::WriteUpdate()
     QVariantList args;
     for (const Field *f : fields_) {
         const auto slot = static_cast<size_t>(f->slot_);
-        if (!IsWritable(*f) || SameValue(old.values[slot].Value(), buffer_.values[slot].Value()))
+        if (!IsWritable(*f) || SameValue(old.values.Value(slot), buffer_.values.Value(slot)))
             continue;
         CheckSqlIdentifier(f->originColumn_, "field");
         sets << QStringLiteral("%1 = ?").arg(f->originColumn_);
-        args << FieldValueToStorage(f->DataType(), buffer_.values[slot].Value());
+        args << FieldValueToStorage(f->DataType(), buffer_.values.Value(slot));
     }
     if (sets.isEmpty())
         return;

@@ -585,7 +585,7 @@ void Field::SetValue(const QVariant &value)
         converted = DropControlCharacters(converted.toString(), kStoredTextControls);
     if (type_ == FieldType::String && size_ > 0 && converted.toString().size() > size_)
         converted = converted.toString().left(size_);
-    row->values[static_cast<size_t>(slot_)] = converted;
+    row->values.Set(static_cast<size_t>(slot_), converted);
     if (editing)
         dataset_->FieldChanged(*this);
 }

@@ -1,0 +1,467 @@
+#include "data/dataset_row_cells.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace vmk {
+
+namespace {
+
+// What a value's tag byte says it is; the payload follows in the row's value bytes.
+enum Kind : unsigned char {
+    kEmpty,
+    kInt8,
+    kInt16,
+    kInt32,
+    kInt64,
+    kFloat,
+    kFalse,
+    kTrue,
+    kDateTime, // the bytes of a QDateTime the row owns
+    kLatin1,   // a length byte, then the characters
+    kUtf16,    // a length byte, then the units
+    kBoxed,    // a shared box of the cell's own kind
+};
+
+constexpr size_t kInlineLatin1 = 32; // texts held in the row; longer ones stay shared boxes
+constexpr size_t kInlineUtf16 = 16;
+constexpr size_t kGroup = 8;        // values between two remembered offsets
+constexpr size_t kLargestPayload = 1 + 2 * kInlineUtf16 > kInlineLatin1 + 1 ? 1 + 2 * kInlineUtf16 : kInlineLatin1 + 1;
+
+size_t PayloadSize(unsigned char tag, const unsigned char *payload)
+{
+    switch (tag) {
+    case kInt8:
+        return 1;
+    case kInt16:
+        return 2;
+    case kInt32:
+        return 4;
+    case kInt64:
+    case kFloat:
+        return 8;
+    case kDateTime:
+        return sizeof(QDateTime);
+    case kLatin1:
+        return 1 + size_t(payload[0]);
+    case kUtf16:
+        return 1 + 2 * size_t(payload[0]);
+    case kBoxed:
+        return sizeof(void *);
+    default:
+        return 0;
+    }
+}
+
+template <typename T>
+T Load(const unsigned char *p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+template <typename T>
+void Store(unsigned char *p, T value)
+{
+    std::memcpy(p, &value, sizeof value);
+}
+
+// A QDateTime may move bytewise (the library declares it relocatable): the row keeps its bytes
+// unaligned and copies them out to use them.
+QDateTime LoadDateTime(const unsigned char *p)
+{
+    alignas(QDateTime) unsigned char place[sizeof(QDateTime)];
+    std::memcpy(place, p, sizeof place);
+    return *std::launder(reinterpret_cast<const QDateTime *>(place));
+}
+
+void StoreDateTime(unsigned char *p, const QDateTime &value)
+{
+    alignas(QDateTime) unsigned char place[sizeof(QDateTime)];
+    new (place) QDateTime(value);
+    std::memcpy(p, place, sizeof place);
+}
+
+void DestroyDateTime(unsigned char *p)
+{
+    alignas(QDateTime) unsigned char place[sizeof(QDateTime)];
+    std::memcpy(place, p, sizeof place);
+    std::launder(reinterpret_cast<QDateTime *>(place))->~QDateTime();
+}
+
+unsigned char PutInteger(qint64 value, unsigned char *out, size_t &size)
+{
+    if (value >= std::numeric_limits<qint8>::min() && value <= std::numeric_limits<qint8>::max()) {
+        Store(out, static_cast<qint8>(value));
+        size = 1;
+        return kInt8;
+    }
+    if (value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max()) {
+        Store(out, static_cast<qint16>(value));
+        size = 2;
+        return kInt16;
+    }
+    if (value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max()) {
+        Store(out, static_cast<qint32>(value));
+        size = 4;
+        return kInt32;
+    }
+    Store(out, value);
+    size = 8;
+    return kInt64;
+}
+
+// Holds a non-null text in the row when it is short enough.
+bool PutText(const QString &text, unsigned char *out, size_t &size, unsigned char &tag)
+{
+    if (text.isNull() || size_t(text.size()) > kInlineLatin1)
+        return false;
+    const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
+    out[0] = static_cast<unsigned char>(text.size());
+    if (latin1) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[1 + i] = static_cast<unsigned char>(text.at(i).unicode());
+        size = 1 + size_t(text.size());
+        tag = kLatin1;
+        return true;
+    }
+    if (size_t(text.size()) > kInlineUtf16)
+        return false;
+    std::memcpy(out + 1, text.utf16(), size_t(text.size()) * 2);
+    size = 1 + 2 * size_t(text.size());
+    tag = kUtf16;
+    return true;
+}
+
+// Calls f(tag, payload) for every value of a row.
+template <typename F>
+void ForEachValue(const unsigned char *tags, size_t count, unsigned char *payload, F f)
+{
+    size_t offset = 0;
+    for (size_t i = 0; i < count; ++i) {
+        f(tags[i], payload + offset);
+        offset += PayloadSize(tags[i], payload + offset);
+    }
+}
+
+} // namespace
+
+// Releases what the value at p owns.
+void RowCells::Release(unsigned char tag, unsigned char *p)
+{
+    if (tag == kDateTime) {
+        DestroyDateTime(p);
+    } else if (tag == kBoxed) {
+        auto *box = static_cast<DatasetCell::Box *>(Load<void *>(p));
+        if (!box->ref.deref())
+            delete box;
+    }
+}
+
+// Takes a share of what the value at p owns (its bytes were copied from another row).
+void RowCells::Retain(unsigned char tag, unsigned char *p)
+{
+    if (tag == kDateTime)
+        StoreDateTime(p, LoadDateTime(p));
+    else if (tag == kBoxed)
+        static_cast<DatasetCell::Box *>(Load<void *>(p))->ref.ref();
+}
+
+// The value bytes of a cell, owning a share of what it holds; its tag.
+unsigned char RowCells::Encode(const DatasetCell &cell, unsigned char *out, size_t &size)
+{
+    size = 0;
+    switch (cell.tag_) {
+    case DatasetCell::Tag::Empty:
+        return kEmpty;
+    case DatasetCell::Tag::Integer:
+        return PutInteger(cell.Get<qlonglong>(), out, size);
+    case DatasetCell::Tag::Float:
+        Store(out, cell.Get<double>());
+        size = 8;
+        return kFloat;
+    case DatasetCell::Tag::Boolean:
+        return cell.Get<bool>() ? kTrue : kFalse;
+    case DatasetCell::Tag::DateTime:
+        StoreDateTime(out, cell.DateTimeRef());
+        size = sizeof(QDateTime);
+        return kDateTime;
+    case DatasetCell::Tag::ShortLatin1:
+        out[0] = cell.textLength_;
+        std::memcpy(out + 1, cell.bytes_, cell.textLength_);
+        size = 1 + size_t(cell.textLength_);
+        return kLatin1;
+    case DatasetCell::Tag::ShortText:
+        out[0] = cell.textLength_;
+        std::memcpy(out + 1, cell.bytes_, 2 * size_t(cell.textLength_));
+        size = 1 + 2 * size_t(cell.textLength_);
+        return kUtf16;
+    case DatasetCell::Tag::Boxed:
+        break;
+    }
+    auto *box = cell.Get<DatasetCell::Box *>();
+    unsigned char tag = kEmpty;
+    if (box->value.metaType().id() == QMetaType::QString &&
+        PutText(*static_cast<const QString *>(box->value.constData()), out, size, tag))
+        return tag;
+    box->ref.ref();
+    Store(out, static_cast<void *>(box));
+    size = sizeof(void *);
+    return kBoxed;
+}
+
+QVariant RowCells::Decode(unsigned char tag, const unsigned char *p)
+{
+    switch (tag) {
+    case kInt8:
+        return QVariant(qlonglong(Load<qint8>(p)));
+    case kInt16:
+        return QVariant(qlonglong(Load<qint16>(p)));
+    case kInt32:
+        return QVariant(qlonglong(Load<qint32>(p)));
+    case kInt64:
+        return QVariant(qlonglong(Load<qint64>(p)));
+    case kFloat:
+        return QVariant(Load<double>(p));
+    case kFalse:
+        return QVariant(false);
+    case kTrue:
+        return QVariant(true);
+    case kDateTime:
+        return QVariant(LoadDateTime(p));
+    case kLatin1:
+        return QVariant(QString::fromLatin1(reinterpret_cast<const char *>(p + 1), p[0]));
+    case kUtf16: {
+        QString text(p[0], Qt::Uninitialized);
+        std::memcpy(text.data(), p + 1, 2 * size_t(p[0]));
+        return QVariant(text);
+    }
+    case kBoxed:
+        return static_cast<const DatasetCell::Box *>(Load<void *>(p))->value;
+    default:
+        return QVariant();
+    }
+}
+
+// --- the block: header, the offset of every eighth value, a tag per value, the value bytes
+
+struct RowCells::Header {
+    uint32_t count;
+    uint32_t payloadSize;
+};
+
+namespace {
+size_t Groups(size_t count)
+{
+    return (count + kGroup - 1) / kGroup;
+}
+size_t BlockSize(size_t count, size_t payloadSize)
+{
+    return sizeof(uint32_t) * 2 + Groups(count) * sizeof(uint32_t) + count + payloadSize;
+}
+} // namespace
+
+RowCells::Header *RowCells::Head() const
+{
+    return reinterpret_cast<Header *>(block_);
+}
+
+uint32_t *RowCells::GroupOffsets() const
+{
+    return reinterpret_cast<uint32_t *>(block_ + sizeof(Header));
+}
+
+unsigned char *RowCells::Tags() const
+{
+    return block_ + sizeof(Header) + Groups(Head()->count) * sizeof(uint32_t);
+}
+
+unsigned char *RowCells::Payload() const
+{
+    return Tags() + Head()->count;
+}
+
+RowCells RowCells::Make(const unsigned char *tags, size_t count, const unsigned char *payload, size_t payloadSize)
+{
+    RowCells row;
+    if (count == 0)
+        return row;
+    row.block_ = static_cast<unsigned char *>(std::malloc(BlockSize(count, payloadSize)));
+    if (!row.block_)
+        throw std::bad_alloc();
+    *row.Head() = Header{static_cast<uint32_t>(count), static_cast<uint32_t>(payloadSize)};
+    std::memcpy(row.Tags(), tags, count);
+    if (payloadSize > 0)
+        std::memcpy(row.Payload(), payload, payloadSize);
+    size_t offset = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i % kGroup == 0)
+            row.GroupOffsets()[i / kGroup] = static_cast<uint32_t>(offset);
+        offset += PayloadSize(tags[i], payload + offset);
+    }
+    return row;
+}
+
+RowCells::RowCells(size_t count)
+{
+    const std::vector<unsigned char> tags(count, kEmpty);
+    *this = Make(tags.data(), count, nullptr, 0);
+}
+
+RowCells::RowCells(const RowCells &other)
+{
+    if (!other.block_)
+        return;
+    const size_t bytes = BlockSize(other.Head()->count, other.Head()->payloadSize);
+    block_ = static_cast<unsigned char *>(std::malloc(bytes));
+    if (!block_)
+        throw std::bad_alloc();
+    std::memcpy(block_, other.block_, bytes);
+    ForEachValue(Tags(), Head()->count, Payload(), Retain);
+}
+
+RowCells &RowCells::operator=(const RowCells &other)
+{
+    if (this != &other) {
+        RowCells copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+RowCells &RowCells::operator=(RowCells &&other) noexcept
+{
+    if (this != &other) {
+        Free();
+        block_ = other.block_;
+        other.block_ = nullptr;
+    }
+    return *this;
+}
+
+void RowCells::Free() noexcept
+{
+    if (!block_)
+        return;
+    ForEachValue(Tags(), Head()->count, Payload(), Release);
+    std::free(block_);
+    block_ = nullptr;
+}
+
+size_t RowCells::size() const
+{
+    return block_ ? Head()->count : 0;
+}
+
+size_t RowCells::OffsetOf(size_t index) const
+{
+    size_t offset = GroupOffsets()[index / kGroup];
+    const unsigned char *tags = Tags();
+    const unsigned char *payload = Payload();
+    for (size_t i = index - index % kGroup; i < index; ++i)
+        offset += PayloadSize(tags[i], payload + offset);
+    return offset;
+}
+
+QVariant RowCells::Value(size_t index) const
+{
+    if (index >= size())
+        return QVariant();
+    return Decode(Tags()[index], Payload() + OffsetOf(index));
+}
+
+void RowCells::Set(size_t index, const DatasetCell &cell)
+{
+    if (index >= size())
+        return;
+    unsigned char bytes[kLargestPayload];
+    size_t newSize = 0;
+    const unsigned char newTag = Encode(cell, bytes, newSize);
+    const size_t offset = OffsetOf(index);
+    unsigned char *old = Payload() + offset;
+    const size_t oldSize = PayloadSize(Tags()[index], old);
+    if (newSize == oldSize) {
+        Release(Tags()[index], old);
+        std::memcpy(old, bytes, newSize);
+        Tags()[index] = newTag;
+        return;
+    }
+    // The values after this one move, keeping what they own.
+    const size_t count = Head()->count;
+    const size_t payloadSize = Head()->payloadSize;
+    const size_t newPayload = payloadSize - oldSize + newSize;
+    auto *block = static_cast<unsigned char *>(std::malloc(BlockSize(count, newPayload)));
+    if (!block) {
+        Release(newTag, bytes);
+        throw std::bad_alloc();
+    }
+    Release(Tags()[index], old);
+    const size_t head = BlockSize(count, 0);
+    std::memcpy(block, block_, head);
+    unsigned char *payload = block + head;
+    std::memcpy(payload, Payload(), offset);
+    std::memcpy(payload + offset, bytes, newSize);
+    std::memcpy(payload + offset + newSize, old + oldSize, payloadSize - offset - oldSize);
+    std::free(block_);
+    block_ = block;
+    Head()->payloadSize = static_cast<uint32_t>(newPayload);
+    Tags()[index] = newTag;
+    for (size_t g = index / kGroup + 1; g < Groups(count); ++g)
+        GroupOffsets()[g] = static_cast<uint32_t>(GroupOffsets()[g] + newSize - oldSize);
+}
+
+// --- Builder
+
+RowCells::Builder::~Builder()
+{
+    ForEachValue(tags_.data(), tags_.size(), payload_.data(), Release);
+}
+
+void RowCells::Builder::AppendInteger(qint64 value)
+{
+    unsigned char bytes[8];
+    size_t size = 0;
+    tags_.push_back(PutInteger(value, bytes, size));
+    payload_.insert(payload_.end(), bytes, bytes + size);
+}
+
+void RowCells::Builder::AppendBoolean(bool value)
+{
+    tags_.push_back(value ? kTrue : kFalse);
+}
+
+void RowCells::Builder::AppendFloat(double value)
+{
+    unsigned char bytes[8];
+    Store(bytes, value);
+    tags_.push_back(kFloat);
+    payload_.insert(payload_.end(), bytes, bytes + 8);
+}
+
+void RowCells::Builder::Append(const DatasetCell &cell)
+{
+    unsigned char bytes[kLargestPayload];
+    size_t size = 0;
+    const unsigned char tag = Encode(cell, bytes, size);
+    tags_.push_back(tag);
+    payload_.insert(payload_.end(), bytes, bytes + size);
+}
+
+RowCells RowCells::Builder::Finish(size_t count)
+{
+    if (tags_.size() < count)
+        tags_.resize(count, kEmpty);
+    RowCells row = Make(tags_.data(), tags_.size(), payload_.data(), payload_.size());
+    tags_.clear(); // what the values own now belongs to the row
+    payload_.clear();
+    return row;
+}
+
+} // namespace vmk
