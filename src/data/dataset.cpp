@@ -694,6 +694,21 @@ QVariant Dataset::ValueAt(int row, int fieldIndex) const
     return RowValue(r, *fields_[static_cast<size_t>(fieldIndex)]);
 }
 
+void Dataset::CopyValueAt(int row, int fieldIndex, RowCells::Builder &into) const
+{
+    if (row < 0 || row >= RecordCount() || fieldIndex < 0 || fieldIndex >= FieldCount()) {
+        into.AppendEmpty();
+        return;
+    }
+    const Field &field = *fields_[static_cast<size_t>(fieldIndex)];
+    const bool editing = state_ == DataSetState::Edit || state_ == DataSetState::Insert;
+    const Row &r = editing && row == cur_ ? buffer_ : rows_[static_cast<size_t>(row)];
+    if (field.Kind() == FieldKind::Lookup || field.slot_ < 0)
+        into.Append(DatasetCell(RowValue(r, field)));
+    else
+        into.AppendCopy(r.values, static_cast<size_t>(field.slot_));
+}
+
 QVariant Dataset::ValueAt(int row, const QString &fieldName) const
 {
     const Field *field = FindField(fieldName);

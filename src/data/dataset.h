@@ -206,6 +206,9 @@ public:
     // edited). Null for a row or field out of range.
     QVariant ValueAt(int row, int fieldIndex) const;
     QVariant ValueAt(int row, const QString &fieldName) const;
+    // Appends what ValueAt gives, without making a value in between for a data or calculated
+    // field.
+    void CopyValueAt(int row, int fieldIndex, RowCells::Builder &into) const;
 
     // --- events
     Handler BeforeOpen, AfterOpen, BeforeClose, AfterClose;

@@ -454,6 +454,21 @@ void RowCells::Builder::Append(const DatasetCell &cell)
     payload_.insert(payload_.end(), bytes, bytes + size);
 }
 
+void RowCells::Builder::AppendCopy(const RowCells &row, size_t index)
+{
+    if (index >= row.size()) {
+        AppendEmpty();
+        return;
+    }
+    const unsigned char tag = row.Tags()[index];
+    const unsigned char *value = row.Payload() + row.OffsetOf(index);
+    const size_t size = PayloadSize(tag, value);
+    const size_t at = payload_.size();
+    payload_.insert(payload_.end(), value, value + size);
+    tags_.push_back(tag);
+    Retain(tag, payload_.data() + at);
+}
+
 RowCells RowCells::Builder::Finish(size_t count)
 {
     if (tags_.size() < count)

@@ -43,6 +43,8 @@ public:
         void AppendBoolean(bool value);
         void AppendFloat(double value);
         void Append(const DatasetCell &cell);
+        // The value at index of another row, sharing what it holds.
+        void AppendCopy(const RowCells &row, size_t index);
         // The row, filled up with empty values to count; the builder is empty again.
         RowCells Finish(size_t count);
 

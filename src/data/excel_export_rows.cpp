@@ -79,22 +79,34 @@ std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, c
     const QString dateFormat = ReadingDateFormat(forms.shortDateFormat);
     std::vector<ExcelReadingRow> rows;
     rows.reserve(size_t(readings.RowCount()));
+    QDate lastDay;
+    QString lastDayText;
+    const auto field = [&](const char *name) { return readings.FieldIndex(QLatin1String(name)); };
+    const int fDate = field(col::fDate), time = field("strFTime"), slot = field("fSlotTypeStr"),
+              value = field("fCal_Value"), type = field("fValueTypeoldStr"), status = field("fValueStatusStr"),
+              meterId = field(col::fMeterID), comment = field(col::fComment),
+              result = readings.FieldIndex(forms.valueField);
     for (int i = 0; i < readings.RowCount(); ++i) {
-        const auto text = [&](const char *field) { return VariantToStr(readings.Value(i, QLatin1String(field))); };
+        const auto text = [&](int f) { return VariantToStr(readings.Value(i, f)); };
         ExcelReadingRow row;
-        const QVariant date = readings.Value(i, QLatin1String(col::fDate));
+        const QVariant date = readings.Value(i, fDate);
         QDate day = date.toDate();
         if (!day.isValid())
             day = QDate::fromString(date.toString().left(10), Qt::ISODate);
-        row.date = FormatDateTime(dateFormat, QDateTime(day, QTime(0, 0)), dateSettings);
-        row.time = text("strFTime");
-        row.slot = GetLangStr(text("fSlotTypeStr"));
-        row.value = UseLocaleDecimal(text("fCal_Value").trimmed(), forms.decimalSeparator);
-        row.type = GetLangStr(text("fValueTypeoldStr"));
-        row.status = GetLangStr(text("fValueStatusStr"));
-        row.meterId = GetLangStr(text(col::fMeterID));
-        row.comment = text(col::fComment);
-        row.result = ResultOfValue(readings.Value(i, forms.valueField).toDouble(), forms.targets);
+        // The readings of a day follow each other: their date is written once.
+        if (day != lastDay || lastDayText.isNull()) {
+            lastDayText = FormatDateTime(dateFormat, QDateTime(day, QTime(0, 0)), dateSettings);
+            lastDay = day;
+        }
+        row.date = lastDayText;
+        row.time = text(time);
+        row.slot = GetLangStr(text(slot));
+        row.value = UseLocaleDecimal(text(value).trimmed(), forms.decimalSeparator);
+        row.type = GetLangStr(text(type));
+        row.status = GetLangStr(text(status));
+        row.meterId = GetLangStr(text(meterId));
+        row.comment = text(comment);
+        row.result = ResultOfValue(readings.Value(i, result).toDouble(), forms.targets);
         rows.push_back(std::move(row));
     }
     return rows;

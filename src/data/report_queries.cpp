@@ -104,12 +104,13 @@ DatasetSnapshot::DatasetSnapshot(const Dataset &dataset, const QStringList &fiel
                 c.lookupKey = key->Index();
         copied.push_back(std::move(c));
     }
-    rowCount_ = dataset.RecordCount();
-    cells_.reserve(size_t(rowCount_) * copied.size());
-    for (int r = 0; r < rowCount_; ++r) {
+    const int rowCount = dataset.RecordCount();
+    rows_.reserve(size_t(rowCount));
+    RowCells::Builder cells;
+    for (int r = 0; r < rowCount; ++r) {
         for (Copied &c : copied) {
             if (c.lookupKey < 0) {
-                cells_.emplace_back(dataset.ValueAt(r, c.field));
+                dataset.CopyValueAt(r, c.field, cells);
                 continue;
             }
             const QVariant key = dataset.ValueAt(r, c.lookupKey);
@@ -117,15 +118,16 @@ DatasetSnapshot::DatasetSnapshot(const Dataset &dataset, const QStringList &fiel
                 auto it = c.byNumber.find(key.toLongLong());
                 if (it == c.byNumber.end())
                     it = c.byNumber.insert(key.toLongLong(), DatasetCell(dataset.ValueAt(r, c.field)));
-                cells_.push_back(*it);
+                cells.Append(*it);
                 continue;
             }
             const QPair<int, QString> textKey(key.isNull() ? -1 : key.typeId(), key.toString());
             auto it = c.byText.find(textKey);
             if (it == c.byText.end())
                 it = c.byText.insert(textKey, DatasetCell(dataset.ValueAt(r, c.field)));
-            cells_.push_back(*it);
+            cells.Append(*it);
         }
+        rows_.push_back(cells.Finish(copied.size()));
     }
 }
 
@@ -135,22 +137,28 @@ DatasetSnapshot DatasetSnapshot::Slice(int first, int count) const
     slice.fields_ = fields_;
     const int begin = std::clamp(first, 0, RowCount());
     const int end = std::clamp(first + std::max(count, 0), begin, RowCount());
-    const size_t width = size_t(fields_.size());
-    slice.cells_.assign(cells_.begin() + ptrdiff_t(size_t(begin) * width),
-                        cells_.begin() + ptrdiff_t(size_t(end) * width));
-    slice.rowCount_ = end - begin;
+    slice.rows_.assign(rows_.begin() + begin, rows_.begin() + end);
     return slice;
+}
+
+int DatasetSnapshot::FieldIndex(const QString &fieldName) const
+{
+    for (qsizetype i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(fieldName, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QVariant DatasetSnapshot::Value(int row, int field) const
+{
+    if (row < 0 || row >= RowCount() || field < 0)
+        return QVariant();
+    return rows_[size_t(row)].Value(size_t(field));
 }
 
 QVariant DatasetSnapshot::Value(int row, const QString &fieldName) const
 {
-    qsizetype field = -1;
-    for (qsizetype i = 0; i < fields_.size() && field < 0; ++i)
-        if (fields_[i].compare(fieldName, Qt::CaseInsensitive) == 0)
-            field = i;
-    if (row < 0 || row >= RowCount() || field < 0)
-        return QVariant();
-    return cells_[size_t(row) * size_t(fields_.size()) + size_t(field)].Value();
+    return Value(row, FieldIndex(fieldName));
 }
 
 } // namespace vmk

@@ -40,20 +40,22 @@ public:
     // Only the fields named (those of them the dataset has), for a copy that must be quick.
     DatasetSnapshot(const Dataset &dataset, const QStringList &fieldNames);
 
-    int RowCount() const { return rowCount_; }
+    int RowCount() const { return static_cast<int>(rows_.size()); }
     const QStringList &FieldNames() const { return fields_; }
     // Null for an unknown field or a row out of range.
     QVariant Value(int row, const QString &fieldName) const;
+    // The field's position among FieldNames() (case-insensitive), -1 when absent; Value by
+    // position spares a long loop the search by name.
+    int FieldIndex(const QString &fieldName) const;
+    QVariant Value(int row, int field) const;
     // The rows first to first + count - 1 (as far as they exist) with the same fields.
     DatasetSnapshot Slice(int first, int count) const;
 
 private:
     QStringList fields_;
-    // The values row by row, fields_.size() to a row, in cells of the dataset's own kind: short
-    // texts in place and a long text that repeats held once, so that a copy of a long list costs
-    // a fraction of the list.
-    std::vector<DatasetCell> cells_;
-    int rowCount_ = 0;
+    // The values row by row, packed as the dataset packs its own, so that a copy of a long list
+    // costs a fraction of the list.
+    std::vector<RowCells> rows_;
 };
 
 } // namespace vmk
