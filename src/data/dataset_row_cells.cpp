@@ -31,7 +31,7 @@ enum Kind : unsigned char {
 
 constexpr size_t kInlineLatin1 = 32; // texts held in the row; longer ones stay shared boxes
 constexpr size_t kInlineUtf16 = 16;
-constexpr size_t kGroup = 8;        // values between two remembered offsets
+constexpr size_t kGroup = 8; // values between two remembered offsets
 constexpr size_t kLargestPayload = 1 + 2 * kInlineUtf16 > kInlineLatin1 + 1 ? 1 + 2 * kInlineUtf16 : kInlineLatin1 + 1;
 
 size_t PayloadSize(unsigned char tag, const unsigned char *payload)
