@@ -295,6 +295,17 @@ void Dataset::BindFields(SqlStatement &stmt)
     IndexFieldNames();
 }
 
+namespace {
+
+// A text column's value that a row holds as its bytes: the UTF-8 of plain ASCII is its Latin-1.
+bool IsShortAscii(FieldType type, std::string_view text)
+{
+    return type == FieldType::String && text.size() <= RowCells::Builder::kLatin1Limit &&
+           std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
 std::vector<Dataset::Row> Dataset::ReadRows()
 {
     // With the closing ORDER BY done here the database reads the rows in the order it finds
@@ -323,6 +334,8 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     WallClockConverter converter;
     RowCells::Builder cells;
     const auto slotTotal = static_cast<size_t>(slotCount_);
+    // Room in each row for the calculated values set after the read.
+    const size_t spare = 8 * (slotTotal - std::min(slotTotal, columns));
     while (stmt.Step()) {
         for (size_t i = 0; i < columns; ++i) {
             const FieldType type = fields_[i]->DataType();
@@ -340,8 +353,9 @@ std::vector<Dataset::Row> Dataset::ReadRows()
                 cells.AppendFloat(stmt.ColumnFloat(column));
             } else if (storage != SqlStatement::Storage::Text) {
                 cells.Append(FieldValueFromStorage(type, stmt.ColumnValue(column), converter));
+            } else if (const std::string_view text = stmt.ColumnText(column); IsShortAscii(type, text)) {
+                cells.AppendLatin1(text);
             } else {
-                const std::string_view text = stmt.ColumnText(column);
                 LastText &above = last[i];
                 if (!above.valid || above.bytes != text) {
                     above.value = FieldValueFromText(type, text, converter);
@@ -353,7 +367,7 @@ std::vector<Dataset::Row> Dataset::ReadRows()
         }
         Row row;
         row.id = nextRowId_++;
-        row.values = cells.Finish(slotTotal);
+        row.values = cells.Finish(slotTotal, spare);
         if (keys)
             keys->Capture(stmt);
         rows.push_back(std::move(row));

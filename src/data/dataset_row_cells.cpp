@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <malloc.h>
 #include <new>
 
 namespace vmk {
@@ -29,9 +30,8 @@ enum Kind : unsigned char {
     kBoxed,    // a shared box of the cell's own kind
 };
 
-constexpr size_t kInlineLatin1 = 32; // texts held in the row; longer ones stay shared boxes
+constexpr size_t kInlineLatin1 = RowCells::Builder::kLatin1Limit; // longer texts stay shared boxes
 constexpr size_t kInlineUtf16 = 16;
-constexpr size_t kGroup = 8; // values between two remembered offsets
 constexpr size_t kLargestPayload = 1 + 2 * kInlineUtf16 > kInlineLatin1 + 1 ? 1 + 2 * kInlineUtf16 : kInlineLatin1 + 1;
 
 size_t PayloadSize(unsigned char tag, const unsigned char *payload)
@@ -252,48 +252,13 @@ QVariant RowCells::Decode(unsigned char tag, const unsigned char *p)
 
 // --- the block: header, the offset of every eighth value, a tag per value, the value bytes
 
-struct RowCells::Header {
-    uint32_t count;
-    uint32_t payloadSize;
-};
-
-namespace {
-size_t Groups(size_t count)
-{
-    return (count + kGroup - 1) / kGroup;
-}
-size_t BlockSize(size_t count, size_t payloadSize)
-{
-    return sizeof(uint32_t) * 2 + Groups(count) * sizeof(uint32_t) + count + payloadSize;
-}
-} // namespace
-
-RowCells::Header *RowCells::Head() const
-{
-    return reinterpret_cast<Header *>(block_);
-}
-
-uint32_t *RowCells::GroupOffsets() const
-{
-    return reinterpret_cast<uint32_t *>(block_ + sizeof(Header));
-}
-
-unsigned char *RowCells::Tags() const
-{
-    return block_ + sizeof(Header) + Groups(Head()->count) * sizeof(uint32_t);
-}
-
-unsigned char *RowCells::Payload() const
-{
-    return Tags() + Head()->count;
-}
-
-RowCells RowCells::Make(const unsigned char *tags, size_t count, const unsigned char *payload, size_t payloadSize)
+RowCells RowCells::Make(const unsigned char *tags, size_t count, const unsigned char *payload, size_t payloadSize,
+                        size_t spare)
 {
     RowCells row;
     if (count == 0)
         return row;
-    row.block_ = static_cast<unsigned char *>(std::malloc(BlockSize(count, payloadSize)));
+    row.block_ = static_cast<unsigned char *>(std::malloc(BlockSize(count, payloadSize) + spare));
     if (!row.block_)
         throw std::bad_alloc();
     *row.Head() = Header{static_cast<uint32_t>(count), static_cast<uint32_t>(payloadSize)};
@@ -312,7 +277,7 @@ RowCells RowCells::Make(const unsigned char *tags, size_t count, const unsigned 
 RowCells::RowCells(size_t count)
 {
     const std::vector<unsigned char> tags(count, kEmpty);
-    *this = Make(tags.data(), count, nullptr, 0);
+    *this = Make(tags.data(), count, nullptr, 0, 0);
 }
 
 RowCells::RowCells(const RowCells &other)
@@ -355,11 +320,6 @@ void RowCells::Free() noexcept
     block_ = nullptr;
 }
 
-size_t RowCells::size() const
-{
-    return block_ ? Head()->count : 0;
-}
-
 size_t RowCells::OffsetOf(size_t index) const
 {
     size_t offset = GroupOffsets()[index / kGroup];
@@ -379,38 +339,35 @@ QVariant RowCells::Value(size_t index) const
 
 void RowCells::Set(size_t index, const DatasetCell &cell)
 {
-    if (index >= size())
+    if (index >= size() || (cell.IsEmpty() && Tags()[index] == kEmpty))
         return;
     unsigned char bytes[kLargestPayload];
     size_t newSize = 0;
     const unsigned char newTag = Encode(cell, bytes, newSize);
     const size_t offset = OffsetOf(index);
-    unsigned char *old = Payload() + offset;
-    const size_t oldSize = PayloadSize(Tags()[index], old);
-    if (newSize == oldSize) {
-        Release(Tags()[index], old);
-        std::memcpy(old, bytes, newSize);
-        Tags()[index] = newTag;
-        return;
-    }
-    // The values after this one move, keeping what they own.
+    const size_t oldSize = PayloadSize(Tags()[index], Payload() + offset);
     const size_t count = Head()->count;
     const size_t payloadSize = Head()->payloadSize;
     const size_t newPayload = payloadSize - oldSize + newSize;
-    auto *block = static_cast<unsigned char *>(std::malloc(BlockSize(count, newPayload)));
-    if (!block) {
-        Release(newTag, bytes);
-        throw std::bad_alloc();
+    // The values after this one move, keeping what they own: within the block while it has
+    // room, else into a new one.
+    unsigned char *block = block_;
+    if (BlockSize(count, newPayload) > malloc_usable_size(block_)) {
+        block = static_cast<unsigned char *>(std::malloc(BlockSize(count, newPayload)));
+        if (!block) {
+            Release(newTag, bytes);
+            throw std::bad_alloc();
+        }
+        std::memcpy(block, block_, BlockSize(count, offset));
     }
-    Release(Tags()[index], old);
+    Release(Tags()[index], Payload() + offset);
     const size_t head = BlockSize(count, 0);
-    std::memcpy(block, block_, head);
-    unsigned char *payload = block + head;
-    std::memcpy(payload, Payload(), offset);
-    std::memcpy(payload + offset, bytes, newSize);
-    std::memcpy(payload + offset + newSize, old + oldSize, payloadSize - offset - oldSize);
-    std::free(block_);
-    block_ = block;
+    std::memmove(block + head + offset + newSize, block_ + head + offset + oldSize, payloadSize - offset - oldSize);
+    std::memcpy(block + head + offset, bytes, newSize);
+    if (block != block_) {
+        std::free(block_);
+        block_ = block;
+    }
     Head()->payloadSize = static_cast<uint32_t>(newPayload);
     Tags()[index] = newTag;
     for (size_t g = index / kGroup + 1; g < Groups(count); ++g)
@@ -469,11 +426,19 @@ void RowCells::Builder::AppendCopy(const RowCells &row, size_t index)
     Retain(tag, payload_.data() + at);
 }
 
-RowCells RowCells::Builder::Finish(size_t count)
+void RowCells::Builder::AppendLatin1(std::string_view text)
+{
+    const size_t size = std::min(text.size(), kLatin1Limit);
+    tags_.push_back(kLatin1);
+    payload_.push_back(static_cast<unsigned char>(size));
+    payload_.insert(payload_.end(), text.begin(), text.begin() + ptrdiff_t(size));
+}
+
+RowCells RowCells::Builder::Finish(size_t count, size_t spare)
 {
     if (tags_.size() < count)
         tags_.resize(count, kEmpty);
-    RowCells row = Make(tags_.data(), tags_.size(), payload_.data(), payload_.size());
+    RowCells row = Make(tags_.data(), tags_.size(), payload_.data(), payload_.size(), spare);
     tags_.clear(); // what the values own now belongs to the row
     payload_.clear();
     return row;

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace vmk {
@@ -27,7 +28,7 @@ public:
     RowCells &operator=(RowCells &&other) noexcept;
     ~RowCells() { Free(); }
 
-    size_t size() const;
+    size_t size() const { return block_ ? Head()->count : 0; }
     QVariant Value(size_t index) const;
     void Set(size_t index, const DatasetCell &cell);
 
@@ -43,10 +44,14 @@ public:
         void AppendBoolean(bool value);
         void AppendFloat(double value);
         void Append(const DatasetCell &cell);
+        // A text of at most 32 Latin-1 characters (as QString::fromLatin1 reads them).
+        void AppendLatin1(std::string_view text);
+        static constexpr size_t kLatin1Limit = 32;
         // The value at index of another row, sharing what it holds.
         void AppendCopy(const RowCells &row, size_t index);
-        // The row, filled up with empty values to count; the builder is empty again.
-        RowCells Finish(size_t count);
+        // The row, filled up with empty values to count, with room for spare bytes of values set
+        // later; the builder is empty again.
+        RowCells Finish(size_t count, size_t spare = 0);
 
     private:
         std::vector<unsigned char> tags_;
@@ -54,16 +59,26 @@ public:
     };
 
 private:
-    struct Header;
+    struct Header {
+        uint32_t count;
+        uint32_t payloadSize;
+    };
+    static constexpr size_t kGroup = 8; // values between two remembered offsets
+    static size_t Groups(size_t count) { return (count + kGroup - 1) / kGroup; }
+    static size_t BlockSize(size_t count, size_t payloadSize)
+    {
+        return sizeof(Header) + Groups(count) * sizeof(uint32_t) + count + payloadSize;
+    }
     static unsigned char Encode(const DatasetCell &cell, unsigned char *out, size_t &size);
     static QVariant Decode(unsigned char tag, const unsigned char *p);
     static void Release(unsigned char tag, unsigned char *p);
     static void Retain(unsigned char tag, unsigned char *p);
-    static RowCells Make(const unsigned char *tags, size_t count, const unsigned char *payload, size_t payloadSize);
-    Header *Head() const;
-    unsigned char *Tags() const;
-    unsigned char *Payload() const;
-    uint32_t *GroupOffsets() const;
+    static RowCells Make(const unsigned char *tags, size_t count, const unsigned char *payload, size_t payloadSize,
+                         size_t spare);
+    Header *Head() const { return reinterpret_cast<Header *>(block_); }
+    uint32_t *GroupOffsets() const { return reinterpret_cast<uint32_t *>(block_ + sizeof(Header)); }
+    unsigned char *Tags() const { return block_ + sizeof(Header) + Groups(Head()->count) * sizeof(uint32_t); }
+    unsigned char *Payload() const { return Tags() + Head()->count; }
     size_t OffsetOf(size_t index) const;
     void Free() noexcept;
 
