@@ -168,17 +168,12 @@ void PrepareAppend(ReportProgram &program, int run)
     program.Window().RecordsPending = true;
 }
 
-// Start-up: the data module and the shown window until its first events are handled.
+// Start-up: the data module and the shown window until its first events are handled (the rig's
+// copy of the database file not counted).
 double StartupMs(const QString &database)
 {
-    double ms = 0;
-    {
-        QElapsedTimer timer;
-        timer.start();
-        ReportProgram program(database);
-        ms = double(timer.nsecsElapsed()) / 1e6;
-    }
-    return ms;
+    const ReportProgram program(database);
+    return program.StartMs();
 }
 
 // In a process of its own: resident bytes per reading with every view open, and the peak of the

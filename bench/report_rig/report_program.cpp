@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <fstream>
 #include <string>
@@ -120,6 +121,8 @@ ReportProgram::ReportProgram(const QString &database)
     CurrentOperator = TOperator{};
     PrintersAvailable = false;
     QuitRequested = false;
+    QElapsedTimer start;
+    start.start();
     dm_ = std::make_unique<TDM>();
     if (QuitRequested)
         throw DatabaseError(QStringLiteral("the data module did not connect"));
@@ -135,6 +138,7 @@ ReportProgram::ReportProgram(const QString &database)
     window_->resize(1008, 700);
     window_->MainPage->setCurrentIndex(kReportPage);
     QCoreApplication::processEvents();
+    startMs_ = double(start.nsecsElapsed()) / 1e6;
 }
 
 ReportProgram::~ReportProgram()

@@ -40,6 +40,9 @@ public:
     ReportProgram &operator=(const ReportProgram &) = delete;
 
     TFrmMain &Window() { return *window_; }
+    // The program's own start: from the data module's creation (the database file in place)
+    // until the shown window has handled its first events.
+    double StartMs() const { return startMs_; }
     TDM &Dm() { return *dm_; }
     test::FakeUiServices &Ui() { return *ui_; }
     QString Folder() const { return QString::fromStdString(dir_.path()); }
@@ -61,6 +64,7 @@ private:
     test::TempDir dir_;
     std::unique_ptr<TDM> dm_;
     std::unique_ptr<TFrmMain> window_;
+    double startMs_ = 0;
 };
 
 } // namespace vmk::bench

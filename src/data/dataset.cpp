@@ -1,6 +1,7 @@
 #include "data/dataset.h"
 
 #include "data/dataset_read_order.h"
+#include "data/dataset_text_values.h"
 
 #include "data/sqlite_db.h"
 
@@ -323,14 +324,7 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     std::vector<Row> rows;
     const qint64 firstId = nextRowId_;
     const auto columns = static_cast<size_t>(stmt.ColumnCount());
-    // A text equal to the one above it in its column gives the same value, read once and shared:
-    // the readings of a day share their date, those of a transfer their transfer time.
-    struct LastText {
-        bool valid = false;
-        std::string bytes;
-        DatasetCell value;
-    };
-    std::vector<LastText> last(columns);
+    std::vector<ColumnTextValues> texts(columns);
     WallClockConverter converter;
     RowCells::Builder cells;
     const auto slotTotal = static_cast<size_t>(slotCount_);
@@ -356,13 +350,7 @@ std::vector<Dataset::Row> Dataset::ReadRows()
             } else if (const std::string_view text = stmt.ColumnText(column); IsShortAscii(type, text)) {
                 cells.AppendLatin1(text);
             } else {
-                LastText &above = last[i];
-                if (!above.valid || above.bytes != text) {
-                    above.value = FieldValueFromText(type, text, converter);
-                    above.bytes.assign(text);
-                    above.valid = true;
-                }
-                cells.Append(above.value);
+                cells.Append(texts[i].Value(type, text, converter));
             }
         }
         Row row;
@@ -483,7 +471,9 @@ void Dataset::Close()
     if (kept_.enabled && !kept_.sql.isNull()) {
         // Kept in the query's order (the order in which they were read), without rows added
         // or removed here: a write through this dataset changed the stamp anyway.
-        std::sort(rows_.begin(), rows_.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
+        const auto byId = [](const Row &a, const Row &b) { return a.id < b.id; };
+        if (!std::is_sorted(rows_.begin(), rows_.end(), byId))
+            std::sort(rows_.begin(), rows_.end(), byId);
         kept_.rows = std::move(rows_);
         kept_.valid = true;
     }

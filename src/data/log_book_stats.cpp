@@ -18,6 +18,14 @@ QString StatsSql(const ReportQueryContext &context)
         .arg(value, context.DateCondition());
 }
 
+QVariantMap StatsParams(const ReportQueryContext &context)
+{
+    QVariantMap params = context.BaseParams();
+    params.insert(QStringLiteral(":TargetLo"), context.targetLo);
+    params.insert(QStringLiteral(":TargetHi"), context.targetHi);
+    return params;
+}
+
 QString Number(const char *format, double value, QChar separator)
 {
     QString text = QString::asprintf(format, value);
@@ -32,10 +40,7 @@ void CalcLogBookStats(SqliteDb &db, const ReportQueryContext &context, const TSl
                       TLogBookStats &stats)
 {
     SqlStatement query(db, StatsSql(context));
-    QVariantMap params = context.BaseParams();
-    params.insert(QStringLiteral(":TargetLo"), context.targetLo);
-    params.insert(QStringLiteral(":TargetHi"), context.targetHi);
-    query.BindAll(params);
+    query.BindAll(StatsParams(context));
 
     TLogBookStats result{};
     while (query.Step()) {
@@ -61,6 +66,20 @@ void CalcLogBookStats(SqliteDb &db, const ReportQueryContext &context, const TSl
     for (int j = 0; j < 8; ++j)
         result[3][j] = result[0][j] > 0 ? result[2][j] * 100.0 / result[0][j] : 0.0;
     stats = result;
+}
+
+void LogBookStatsCache::Calculate(SqliteDb &db, const ReportQueryContext &context, const TSlotSwitches &switches,
+                                  TLogBookStats &stats)
+{
+    Key key{&db, StatsSql(context), StatsParams(context), context.Decimals(), switches, db.Stamp()};
+    if (key_ && *key_ == key) {
+        stats = stats_;
+        return;
+    }
+    key_.reset();
+    CalcLogBookStats(db, context, switches, stats);
+    stats_ = stats;
+    key_ = std::move(key);
 }
 
 QString LogBookFooterText(const TLogBookStats &stats, int footerRow, int dataColumn, bool mmol, QChar decimalSeparator)

@@ -75,7 +75,7 @@ bool LogBookGrid::Show(SqliteDb &db, const ReportQueryContext &context, QChar de
     decimalSeparator_ = decimalSeparator;
     OpenLogBook(query_, context, decimalSeparator);
     SetColumns();
-    CalcLogBookStats(db, context, SlotSwitches, stats_);
+    statsCache_.Calculate(db, context, SlotSwitches, stats_);
     StatsChanged();
     return true;
 }

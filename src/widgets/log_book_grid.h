@@ -58,6 +58,7 @@ private:
     QTableView &grid_;
     Dataset &query_;
     TLogBookStats &stats_;
+    LogBookStatsCache statsCache_;
     DatasetModel *model_;
     ReportQueryContext context_;
     QChar decimalSeparator_ = QLatin1Char('.');

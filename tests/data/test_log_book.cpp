@@ -141,6 +141,30 @@ TEST_F(LogBookTest, AllReadingsIncludeTheEarlierMonth)
     EXPECT_NEAR(stats[1][0], 142, 1e-4); // (461 + 250) / 5 = 142.2
 }
 
+// The cache gives the last statistics again only while nothing that they come from changed: a
+// reading written meanwhile, another unit, other switches and a stats table changed elsewhere
+// all show.
+TEST_F(LogBookTest, TheStatisticsCacheFollowsEveryChange)
+{
+    LogBookStatsCache cache;
+    TLogBookStats stats{};
+    cache.Calculate(Db(), March(), SlotSwitches, stats);
+    EXPECT_EQ(stats[0][7], 10);
+    stats[0][7] = 99; // the shared table written by another calculation
+    cache.Calculate(Db(), March(), SlotSwitches, stats);
+    EXPECT_EQ(stats[0][7], 10);
+
+    Add(5, QDate(2024, 3, 20), QTime(7, 0), 1, 150);
+    cache.Calculate(Db(), March(), SlotSwitches, stats);
+    EXPECT_EQ(stats[0][0], 5);
+    EXPECT_EQ(stats[0][7], 11);
+
+    cache.Calculate(Db(), March(), TSlotSwitches{0, 1, 0, 1, 0, 1, 1}, stats);
+    EXPECT_EQ(stats[0][7], 4);
+    cache.Calculate(Db(), March(true), SlotSwitches, stats);
+    EXPECT_NEAR(stats[1][0], 6.8, 1e-4); // (131 + 100 + 109 + 121 + 150) / 5 mg/dL in mmol/L
+}
+
 TEST(RoundHalfUpTest, HalvesGoUp)
 {
     EXPECT_EQ(RoundHalfUp(120.5, 0), 121);
