@@ -398,6 +398,7 @@ void Dataset::SetReuseUnchangedRows(bool reuse, std::function<QVariant()> calcIn
 std::vector<Dataset::Row> Dataset::OpenRows()
 {
     keptCalculation_ = false;
+    readOrderSort_.clear();
     if (!kept_.enabled)
         return ReadRows();
     KeptRows kept = std::move(kept_);
@@ -410,6 +411,7 @@ std::vector<Dataset::Row> Dataset::OpenRows()
         kept.otherChanges == stamp.others) {
         keptCalculation_ = kept.calcInputs && kept.calculatedWith.isValid() && kept.calculatedWith == kept.calcInputs();
         std::vector<Row> rows = std::move(kept.rows);
+        readOrderSort_ = kept.readOrderSort;
         kept.rows.clear();
         kept.valid = false;
         kept_ = std::move(kept);
@@ -475,6 +477,7 @@ void Dataset::Close()
         if (!std::is_sorted(rows_.begin(), rows_.end(), byId))
             std::sort(rows_.begin(), rows_.end(), byId);
         kept_.rows = std::move(rows_);
+        kept_.readOrderSort = readOrderSort_;
         kept_.valid = true;
     }
     rows_.clear();
@@ -503,6 +506,7 @@ void Dataset::Requery()
         return;
     }
     CheckBrowseMode();
+    readOrderSort_.clear();
     rows_ = ReadRows();
     cur_ = rows_.empty() ? -1 : 0;
     if (!sortText_.isEmpty())
@@ -519,6 +523,7 @@ void Dataset::Refresh()
     const Field *key = keyField_.isEmpty() ? nullptr : FindField(keyField_);
     const QVariant keyValue = key && cur_ >= 0 ? RowValue(rows_[static_cast<size_t>(cur_)], *key) : QVariant();
     const int oldRow = cur_;
+    readOrderSort_.clear();
     rows_ = ReadRows();
     if (!sortText_.isEmpty())
         ApplySort();

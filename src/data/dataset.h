@@ -298,6 +298,9 @@ private:
     bool modified_ = false;
     QString sortText_;
     bool orderAsRead_ = false;
+    // A sort over data fields that the rows, in the order they were read, are known to follow:
+    // sorting by it again only restores that order. Cleared whenever a row changes.
+    QString readOrderSort_;
     int disableCount_ = 0;
     qint64 rowsRead_ = 0;
     // The present fields by name as spelt and in lower case, for lookups by name in every row.
@@ -311,6 +314,7 @@ private:
         QString sql;
         QVariantList params;
         std::vector<Row> rows;
+        QString readOrderSort;
         int64_t ownChanges = -1;
         int64_t otherChanges = -1;
         std::function<QVariant()> calcInputs;

@@ -125,5 +125,37 @@ TEST_F(ReadOrderTest, TheDatasetsOwnSortsKeepTheStatementsOrderForTies)
     EXPECT_EQ(Shown(ds), DatabaseOrder(sql));
 }
 
+// A sort that the rows read were found to follow is not checked again for the same rows (taken
+// again unchanged at a reopen), and is checked again once a row changed.
+TEST_F(ReadOrderTest, ASortTheRowsFollowHoldsUntilARowChanges)
+{
+    const QString sql = QStringLiteral("SELECT * FROM Mixed ORDER BY fGroup, fID");
+    Dataset ds;
+    ds.SetConnection(&db);
+    ds.SetOrderAsRead(true);
+    ds.SetReuseUnchangedRows(true);
+    ds.SetUpdateTable(QStringLiteral("Mixed"), QStringLiteral("fID"));
+    ds.SetSQL(sql);
+    ds.Open();
+    const std::vector<qlonglong> read = DatabaseOrder(sql);
+    ds.SetSort(QStringLiteral("fGroup"));
+    EXPECT_EQ(Shown(ds), read);
+    ds.SetSort(QStringLiteral("fName DESC"));
+    EXPECT_EQ(Shown(ds), DatabaseOrder(QStringLiteral("SELECT * FROM Mixed ORDER BY fName DESC, fGroup, fID")));
+    ds.SetSort(QStringLiteral("fGroup"));
+    EXPECT_EQ(Shown(ds), read);
+    ds.Close();
+    ds.Open();
+    ds.SetSort(QStringLiteral("fGroup"));
+    EXPECT_EQ(Shown(ds), read);
+
+    ASSERT_TRUE(ds.Locate(QStringLiteral("fID"), 1));
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("fGroup")).SetValue(3);
+    ds.Post();
+    ds.SetSort(QStringLiteral("fGroup"));
+    EXPECT_EQ(Shown(ds), (std::vector<qlonglong>{3, 4, 2, 7, 9, 10, 1, 5, 6, 8}));
+}
+
 } // namespace
 } // namespace vmk::test
