@@ -241,13 +241,8 @@ private:
     void CheckActive() const;
     void ParseParams();
     void BindParams(SqlStatement &stmt) const;
-    void BindFields(SqlStatement &stmt);
     Field &AddField(const QString &name, FieldKind kind, FieldType type);
     void IndexFieldNames();
-    std::vector<Row> ReadRows();
-    static std::vector<Row> InOrder(std::vector<Row> rows, const std::vector<size_t> &order, qint64 firstId);
-    std::vector<Row> OpenRows();
-    QVariantList ParamValues() const;
     void MoveCursor(int row);
     int RowOfId(qint64 id) const;
     void NotifyData();
@@ -256,6 +251,12 @@ private:
     const Row *ActiveRow() const;
     Row *ActiveRowForWrite();
     QVariant RowValue(const Row &row, const Field &field) const;
+    // dataset_read.cpp
+    void BindFields(SqlStatement &stmt);
+    std::vector<Row> ReadRows();
+    static std::vector<Row> InOrder(std::vector<Row> rows, const std::vector<size_t> &order, qint64 firstId);
+    std::vector<Row> OpenRows();
+    QVariantList ParamValues() const;
     // dataset_edit.cpp
     void CheckCanModify() const;
     bool IsWritable(const Field &field) const;
