@@ -76,6 +76,19 @@ protected:
         return ids;
     }
 
+    // A dataset over the statement, its closing order done on the rows read, open; it writes
+    // the table back by its key and takes unchanged rows again at a reopen.
+    std::unique_ptr<Dataset> OpenOrdered(const QString &sql)
+    {
+        auto ds = std::make_unique<Dataset>(&db);
+        ds->SetOrderAsRead(true);
+        ds->SetReuseUnchangedRows(true);
+        ds->SetUpdateTable(QStringLiteral("Mixed"), QStringLiteral("fID"));
+        ds->SetSQL(sql);
+        ds->Open();
+        return ds;
+    }
+
     static std::vector<qlonglong> Shown(const Dataset &ds)
     {
         std::vector<qlonglong> ids;
@@ -112,11 +125,8 @@ TEST_F(ReadOrderTest, RowsComeOutInTheDatabasesOwnOrder)
 TEST_F(ReadOrderTest, TheDatasetsOwnSortsKeepTheStatementsOrderForTies)
 {
     const QString sql = QStringLiteral("SELECT * FROM Mixed ORDER BY fWhen DESC, fID");
-    Dataset ds;
-    ds.SetConnection(&db);
-    ds.SetOrderAsRead(true);
-    ds.SetSQL(sql);
-    ds.Open();
+    const std::unique_ptr<Dataset> opened = OpenOrdered(sql);
+    Dataset &ds = *opened;
     ds.SetSort(QStringLiteral("fGroup"));
     EXPECT_EQ(Shown(ds), DatabaseOrder(QStringLiteral("SELECT * FROM Mixed ORDER BY fGroup, fWhen DESC, fID")));
     ds.SetSort(QString());
@@ -130,13 +140,8 @@ TEST_F(ReadOrderTest, TheDatasetsOwnSortsKeepTheStatementsOrderForTies)
 TEST_F(ReadOrderTest, ASortTheRowsFollowHoldsUntilARowChanges)
 {
     const QString sql = QStringLiteral("SELECT * FROM Mixed ORDER BY fGroup, fID");
-    Dataset ds;
-    ds.SetConnection(&db);
-    ds.SetOrderAsRead(true);
-    ds.SetReuseUnchangedRows(true);
-    ds.SetUpdateTable(QStringLiteral("Mixed"), QStringLiteral("fID"));
-    ds.SetSQL(sql);
-    ds.Open();
+    const std::unique_ptr<Dataset> opened = OpenOrdered(sql);
+    Dataset &ds = *opened;
     const std::vector<qlonglong> read = DatabaseOrder(sql);
     ds.SetSort(QStringLiteral("fGroup"));
     EXPECT_EQ(Shown(ds), read);
