@@ -269,7 +269,7 @@ RowCells RowCells::Make(const unsigned char *tags, size_t count, const unsigned 
     for (size_t i = 0; i < count; ++i) {
         if (i % kGroup == 0)
             row.GroupOffsets()[i / kGroup] = static_cast<uint32_t>(offset);
-        offset += PayloadSize(tags[i], payload + offset);
+        offset += PayloadSize(tags[i], row.Payload() + offset);
     }
     return row;
 }
@@ -378,7 +378,9 @@ void RowCells::Set(size_t index, const DatasetCell &cell)
 
 RowCells::Builder::~Builder()
 {
-    ForEachValue(tags_.data(), tags_.size(), payload_.data(), Release);
+    // Only values with bytes own something.
+    if (!payload_.empty())
+        ForEachValue(tags_.data(), tags_.size(), payload_.data(), Release);
 }
 
 void RowCells::Builder::AppendInteger(qint64 value)
