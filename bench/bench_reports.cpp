@@ -50,6 +50,7 @@ using namespace vmk::bench;
 namespace {
 
 constexpr int kRuns = 5;
+constexpr int kStartupPairs = 3; // start-ups with none and with 10k in range per run
 constexpr int kSmall = 10000;
 constexpr int kLarge = 100000;
 constexpr int kFiveYears = 1826;
@@ -249,8 +250,12 @@ int Run(const QString &self)
     ExportTimes exports;
     std::vector<double> startEmpty, startRecent, append, appendSelect, preview;
     for (int run = 0; run < kRuns; ++run) {
-        startEmpty.push_back(StartupMs(none));
-        startRecent.push_back(StartupMs(recent));
+        // Start-ups are short: a few pairs a run, in turns, steady the medians.
+        for (int pair = 0; pair < kStartupPairs; ++pair) {
+            const bool emptyFirst = (run + pair) % 2 == 0;
+            (emptyFirst ? startEmpty : startRecent).push_back(StartupMs(emptyFirst ? none : recent));
+            (emptyFirst ? startRecent : startEmpty).push_back(StartupMs(emptyFirst ? recent : none));
+        }
         for (int size = 0; size < 2; ++size) {
             ReportProgram program(size == 0 ? small : large);
             program.ShowAllReadings();

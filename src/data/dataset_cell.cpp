@@ -76,6 +76,16 @@ DatasetCell DatasetCell::Boolean(bool value) noexcept
     return cell;
 }
 
+DatasetCell DatasetCell::DateTime(const QDateTime &value)
+{
+    if (value.isNull())
+        return DatasetCell(QVariant(value));
+    DatasetCell cell;
+    new (cell.bytes_) QDateTime(value);
+    cell.tag_ = Tag::DateTime;
+    return cell;
+}
+
 DatasetCell::DatasetCell(const DatasetCell &other) noexcept
 {
     CopyFrom(other);

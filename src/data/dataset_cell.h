@@ -30,6 +30,7 @@ public:
     static DatasetCell Integer(qlonglong value) noexcept;
     static DatasetCell Float(double value) noexcept;
     static DatasetCell Boolean(bool value) noexcept;
+    static DatasetCell DateTime(const QDateTime &value);
 
     QVariant Value() const;
     // The QVariant was invalid (no value at all).

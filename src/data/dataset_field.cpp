@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vmk {
 
@@ -372,26 +373,44 @@ QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, WallClock
     return stored;
 }
 
-QVariant FieldValueFromText(FieldType type, std::string_view utf8, WallClockConverter &converter)
+namespace {
+
+// A date-time text of digits and separators, as the program stores them, read from its bytes;
+// nothing for any other text.
+std::optional<QDateTime> StoredDateTime(FieldType type, std::string_view utf8, WallClockConverter &converter)
 {
     const bool dateTime = type == FieldType::DateTime || type == FieldType::Date || type == FieldType::Time;
-    // A date-time text of digits and separators, as the program stores them, is read from its
-    // bytes; any other text takes the general way.
-    if (dateTime && !utf8.empty() && utf8.front() > ' ' && utf8.back() > ' ' &&
-        std::all_of(utf8.begin(), utf8.end(), [](char c) { return c > ' ' || c == ' '; }) &&
-        std::none_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-        if (const auto parts = ParseTrimmedDateTime(AsciiUnits{utf8})) {
-            if (type == FieldType::Date)
-                return converter.DateTime(parts->first, QTime(0, 0));
-            if (type == FieldType::Time)
-                return converter.DateTime(kDayZero, parts->second);
-            return converter.DateTime(parts->first, parts->second);
-        }
-    }
+    if (!dateTime || utf8.empty() || utf8.front() <= ' ' || utf8.back() <= ' ' ||
+        !std::all_of(utf8.begin(), utf8.end(), [](char c) { return c > ' ' || c == ' '; }) ||
+        !std::none_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return std::nullopt;
+    const auto parts = ParseTrimmedDateTime(AsciiUnits{utf8});
+    if (!parts)
+        return std::nullopt;
+    if (type == FieldType::Date)
+        return converter.DateTime(parts->first, QTime(0, 0));
+    if (type == FieldType::Time)
+        return converter.DateTime(kDayZero, parts->second);
+    return converter.DateTime(parts->first, parts->second);
+}
+
+} // namespace
+
+QVariant FieldValueFromText(FieldType type, std::string_view utf8, WallClockConverter &converter)
+{
+    if (std::optional<QDateTime> stored = StoredDateTime(type, utf8, converter))
+        return *stored;
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     if (type == FieldType::String)
         return text;
     return FieldValueFromStorage(type, text, converter);
+}
+
+DatasetCell FieldCellFromText(FieldType type, std::string_view utf8, WallClockConverter &converter)
+{
+    if (std::optional<QDateTime> stored = StoredDateTime(type, utf8, converter))
+        return DatasetCell::DateTime(*stored);
+    return DatasetCell(FieldValueFromText(type, utf8, converter));
 }
 
 namespace {

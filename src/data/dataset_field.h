@@ -5,6 +5,8 @@
 // field reads and writes the dataset's active record: the current row while browsing, the edit
 // buffer while editing or inserting, the row being calculated inside OnCalcFields.
 
+#include "data/dataset_cell.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
@@ -57,6 +59,8 @@ QVariant FieldValueFromStorage(FieldType type, const QVariant &stored);
 QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, WallClockConverter &converter);
 // The same for a stored text given by its UTF-8 bytes.
 QVariant FieldValueFromText(FieldType type, std::string_view utf8, WallClockConverter &converter);
+// The same as a dataset cell, without a QVariant in between for a stored date-time text.
+DatasetCell FieldCellFromText(FieldType type, std::string_view utf8, WallClockConverter &converter);
 // Value to store for a field type: date-time values as their text forms, booleans as 0/1.
 QVariant FieldValueToStorage(FieldType type, const QVariant &value);
 // Converts a value given by a caller to the field's type; throws DatabaseError when it does

@@ -253,7 +253,7 @@ QVariant RowCells::Decode(unsigned char tag, const unsigned char *p)
 // --- the block: header, the offset of every eighth value, a tag per value, the value bytes
 
 RowCells RowCells::Make(const unsigned char *tags, size_t count, const unsigned char *payload, size_t payloadSize,
-                        size_t spare)
+                        size_t spare, const uint32_t *groups)
 {
     RowCells row;
     if (count == 0)
@@ -265,6 +265,10 @@ RowCells RowCells::Make(const unsigned char *tags, size_t count, const unsigned 
     std::memcpy(row.Tags(), tags, count);
     if (payloadSize > 0)
         std::memcpy(row.Payload(), payload, payloadSize);
+    if (groups) {
+        std::memcpy(row.GroupOffsets(), groups, Groups(count) * sizeof(uint32_t));
+        return row;
+    }
     size_t offset = 0;
     for (size_t i = 0; i < count; ++i) {
         if (i % kGroup == 0)
@@ -387,20 +391,20 @@ void RowCells::Builder::AppendInteger(qint64 value)
 {
     unsigned char bytes[8];
     size_t size = 0;
-    tags_.push_back(PutInteger(value, bytes, size));
+    PushTag(PutInteger(value, bytes, size));
     payload_.insert(payload_.end(), bytes, bytes + size);
 }
 
 void RowCells::Builder::AppendBoolean(bool value)
 {
-    tags_.push_back(value ? kTrue : kFalse);
+    PushTag(value ? kTrue : kFalse);
 }
 
 void RowCells::Builder::AppendFloat(double value)
 {
     unsigned char bytes[8];
     Store(bytes, value);
-    tags_.push_back(kFloat);
+    PushTag(kFloat);
     payload_.insert(payload_.end(), bytes, bytes + 8);
 }
 
@@ -409,7 +413,7 @@ void RowCells::Builder::Append(const DatasetCell &cell)
     unsigned char bytes[kLargestPayload];
     size_t size = 0;
     const unsigned char tag = Encode(cell, bytes, size);
-    tags_.push_back(tag);
+    PushTag(tag);
     payload_.insert(payload_.end(), bytes, bytes + size);
 }
 
@@ -423,26 +427,27 @@ void RowCells::Builder::AppendCopy(const RowCells &row, size_t index)
     const unsigned char *value = row.Payload() + row.OffsetOf(index);
     const size_t size = PayloadSize(tag, value);
     const size_t at = payload_.size();
+    PushTag(tag);
     payload_.insert(payload_.end(), value, value + size);
-    tags_.push_back(tag);
     Retain(tag, payload_.data() + at);
 }
 
 void RowCells::Builder::AppendLatin1(std::string_view text)
 {
     const size_t size = std::min(text.size(), kLatin1Limit);
-    tags_.push_back(kLatin1);
+    PushTag(kLatin1);
     payload_.push_back(static_cast<unsigned char>(size));
     payload_.insert(payload_.end(), text.begin(), text.begin() + ptrdiff_t(size));
 }
 
 RowCells RowCells::Builder::Finish(size_t count, size_t spare)
 {
-    if (tags_.size() < count)
-        tags_.resize(count, kEmpty);
-    RowCells row = Make(tags_.data(), tags_.size(), payload_.data(), payload_.size(), spare);
+    while (tags_.size() < count)
+        PushTag(kEmpty);
+    RowCells row = Make(tags_.data(), tags_.size(), payload_.data(), payload_.size(), spare, groups_.data());
     tags_.clear(); // what the values own now belongs to the row
     payload_.clear();
+    groups_.clear();
     return row;
 }
 

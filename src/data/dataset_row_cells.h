@@ -39,7 +39,7 @@ public:
         Builder(const Builder &) = delete;
         Builder &operator=(const Builder &) = delete;
         ~Builder();
-        void AppendEmpty() { tags_.push_back(0); }
+        void AppendEmpty() { PushTag(0); }
         void AppendInteger(qint64 value);
         void AppendBoolean(bool value);
         void AppendFloat(double value);
@@ -54,8 +54,17 @@ public:
         RowCells Finish(size_t count, size_t spare = 0);
 
     private:
+        // Before the value's bytes: every eighth value's offset is noted as it comes.
+        void PushTag(unsigned char tag)
+        {
+            if (tags_.size() % kGroup == 0)
+                groups_.push_back(static_cast<uint32_t>(payload_.size()));
+            tags_.push_back(tag);
+        }
+
         std::vector<unsigned char> tags_;
         std::vector<unsigned char> payload_;
+        std::vector<uint32_t> groups_;
     };
 
 private:
@@ -73,8 +82,9 @@ private:
     static QVariant Decode(unsigned char tag, const unsigned char *p);
     static void Release(unsigned char tag, unsigned char *p);
     static void Retain(unsigned char tag, unsigned char *p);
+    // groups: the offsets of every eighth value, counted here when not given.
     static RowCells Make(const unsigned char *tags, size_t count, const unsigned char *payload, size_t payloadSize,
-                         size_t spare);
+                         size_t spare, const uint32_t *groups = nullptr);
     Header *Head() const { return reinterpret_cast<Header *>(block_); }
     uint32_t *GroupOffsets() const { return reinterpret_cast<uint32_t *>(block_ + sizeof(Header)); }
     unsigned char *Tags() const { return block_ + sizeof(Header) + Groups(Head()->count) * sizeof(uint32_t); }

@@ -21,7 +21,7 @@ const DatasetCell &ColumnTextValues::Value(FieldType type, std::string_view text
             seen_.clear();
         }
     }
-    last_ = FieldValueFromText(type, text, converter);
+    last_ = FieldCellFromText(type, text, converter);
     if (keep_ && seen_.size() < kKept)
         seen_.emplace(lastText_, last_);
     return last_;

@@ -16,7 +16,7 @@ namespace vmk {
 
 class ColumnTextValues {
 public:
-    // The value FieldValueFromText gives for the text.
+    // The value FieldValueFromText gives for the text, as a cell.
     const DatasetCell &Value(FieldType type, std::string_view text, WallClockConverter &converter);
 
 private:

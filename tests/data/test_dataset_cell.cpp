@@ -50,6 +50,9 @@ TEST(DatasetCell, TypedFactoriesGiveTheTypesOfTheStoredColumns)
     ExpectSame(DatasetCell::Integer(-3).Value(), QVariant(qlonglong(-3)), "integer");
     ExpectSame(DatasetCell::Float(0.25).Value(), QVariant(0.25), "float");
     ExpectSame(DatasetCell::Boolean(true).Value(), QVariant(true), "boolean");
+    const QDateTime at(QDate(2013, 3, 31), QTime(2, 30), QTimeZone(3600));
+    ExpectSame(DatasetCell::DateTime(at).Value(), QVariant(at), "date-time");
+    ExpectSame(DatasetCell::DateTime(QDateTime()).Value(), QVariant(QDateTime()), "null date-time");
 }
 
 } // namespace
