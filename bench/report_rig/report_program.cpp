@@ -135,10 +135,11 @@ ReportProgram::ReportProgram(const QString &database)
     window_ = std::make_unique<TFrmMain>(nullptr, std::string());
     window_->show();
     QCoreApplication::processEvents();
+    startMs_ = double(start.nsecsElapsed()) / 1e6;
+    // The rig's own setting for the measures that follow: the window's size and the report page.
     window_->resize(1008, 700);
     window_->MainPage->setCurrentIndex(kReportPage);
     QCoreApplication::processEvents();
-    startMs_ = double(start.nsecsElapsed()) / 1e6;
 }
 
 ReportProgram::~ReportProgram()

@@ -41,7 +41,7 @@ public:
 
     TFrmMain &Window() { return *window_; }
     // The program's own start: from the data module's creation (the database file in place)
-    // until the shown window has handled its first events.
+    // until the shown window (on its home page) has handled its first events.
     double StartMs() const { return startMs_; }
     TDM &Dm() { return *dm_; }
     test::FakeUiServices &Ui() { return *ui_; }
