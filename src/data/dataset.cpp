@@ -318,7 +318,6 @@ void Dataset::Requery()
         return;
     }
     CheckBrowseMode();
-    readOrderSort_.clear();
     rows_ = ReadRows();
     cur_ = rows_.empty() ? -1 : 0;
     if (!sortText_.isEmpty())
@@ -335,7 +334,6 @@ void Dataset::Refresh()
     const Field *key = keyField_.isEmpty() ? nullptr : FindField(keyField_);
     const QVariant keyValue = key && cur_ >= 0 ? RowValue(rows_[static_cast<size_t>(cur_)], *key) : QVariant();
     const int oldRow = cur_;
-    readOrderSort_.clear();
     rows_ = ReadRows();
     if (!sortText_.isEmpty())
         ApplySort();
@@ -506,28 +504,33 @@ void Dataset::NotifyCurrent()
         emit CurrentRowChanged(cur_);
 }
 
-QVariant Dataset::ValueAt(int row, int fieldIndex) const
+// The values shown in a row: the edit buffer for the row being edited.
+const Dataset::Row *Dataset::ShownRow(int row, int fieldIndex) const
 {
     if (row < 0 || row >= RecordCount() || fieldIndex < 0 || fieldIndex >= FieldCount())
-        return QVariant();
+        return nullptr;
     const bool editing = state_ == DataSetState::Edit || state_ == DataSetState::Insert;
-    const Row &r = editing && row == cur_ ? buffer_ : rows_[static_cast<size_t>(row)];
-    return RowValue(r, *fields_[static_cast<size_t>(fieldIndex)]);
+    return editing && row == cur_ ? &buffer_ : &rows_[static_cast<size_t>(row)];
+}
+
+QVariant Dataset::ValueAt(int row, int fieldIndex) const
+{
+    const Row *r = ShownRow(row, fieldIndex);
+    return r ? RowValue(*r, *fields_[static_cast<size_t>(fieldIndex)]) : QVariant();
 }
 
 void Dataset::CopyValueAt(int row, int fieldIndex, RowCells::Builder &into) const
 {
-    if (row < 0 || row >= RecordCount() || fieldIndex < 0 || fieldIndex >= FieldCount()) {
+    const Row *r = ShownRow(row, fieldIndex);
+    if (!r) {
         into.AppendEmpty();
         return;
     }
     const Field &field = *fields_[static_cast<size_t>(fieldIndex)];
-    const bool editing = state_ == DataSetState::Edit || state_ == DataSetState::Insert;
-    const Row &r = editing && row == cur_ ? buffer_ : rows_[static_cast<size_t>(row)];
     if (field.Kind() == FieldKind::Lookup || field.slot_ < 0)
-        into.Append(DatasetCell(RowValue(r, field)));
+        into.Append(DatasetCell(RowValue(*r, field)));
     else
-        into.AppendCopy(r.values, static_cast<size_t>(field.slot_));
+        into.AppendCopy(r->values, static_cast<size_t>(field.slot_));
 }
 
 QVariant Dataset::ValueAt(int row, const QString &fieldName) const

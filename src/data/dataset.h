@@ -249,6 +249,7 @@ private:
     void NotifyRow(int row);
     void NotifyCurrent();
     const Row *ActiveRow() const;
+    const Row *ShownRow(int row, int fieldIndex) const;
     Row *ActiveRowForWrite();
     QVariant RowValue(const Row &row, const Field &field) const;
     // dataset_read.cpp

@@ -94,6 +94,7 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     }
     SqlStatement &stmt = *stmtOwner;
     BindParams(stmt);
+    readOrderSort_.clear(); // nothing is known of rows not yet read
     std::vector<Row> rows;
     const qint64 firstId = nextRowId_;
     const auto columns = static_cast<size_t>(stmt.ColumnCount());
@@ -171,7 +172,6 @@ void Dataset::SetReuseUnchangedRows(bool reuse, std::function<QVariant()> calcIn
 std::vector<Dataset::Row> Dataset::OpenRows()
 {
     keptCalculation_ = false;
-    readOrderSort_.clear();
     if (!kept_.enabled)
         return ReadRows();
     KeptRows kept = std::move(kept_);
