@@ -1,10 +1,10 @@
 // Reading a dataset's rows: the fields from the result columns, each row's values packed as the
-// columns give them, the statement's closing order done on the rows as read, and the rows of the
-// last read taken again for an unchanged reopen.
+// columns give them (by DatasetRowReader), the statement's closing order done on the rows as
+// read, and the rows of the last read taken again for an unchanged reopen.
 
 #include "data/dataset.h"
 #include "data/dataset_read_order.h"
-#include "data/dataset_text_values.h"
+#include "data/dataset_row_reader.h"
 #include "data/sqlite_db.h"
 
 #include <algorithm>
@@ -69,17 +69,6 @@ void Dataset::BindFields(SqlStatement &stmt)
     IndexFieldNames();
 }
 
-namespace {
-
-// A text column's value that a row holds as its bytes: the UTF-8 of plain ASCII is its Latin-1.
-bool IsShortAscii(FieldType type, std::string_view text)
-{
-    return type == FieldType::String && text.size() <= RowCells::Builder::kLatin1Limit &&
-           std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-} // namespace
-
 std::vector<Dataset::Row> Dataset::ReadRows()
 {
     // With the closing ORDER BY done here the database reads the rows in the order it finds
@@ -95,44 +84,25 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     SqlStatement &stmt = *stmtOwner;
     BindParams(stmt);
     readOrderSort_.clear(); // nothing is known of rows not yet read
-    std::vector<Row> rows;
-    const qint64 firstId = nextRowId_;
     const auto columns = static_cast<size_t>(stmt.ColumnCount());
-    std::vector<ColumnTextValues> texts(columns);
-    WallClockConverter converter;
-    RowCells::Builder cells;
+    std::vector<FieldType> types;
+    for (size_t i = 0; i < columns; ++i)
+        types.push_back(fields_[i]->DataType());
     const auto slotTotal = static_cast<size_t>(slotCount_);
     // Room in each row for the calculated values set after the read.
     const size_t spare = 8 * (slotTotal - std::min(slotTotal, columns));
+    DatasetRowReader reader(std::move(types), slotTotal, spare);
     while (stmt.Step()) {
-        for (size_t i = 0; i < columns; ++i) {
-            const FieldType type = fields_[i]->DataType();
-            const int column = static_cast<int>(i);
-            const SqlStatement::Storage storage = stmt.ColumnStorage(column);
-            // The usual pairs of column type and stored class, converted as FieldValueFromStorage
-            // converts them, without a value in between.
-            if (storage == SqlStatement::Storage::Null) {
-                cells.AppendEmpty();
-            } else if (storage == SqlStatement::Storage::Integer && type == FieldType::Integer) {
-                cells.AppendInteger(stmt.ColumnInteger(column));
-            } else if (storage == SqlStatement::Storage::Integer && type == FieldType::Boolean) {
-                cells.AppendBoolean(stmt.ColumnInteger(column) != 0);
-            } else if (storage == SqlStatement::Storage::Float && type == FieldType::Float) {
-                cells.AppendFloat(stmt.ColumnFloat(column));
-            } else if (storage != SqlStatement::Storage::Text) {
-                cells.Append(FieldValueFromStorage(type, stmt.ColumnValue(column), converter));
-            } else if (const std::string_view text = stmt.ColumnText(column); IsShortAscii(type, text)) {
-                cells.AppendLatin1(text);
-            } else {
-                cells.Append(texts[i].Value(type, text, converter));
-            }
-        }
-        Row row;
-        row.id = nextRowId_++;
-        row.values = cells.Finish(slotTotal, spare);
+        reader.Take(stmt);
         if (keys)
             keys->Capture(stmt);
-        rows.push_back(std::move(row));
+    }
+    std::vector<RowCells> values = reader.Finish();
+    std::vector<Row> rows(values.size());
+    const qint64 firstId = nextRowId_;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].id = nextRowId_++;
+        rows[i].values = std::move(values[i]);
     }
     if (keys)
         rows = InOrder(std::move(rows), keys->Order(), firstId);

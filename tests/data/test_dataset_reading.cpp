@@ -230,6 +230,52 @@ TEST_F(DatasetReuseTest, RequeryAndADatasetWithoutReuseAlwaysRead)
     EXPECT_EQ(plain.RowsRead(), 6);
 }
 
+// A read of many rows converts them beside the statement: every value of every row is the one
+// the stored item gives, whatever its stored class, and the rows keep the statement's order.
+TEST_F(DatasetFixture, ALongReadGivesEveryValueAsStored)
+{
+    db.ExecScript(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2600) "
+        "INSERT INTO People (fName, fBorn, fDay, fAt, fScore, fActive, fSlot, fComment) "
+        "SELECT CASE i % 5 WHEN 0 THEN NULL WHEN 1 THEN 'Zo' || char(235) || i WHEN 2 THEN i "
+        "  ELSE printf('%040d', i) END, "
+        "  CASE WHEN i % 7 = 0 THEN 'not a date' ELSE datetime('2012-03-25', '+' || (i * 37) || ' minutes') END, "
+        "  date('2012-03-25', '+' || (i / 40) || ' days'), time(i * 61, 'unixepoch'), "
+        "  CASE WHEN i % 3 = 0 THEN i / 4.0 ELSE i END, i % 2, CASE WHEN i % 11 = 0 THEN 2.5 ELSE i % 8 END, "
+        "  CASE WHEN i % 13 = 0 THEN CAST(x'00ff' || i AS BLOB) ELSE 'n' || i END FROM n");
+    Dataset ds(&db);
+    ds.SetSQL("SELECT * FROM People ORDER BY fDay DESC, fID");
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 2603);
+    SqlStatement stored(db, "SELECT * FROM People ORDER BY fDay DESC, fID");
+    int row = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++row) {
+        ASSERT_TRUE(stored.Step());
+        for (int i = 0; i < stored.ColumnCount(); ++i) {
+            const Field &field = ds.Fields(i);
+            EXPECT_EQ(field.Value(), FieldValueFromStorage(field.DataType(), stored.ColumnValue(i)))
+                << "row " << row << ", " << field.FieldName().toStdString();
+        }
+    }
+    EXPECT_EQ(row, 2603);
+}
+
+// A statement that fails part way through a long read leaves the dataset closed, and it opens
+// again.
+TEST_F(DatasetFixture, ALongReadThatFailsPartWayLeavesTheDatasetClosed)
+{
+    db.ExecScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                  "INSERT INTO People (fName, fSlot) SELECT 'P' || i, i FROM n");
+    Dataset ds(&db);
+    ds.SetSQL("SELECT fID, CASE WHEN fSlot > 2500 THEN abs(-9223372036854775807 - 1) ELSE fName END AS fName "
+              "FROM People");
+    EXPECT_THROW(ds.Open(), DatabaseError);
+    EXPECT_FALSE(ds.Active());
+    ds.SetSQL("SELECT fID, fName FROM People");
+    ds.Open();
+    EXPECT_EQ(ds.RecordCount(), 3003);
+}
+
 TEST(SqliteDbCache, ThePageCacheHoldsTheWorkingSetOfALargeFile)
 {
     TempDir dir;
