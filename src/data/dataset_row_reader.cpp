@@ -99,24 +99,23 @@ void DatasetRowReader::Take(const SqlStatement &stmt)
     using Storage = SqlStatement::Storage;
     for (size_t i = 0; i < columns_; ++i) {
         const int column = static_cast<int>(i);
+        const SqlStatement::Cell cell = stmt.ColumnCell(column);
         Value value;
-        value.storage = stmt.ColumnStorage(column);
-        switch (value.storage) {
+        value.storage = cell.storage;
+        switch (cell.storage) {
         case Storage::Null:
             break;
         case Storage::Integer:
-            value.integer = stmt.ColumnInteger(column);
+            value.integer = cell.integer;
             break;
         case Storage::Float:
-            value.real = stmt.ColumnFloat(column);
+            value.real = cell.real;
             break;
-        case Storage::Text: {
-            const std::string_view text = stmt.ColumnText(column);
+        case Storage::Text:
             value.offset = static_cast<quint32>(chunk_.bytes.size());
-            value.length = static_cast<quint32>(text.size());
-            chunk_.bytes.append(text);
+            value.length = static_cast<quint32>(cell.text.size());
+            chunk_.bytes.append(cell.text);
             break;
-        }
         case Storage::Blob:
             value.other = chunk_.others.size();
             chunk_.others.push_back(stmt.ColumnValue(column));

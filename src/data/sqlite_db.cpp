@@ -557,6 +557,33 @@ std::string_view SqlStatement::ColumnText(int column) const
     return text ? std::string_view(text, size_t(sqlite3_column_bytes(stmt_, column))) : std::string_view();
 }
 
+SqlStatement::Cell SqlStatement::ColumnCell(int column) const
+{
+    sqlite3_value *value = sqlite3_column_value(stmt_, column);
+    Cell cell;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        cell.storage = Storage::Integer;
+        cell.integer = sqlite3_value_int64(value);
+        break;
+    case SQLITE_FLOAT:
+        cell.storage = Storage::Float;
+        cell.real = sqlite3_value_double(value);
+        break;
+    case SQLITE_TEXT:
+        cell.storage = Storage::Text;
+        if (const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value)))
+            cell.text = std::string_view(text, size_t(sqlite3_value_bytes(value)));
+        break;
+    case SQLITE_BLOB:
+        cell.storage = Storage::Blob;
+        break;
+    default:
+        break;
+    }
+    return cell;
+}
+
 // --- SqlTransaction
 
 SqlTransaction::SqlTransaction(SqliteDb &db) : db_(db)

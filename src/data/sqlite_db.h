@@ -153,6 +153,15 @@ public:
     int64_t ColumnInteger(int column) const;
     double ColumnFloat(int column) const;
     std::string_view ColumnText(int column) const;
+    // The storage class and the value at once, with one call into the library for the column:
+    // integer for Integer, real for Float, text for Text (valid until the next Step).
+    struct Cell {
+        Storage storage = Storage::Null;
+        int64_t integer = 0;
+        double real = 0;
+        std::string_view text;
+    };
+    Cell ColumnCell(int column) const;
 
     const QString &Sql() const { return sql_; }
 
