@@ -2,10 +2,13 @@
 
 // Limits the process's address space to what it uses now plus some headroom, so that a step
 // needing tens of megabytes at once (a password hash) cannot get them, while small allocations
-// still succeed. The old limit comes back with the object.
+// still succeed. The old limit comes back with the object. Threads started meanwhile (the paint
+// engine starts some for large fills, and waits for them) get small stacks, so that starting one
+// cannot fail for want of address space.
 
 #include <QFile>
 #include <QString>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,12 +21,20 @@ public:
         getrlimit(RLIMIT_AS, &old_);
         rlimit limit = old_;
         limit.rlim_cur = VirtualSize() + headroomBytes;
+        pthread_getattr_default_np(&oldThreads_);
+        pthread_attr_t threads;
+        pthread_getattr_default_np(&threads);
+        pthread_attr_setstacksize(&threads, kThreadStack);
+        pthread_setattr_default_np(&threads);
+        pthread_attr_destroy(&threads);
         active_ = setrlimit(RLIMIT_AS, &limit) == 0;
     }
     ~AddressSpaceLimit()
     {
         if (active_)
             setrlimit(RLIMIT_AS, &old_);
+        pthread_setattr_default_np(&oldThreads_);
+        pthread_attr_destroy(&oldThreads_);
     }
     AddressSpaceLimit(const AddressSpaceLimit &) = delete;
     AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
@@ -39,7 +50,9 @@ private:
         return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
     }
 
+    static constexpr size_t kThreadStack = 256u << 10;
     rlimit old_{};
+    pthread_attr_t oldThreads_{};
     bool active_ = false;
 };
 
