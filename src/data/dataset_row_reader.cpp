@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace vmk {
@@ -123,12 +124,26 @@ void DatasetRowReader::Take(const SqlStatement &stmt)
         }
         chunk_.values.push_back(value);
     }
-    if (++chunk_.rows == kChunkRows)
+    if (++chunk_.rows < kChunkRows)
+        return;
+    if (alone_)
+        ConvertHere(chunk_);
+    else
         Hand(std::exchange(chunk_, Chunk()));
 }
 
+void DatasetRowReader::ConvertHere(Chunk &chunk)
+{
+    converter_->Convert(chunk, rows_);
+    chunk.values.clear();
+    chunk.bytes.clear();
+    chunk.others.clear();
+    chunk.rows = 0;
+}
+
 // Gives a full chunk to the helper, started with the first one, and takes back the room of one
-// it has converted.
+// it has converted. When no thread can be started (the system's limits), the read converts on
+// the calling thread instead.
 void DatasetRowReader::Hand(Chunk chunk)
 {
     std::unique_lock lock(mutex_);
@@ -139,8 +154,16 @@ void DatasetRowReader::Hand(Chunk chunk)
     }
     lock.unlock();
     changed_.notify_one();
-    if (!helper_.joinable())
+    if (helper_.joinable())
+        return;
+    try {
         helper_ = std::thread(&DatasetRowReader::Work, this);
+    } catch (const std::system_error &) {
+        alone_ = true;
+        for (Chunk &queued : queue_)
+            ConvertHere(queued);
+        queue_.clear();
+    }
 }
 
 void DatasetRowReader::Work()
@@ -154,16 +177,12 @@ void DatasetRowReader::Work()
         queue_.pop_front();
         lock.unlock();
         try {
-            converter_->Convert(chunk, rows_);
+            ConvertHere(chunk);
         } catch (...) {
             lock.lock();
             error_ = std::current_exception();
             return;
         }
-        chunk.values.clear();
-        chunk.bytes.clear();
-        chunk.others.clear();
-        chunk.rows = 0;
         lock.lock();
         emptied_.push_back(std::move(chunk));
     }
@@ -195,8 +214,7 @@ std::vector<RowCells> DatasetRowReader::Finish()
         if (error_)
             std::rethrow_exception(error_);
     } else {
-        converter_->Convert(chunk_, rows_);
-        chunk_ = Chunk();
+        ConvertHere(chunk_);
     }
     return std::move(rows_);
 }

@@ -55,6 +55,8 @@ private:
 
     static constexpr size_t kChunkRows = 512;
 
+    // Converts the chunk's rows on this thread and empties it.
+    void ConvertHere(Chunk &chunk);
     void Hand(Chunk chunk);
     void Work();
     void Stop() noexcept;
@@ -68,6 +70,7 @@ private:
     std::condition_variable changed_;
     std::deque<Chunk> queue_;
     std::vector<Chunk> emptied_; // chunks converted, kept for their room
+    bool alone_ = false;         // no helper could be started
     bool ending_ = false;
     std::exception_ptr error_;
     std::thread helper_;

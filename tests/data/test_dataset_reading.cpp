@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <pthread.h>
 
 namespace vmk::test {
 namespace {
@@ -230,34 +231,66 @@ TEST_F(DatasetReuseTest, RequeryAndADatasetWithoutReuseAlwaysRead)
     EXPECT_EQ(plain.RowsRead(), 6);
 }
 
-// A read of many rows converts them beside the statement: every value of every row is the one
-// the stored item gives, whatever its stored class, and the rows keep the statement's order.
-TEST_F(DatasetFixture, ALongReadGivesEveryValueAsStored)
-{
-    db.ExecScript(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2600) "
-        "INSERT INTO People (fName, fBorn, fDay, fAt, fScore, fActive, fSlot, fComment) "
-        "SELECT CASE i % 5 WHEN 0 THEN NULL WHEN 1 THEN 'Zo' || char(235) || i WHEN 2 THEN i "
-        "  ELSE printf('%040d', i) END, "
-        "  CASE WHEN i % 7 = 0 THEN 'not a date' ELSE datetime('2012-03-25', '+' || (i * 37) || ' minutes') END, "
-        "  date('2012-03-25', '+' || (i / 40) || ' days'), time(i * 61, 'unixepoch'), "
-        "  CASE WHEN i % 3 = 0 THEN i / 4.0 ELSE i END, i % 2, CASE WHEN i % 11 = 0 THEN 2.5 ELSE i % 8 END, "
-        "  CASE WHEN i % 13 = 0 THEN CAST(x'00ff' || i AS BLOB) ELSE 'n' || i END FROM n");
-    Dataset ds(&db);
-    ds.SetSQL("SELECT * FROM People ORDER BY fDay DESC, fID");
-    ds.Open();
-    ASSERT_EQ(ds.RecordCount(), 2603);
-    SqlStatement stored(db, "SELECT * FROM People ORDER BY fDay DESC, fID");
-    int row = 0;
-    for (ds.First(); !ds.Eof(); ds.Next(), ++row) {
-        ASSERT_TRUE(stored.Step());
-        for (int i = 0; i < stored.ColumnCount(); ++i) {
-            const Field &field = ds.Fields(i);
-            EXPECT_EQ(field.Value(), FieldValueFromStorage(field.DataType(), stored.ColumnValue(i)))
-                << "row " << row << ", " << field.FieldName().toStdString();
-        }
+// Many rows of every stored class: nulls, integers and floats in text, integer and float
+// columns, non-ASCII and long texts, blobs, date-times that are no dates.
+class LongReadTest : public DatasetFixture {
+protected:
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        db.ExecScript(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2600) "
+            "INSERT INTO People (fName, fBorn, fDay, fAt, fScore, fActive, fSlot, fComment) "
+            "SELECT CASE i % 5 WHEN 0 THEN NULL WHEN 1 THEN 'Zo' || char(235) || i WHEN 2 THEN i "
+            "  ELSE printf('%040d', i) END, "
+            "  CASE WHEN i % 7 = 0 THEN 'not a date' ELSE datetime('2012-03-25', '+' || (i * 37) || ' minutes') END, "
+            "  date('2012-03-25', '+' || (i / 40) || ' days'), time(i * 61, 'unixepoch'), "
+            "  CASE WHEN i % 3 = 0 THEN i / 4.0 ELSE i END, i % 2, CASE WHEN i % 11 = 0 THEN 2.5 ELSE i % 8 END, "
+            "  CASE WHEN i % 13 = 0 THEN CAST(x'00ff' || i AS BLOB) ELSE 'n' || i END FROM n");
     }
-    EXPECT_EQ(row, 2603);
+
+    // Every value of every row is the one the stored item gives, in the statement's order.
+    void ExpectEveryValueAsStored()
+    {
+        const QString sql = "SELECT * FROM People ORDER BY fDay DESC, fID";
+        Dataset ds(&db);
+        ds.SetSQL(sql);
+        ds.Open();
+        ASSERT_EQ(ds.RecordCount(), 2603);
+        SqlStatement stored(db, sql);
+        int row = 0;
+        for (ds.First(); !ds.Eof(); ds.Next(), ++row) {
+            ASSERT_TRUE(stored.Step());
+            for (int i = 0; i < stored.ColumnCount(); ++i) {
+                const Field &field = ds.Fields(i);
+                EXPECT_EQ(field.Value(), FieldValueFromStorage(field.DataType(), stored.ColumnValue(i)))
+                    << "row " << row << ", " << field.FieldName().toStdString();
+            }
+        }
+        EXPECT_EQ(row, 2603);
+    }
+};
+
+// A read of many rows converts them beside the statement.
+TEST_F(LongReadTest, GivesEveryValueAsStored)
+{
+    ExpectEveryValueAsStored();
+}
+
+// Where the system lets the read start no thread (here: no room for a thread's stack), the rows
+// are converted on the reading thread, the same.
+TEST_F(LongReadTest, WithoutAThreadGivesEveryValueAsStored)
+{
+    pthread_attr_t saved;
+    pthread_attr_t huge;
+    ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
+    ASSERT_EQ(pthread_getattr_default_np(&huge), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&huge, size_t(1) << 46), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    ExpectEveryValueAsStored();
+    pthread_setattr_default_np(&saved);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&saved);
 }
 
 // A statement that fails part way through a long read leaves the dataset closed, and it opens
