@@ -240,6 +240,25 @@ Field &Dataset::AddLookupField(const QString &name, FieldType type, const QStrin
 
 // --- open and close
 
+namespace {
+
+// Rows are numbered in the order they were read.
+constexpr auto kReadBefore = [](const auto &a, const auto &b) { return a.id < b.id; };
+
+} // namespace
+
+bool Dataset::InReadOrder(const std::vector<Row> &rows)
+{
+    return std::is_sorted(rows.begin(), rows.end(), kReadBefore);
+}
+
+// Rows go back into the order they were read in (a sort changed it).
+void Dataset::RestoreReadOrder(std::vector<Row> &rows)
+{
+    if (!InReadOrder(rows))
+        std::sort(rows.begin(), rows.end(), kReadBefore);
+}
+
 void Dataset::Open()
 {
     if (Active())
@@ -285,9 +304,7 @@ void Dataset::Close()
     if (kept_.enabled && !kept_.sql.isNull()) {
         // Kept in the query's order (the order in which they were read), without rows added
         // or removed here: a write through this dataset changed the stamp anyway.
-        const auto byId = [](const Row &a, const Row &b) { return a.id < b.id; };
-        if (!std::is_sorted(rows_.begin(), rows_.end(), byId))
-            std::sort(rows_.begin(), rows_.end(), byId);
+        RestoreReadOrder(rows_);
         kept_.rows = std::move(rows_);
         kept_.readOrderSort = readOrderSort_;
         kept_.valid = true;

@@ -252,6 +252,8 @@ private:
     const Row *ShownRow(int row, int fieldIndex) const;
     Row *ActiveRowForWrite();
     QVariant RowValue(const Row &row, const Field &field) const;
+    static bool InReadOrder(const std::vector<Row> &rows);
+    static void RestoreReadOrder(std::vector<Row> &rows);
     // dataset_read.cpp
     void BindFields(SqlStatement &stmt);
     std::vector<Row> ReadRows();

@@ -214,12 +214,10 @@ void Dataset::ApplySort()
             throw DatabaseError(ErrorPrefix() + QStringLiteral("Invalid sort order '%1'").arg(part.trimmed()));
         keys.push_back({&FieldByName(words.first()), descending});
     }
-    const auto byId = [](const Row &a, const Row &b) { return a.id < b.id; };
     const bool dataKeys =
         std::all_of(keys.begin(), keys.end(), [](const Key &key) { return key.field->Kind() == FieldKind::Data; });
     if (dataKeys && !readOrderSort_.isNull() && readOrderSort_ == sortText_) {
-        if (!std::is_sorted(rows_.begin(), rows_.end(), byId))
-            std::sort(rows_.begin(), rows_.end(), byId);
+        RestoreReadOrder(rows_);
         return;
     }
     // Each row's sort values are taken once, not once per comparison.
@@ -241,7 +239,7 @@ void Dataset::ApplySort()
     std::iota(order.begin(), order.end(), size_t(0));
     // Rows that the statement already ordered this way (the usual case) are left as they are.
     if (std::is_sorted(order.begin(), order.end(), before)) {
-        if (dataKeys && std::is_sorted(rows_.begin(), rows_.end(), byId))
+        if (dataKeys && InReadOrder(rows_))
             readOrderSort_ = sortText_;
         return;
     }

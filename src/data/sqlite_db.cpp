@@ -525,20 +525,29 @@ QVariant SqlStatement::ColumnValue(int column) const
     }
 }
 
+namespace {
+
+SqlStatement::Storage StorageOfType(int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER:
+        return SqlStatement::Storage::Integer;
+    case SQLITE_FLOAT:
+        return SqlStatement::Storage::Float;
+    case SQLITE_TEXT:
+        return SqlStatement::Storage::Text;
+    case SQLITE_BLOB:
+        return SqlStatement::Storage::Blob;
+    default:
+        return SqlStatement::Storage::Null;
+    }
+}
+
+} // namespace
+
 SqlStatement::Storage SqlStatement::ColumnStorage(int column) const
 {
-    switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER:
-        return Storage::Integer;
-    case SQLITE_FLOAT:
-        return Storage::Float;
-    case SQLITE_TEXT:
-        return Storage::Text;
-    case SQLITE_BLOB:
-        return Storage::Blob;
-    default:
-        return Storage::Null;
-    }
+    return StorageOfType(sqlite3_column_type(stmt_, column));
 }
 
 int64_t SqlStatement::ColumnInteger(int column) const
@@ -561,25 +570,14 @@ SqlStatement::Cell SqlStatement::ColumnCell(int column) const
 {
     sqlite3_value *value = sqlite3_column_value(stmt_, column);
     Cell cell;
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        cell.storage = Storage::Integer;
+    cell.storage = StorageOfType(sqlite3_value_type(value));
+    if (cell.storage == Storage::Integer) {
         cell.integer = sqlite3_value_int64(value);
-        break;
-    case SQLITE_FLOAT:
-        cell.storage = Storage::Float;
+    } else if (cell.storage == Storage::Float) {
         cell.real = sqlite3_value_double(value);
-        break;
-    case SQLITE_TEXT:
-        cell.storage = Storage::Text;
+    } else if (cell.storage == Storage::Text) {
         if (const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value)))
             cell.text = std::string_view(text, size_t(sqlite3_value_bytes(value)));
-        break;
-    case SQLITE_BLOB:
-        cell.storage = Storage::Blob;
-        break;
-    default:
-        break;
     }
     return cell;
 }
