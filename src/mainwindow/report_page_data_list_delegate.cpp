@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace vmk {
 
 namespace {
@@ -39,11 +41,36 @@ QWidget *DataListDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 
 void DataListDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
+    const qsizetype shown = ShownLength(*option);
+    shownLength_ = shown;
     QStyledItemDelegate::initStyleOption(option, index);
+    shownLength_ = -1;
+    // A cut text shows its beginning; centred, its middle lines would show.
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (value.typeId() == QMetaType::QString && value.toString().size() > shown)
+        option->displayAlignment = (option->displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
     const bool focusedCell = index == grid_.currentIndex() && grid_.hasFocus();
     const bool ownColours = index.data(Qt::ForegroundRole).isValid();
     if (!focusedCell || ownColours)
         option->state &= ~QStyle::State_Selected;
+}
+
+QString DataListDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    if (shownLength_ >= 0 && value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.size() > shownLength_)
+            return QStyledItemDelegate::displayText(text.left(shownLength_), locale);
+    }
+    return QStyledItemDelegate::displayText(value, locale);
+}
+
+qsizetype DataListDelegate::ShownLength(const QStyleOptionViewItem &option) const
+{
+    // A size hint asks without a cell: no cell is larger than the grid's viewport.
+    const QSize area = option.rect.isValid() ? option.rect.size() : grid_.viewport()->size();
+    const qsizetype lines = area.height() / std::max(1, option.fontMetrics.lineSpacing()) + 2;
+    return lines * (std::max(area.width(), 0) + 2);
 }
 
 bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)

@@ -4,7 +4,9 @@
 // colours come from the model; the selection highlight is kept only on the focused cell while
 // the grid has the focus (so the current row shows its tint), and the comment editor holds its
 // text within the field's size. Only the editors are the base class's to filter: a key that an
-// editor passes on reaches the viewport too, which is no editor of the grid.
+// editor passes on reaches the viewport too, which is no editor of the grid. A text longer than a
+// cell can show (a comment written by another tool may hold millions of characters) is handed on
+// only as far as the cell could show it, from its top.
 
 #include <QStyledItemDelegate>
 
@@ -23,9 +25,12 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The most characters a cell of that option could show, each at least a pixel wide.
+    qsizetype ShownLength(const QStyleOptionViewItem &option) const;
     // Key and context-menu events of the grid itself; true when taken.
     bool GridEvent(QEvent *event);
 
@@ -33,6 +38,8 @@ private:
     QTableView &grid_;
     // Compared without a call on the grid, which is half destroyed when its viewport goes.
     QObject *viewport_ = nullptr;
+    // The length displayText keeps while the option of a cell is made; none at other times.
+    mutable qsizetype shownLength_ = -1;
 };
 
 } // namespace vmk

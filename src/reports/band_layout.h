@@ -2,8 +2,10 @@
 
 // Lays bands out on A4 portrait pages with 10 mm margins: the page header at the top of every
 // page, the footer at the bottom of every page, the body bands in order between them, a band
-// that does not fit on the current page starting the next one. A first pass places the bands
-// and counts the pages; the second builds each page with its footer, which may show the count.
+// that does not fit on the current page starting the next one. A band taller than a whole page
+// that may be cut fills the room left and continues on the next pages; nothing of a band is ever
+// drawn below the body, over the footer. A first pass places the bands and counts the pages; the
+// second builds each page with its footer, which may show the count.
 
 #include "reports/report_document.h"
 
@@ -32,14 +34,22 @@ public:
     ReportDocument Layout();
 
 private:
+    // A band, or the part of it between from and to, placed at top on its page.
     struct Placement {
         int band;
         double top;
+        double from;
+        double to;
     };
-    QList<QList<Placement>> PlaceBands(const std::vector<double> &heights, double footerHeight) const;
+    using Pages = QList<QList<Placement>>;
+    // The cut of a band taller than a page, or none.
+    using CutOf = std::function<BandCut(int band)>;
+    Pages PlaceBands(const std::vector<double> &heights, double footerHeight, const CutOf &cutOf) const;
     ReportDocument MadeOnDemand(const std::vector<double> &heights, double footerHeight) const;
+    // The items of the placed band or part, moved to their place and held above bottom.
+    static void AddPlacedItems(ReportPage &page, const ReportBand &band, const Placement &placement, double bottom);
     static void AddBandItems(ReportPage &page, const ReportBand &band, double top);
-    static void MoveBandItems(ReportPage &page, ReportBand &band, double top);
+    static void MoveBandItems(ReportPage &page, ReportBand &band, double top, double bottom);
 
     ReportBand header_;
     FooterFunction footer_;

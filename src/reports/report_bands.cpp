@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 
 namespace vmk {
 
@@ -96,9 +97,12 @@ namespace {
 struct DataListCells {
     QString texts[6];
     double heights[6] = {};
-    QStringList commentLines;
+    std::shared_ptr<const WrappedText> comment;
     double commentHeight = 0;
-    double height = 0; // of the band
+    double lineHeight = 0;    // of one comment line
+    double linePitch = 0;     // from one comment line's top to the next
+    double columnsHeight = 0; // of the tallest column but the comment
+    double height = 0;        // of the band
 };
 
 DataListCells MeasureDataListRow(const DataListRow &row, ReportTextMeasure &measure)
@@ -112,36 +116,80 @@ DataListCells MeasureDataListRow(const DataListRow &row, ReportTextMeasure &meas
         cells.heights[i] = measure.WordWrapHeightMm(cells.texts[i], kBandFont, kDataListColumns[i].width - 1);
         height = std::max(height, cells.heights[i]);
     }
+    cells.columnsHeight = height;
     // The comment is printed whole: its lines are broken here, inside a word too where one word is
     // wider than the column, and the row grows to hold them.
     if (!row.comment.isEmpty())
-        cells.commentLines = measure.WrapLines(row.comment, kBandFont, kDataListColumns[6].width - 1);
-    cells.commentHeight = measure.LinesHeightMm(std::max(int(cells.commentLines.size()), 1), kBandFont);
+        cells.comment = measure.Wrap(row.comment, kBandFont, kDataListColumns[6].width - 1);
+    const int lines = cells.comment ? cells.comment->LineCount() : 0;
+    cells.commentHeight = measure.LinesHeightMm(std::max(lines, 1), kBandFont);
+    cells.lineHeight = measure.LinesHeightMm(1, kBandFont);
+    cells.linePitch = measure.LinePitchMm(kBandFont);
     cells.height = std::max(height, cells.commentHeight) + 1;
     return cells;
+}
+
+int CommentLines(const DataListCells &cells)
+{
+    return cells.comment ? cells.comment->LineCount() : 0;
+}
+
+// The place where comment line `line` starts, from the row's top.
+double CommentLineTop(const DataListCells &cells, int line)
+{
+    return 0.5 + line * cells.linePitch;
+}
+
+// A row may be cut above a comment line that starts below every other column.
+double DataListCut(const DataListCells &cells, double limit)
+{
+    const int lines = CommentLines(cells);
+    const int first = std::max(1, int(std::ceil(cells.columnsHeight / cells.linePitch - 1e-9)));
+    const int line = std::min(lines - 1, int(std::floor((limit - 0.5) / cells.linePitch + 1e-9)));
+    return line >= first ? CommentLineTop(cells, line) : 0.0;
+}
+
+// The items of the row between two of its cuts: the columns in the first part, and the comment
+// lines that start in the part.
+QList<ReportItem> DataListItems(const DataListCells &cells, double from, double to)
+{
+    static const QString names[7] = {QStringLiteral("qlf_date1"),    QStringLiteral("qlf_time1"),
+                                     QStringLiteral("qlf_slot1"),    QStringLiteral("qlf_value1"),
+                                     QStringLiteral("qlf_type1"),    QStringLiteral("qlf_status1"),
+                                     QStringLiteral("qlf_comments1")};
+    const auto lineAt = [&](double y) { return int(std::lround((y - 0.5) / cells.linePitch)); };
+    const int lines = CommentLines(cells);
+    const int first = from > 0 ? lineAt(from) : 0;
+    const int last = to < cells.height ? std::min(lines, lineAt(to)) : lines;
+    QList<ReportItem> items;
+    items.reserve(7);
+    if (first == 0) {
+        for (int i = 0; i < 6; ++i) {
+            const ColumnSpan &span = kDataListColumns[i];
+            items << Text(names[i], cells.texts[i], QRectF(span.left + 0.5, 0.5, span.width - 1, cells.heights[i]));
+        }
+    }
+    const ColumnSpan &comments = kDataListColumns[6];
+    const QString text = cells.comment ? cells.comment->Lines(first, std::max(first, last)) : QString();
+    const double top = CommentLineTop(cells, first) - from;
+    const double height = first == 0 && last == lines
+                              ? cells.commentHeight
+                              : cells.lineHeight + std::max(last - first - 1, 0) * cells.linePitch;
+    items << Text(names[6], text, QRectF(comments.left + 0.5, top, comments.width - 1, height), kBandFont,
+                  Qt::AlignLeft | Qt::AlignTop);
+    return items;
 }
 
 } // namespace
 
 ReportBand DataListBand(const DataListRow &row, ReportTextMeasure &measure)
 {
-    static const QString names[7] = {QStringLiteral("qlf_date1"),    QStringLiteral("qlf_time1"),
-                                     QStringLiteral("qlf_slot1"),    QStringLiteral("qlf_value1"),
-                                     QStringLiteral("qlf_type1"),    QStringLiteral("qlf_status1"),
-                                     QStringLiteral("qlf_comments1")};
-    const DataListCells cells = MeasureDataListRow(row, measure);
+    auto cells = std::make_shared<const DataListCells>(MeasureDataListRow(row, measure));
     ReportBand band;
     band.name = QStringLiteral("QR_Detail_DataList");
-    band.items.reserve(7);
-    for (int i = 0; i < 6; ++i) {
-        const ColumnSpan &span = kDataListColumns[i];
-        band.items << Text(names[i], cells.texts[i], QRectF(span.left + 0.5, 0.5, span.width - 1, cells.heights[i]));
-    }
-    const ColumnSpan &comments = kDataListColumns[6];
-    band.items << Text(names[6], cells.commentLines.join(QLatin1Char('\n')),
-                       QRectF(comments.left + 0.5, 0.5, comments.width - 1, cells.commentHeight), kBandFont,
-                       Qt::AlignLeft | Qt::AlignTop);
-    band.height = cells.height;
+    band.height = cells->height;
+    band.cut = [cells](double limit) { return DataListCut(*cells, limit); };
+    band.part = [cells](double from, double to) { return DataListItems(*cells, from, to); };
     return band;
 }
 

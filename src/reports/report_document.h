@@ -43,10 +43,21 @@ ReportItem TextItem(const QString &name, const QString &text, const QRectF &rect
 // A horizontal rule from the left edge at height y.
 ReportItem RuleItem(double y, double width, double penWidth = 0.2);
 
+// A band that may continue on the next page says where it may be cut: the cut farthest down that
+// is not below limit (millimetres from its top), or 0 where there is none.
+using BandCut = std::function<double(double limit)>;
+// The items of the band between two of its cuts (from its top, and its height for the end),
+// placed from the top of that part.
+using BandPart = std::function<QList<ReportItem>(double from, double to)>;
+
 struct ReportBand {
     QString name;
     double height = 0;       // millimetres
     QList<ReportItem> items; // places relative to the band's top left corner
+    // Set for a band made in parts, which then has no items of its own; a band without them is
+    // printed whole.
+    BandCut cut;
+    BandPart part;
 };
 
 struct ReportPage {

@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -13,14 +14,6 @@ namespace vmk {
 namespace {
 
 constexpr double kUnitsPerMm = 100.0; // the unit of the report fonts' pixel sizes
-
-QString RightTrimmed(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
 
 // A text of up to seven Latin-1 characters as one number: its length in the top byte, then its
 // characters; none for a longer or other text.
@@ -38,7 +31,90 @@ std::optional<quint64> ShortTextKey(const QString &text)
     return key;
 }
 
+using Lines = std::vector<std::pair<qsizetype, qsizetype>>;
+
+// Characters laid out at a time: a few lines of a column. The layout looks for the end of a
+// word before it breaks inside it, so a piece of bounded length keeps a long word's lines
+// linear in its length.
+constexpr qsizetype kPieceLength = 512;
+// Only characters of no width make a line longer than this; it is cut there.
+constexpr qsizetype kLongestLine = 65536;
+
+// The lines of text[begin, end) as the layout breaks them, appended to lines.
+void LayOutPiece(const QString &text, qsizetype begin, qsizetype end, const QFont &font, double width, Lines &lines)
+{
+    QTextLayout layout(text.mid(begin, end - begin), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        qsizetype length = line.textLength();
+        while (length > 0 && text.at(begin + line.textStart() + length - 1).isSpace())
+            --length;
+        lines.emplace_back(begin + line.textStart(), length);
+    }
+    layout.endLayout();
+}
+
+// The lines of the paragraph text[begin, end), laid out a piece at a time: every line of a piece
+// but its last is as the whole paragraph would have it, as the layout decides a line by the text
+// up to the end of the word after it; the last line starts the next piece.
+void WrapParagraph(const QString &text, qsizetype begin, qsizetype end, const QFont &font, double width, Lines &lines)
+{
+    if (begin == end) {
+        lines.emplace_back(begin, 0);
+        return;
+    }
+    qsizetype start = begin;
+    qsizetype piece = kPieceLength;
+    while (start < end) {
+        qsizetype stop = std::min(end, start + piece);
+        if (stop < end && stop - start > 1 && text.at(stop - 1).isHighSurrogate())
+            --stop;
+        const size_t before = lines.size();
+        LayOutPiece(text, start, stop, font, width, lines);
+        if (stop == end)
+            return;
+        if (lines.size() - before >= 2) {
+            start = lines.back().first;
+            lines.pop_back();
+            piece = kPieceLength;
+        } else if (piece >= kLongestLine) {
+            start = stop;
+        } else {
+            lines.resize(before);
+            piece *= 2;
+        }
+    }
+}
+
+// A text item puts each line on whole units below the leading of the line before.
+double LinePitch(const QFontMetricsF &metrics)
+{
+    return std::ceil(metrics.height() + metrics.leading());
+}
+
 } // namespace
+
+QString WrappedText::Line(int line) const
+{
+    const auto &[start, length] = lines_[size_t(line)];
+    return text_.mid(start, length);
+}
+
+QString WrappedText::Lines(int first, int last) const
+{
+    QString joined;
+    for (int line = first; line < last; ++line) {
+        if (line > first)
+            joined += QLatin1Char('\n');
+        const auto &[start, length] = lines_[size_t(line)];
+        joined += QStringView(text_).mid(start, length);
+    }
+    return joined;
+}
 
 ReportTextMeasure::ReportTextMeasure() = default;
 ReportTextMeasure::~ReportTextMeasure() = default;
@@ -64,39 +140,42 @@ ReportTextMeasure::Measures &ReportTextMeasure::Measured(const ReportFont &font)
     return *measures;
 }
 
-QStringList ReportTextMeasure::WrapLines(const QString &text, const ReportFont &font, double widthMm)
+std::shared_ptr<const WrappedText> ReportTextMeasure::Wrap(const QString &text, const ReportFont &font, double widthMm)
 {
-    const double width = widthMm * kUnitsPerMm;
-    QStringList lines;
-    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
-        if (paragraph.isEmpty()) {
-            lines.append(paragraph);
-            continue;
-        }
-        // The text is shaped once; the layout breaks it at blanks, and inside a word where the
-        // word alone is wider than the column.
-        QTextLayout layout(paragraph, Font(font));
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.append(RightTrimmed(paragraph.mid(line.textStart(), line.textLength())));
-        }
-        layout.endLayout();
+    const std::tuple<double, bool, double> key{font.pointSize, font.bold, widthMm};
+    for (const Wrapped &wrapped : wrapped_) {
+        const QString &known = wrapped.lines->text_;
+        const bool same = known.size() == text.size() && (known.constData() == text.constData() || known == text);
+        if (wrapped.key == key && same)
+            return wrapped.lines;
     }
+    auto lines = std::make_shared<WrappedText>();
+    lines->text_ = text;
+    const QFont &qfont = Font(font);
+    const double width = widthMm * kUnitsPerMm;
+    for (qsizetype begin = 0;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), begin);
+        WrapParagraph(text, begin, end < 0 ? text.size() : end, qfont, width, lines->lines_);
+        if (end < 0)
+            break;
+        begin = end + 1;
+    }
+    constexpr size_t kKept = 4;
+    if (wrapped_.size() == kKept)
+        wrapped_.pop_front();
+    wrapped_.push_back(Wrapped{key, lines});
     return lines;
 }
 
 double ReportTextMeasure::LinesHeightMm(int lines, const ReportFont &font)
 {
-    // A text item puts each line on whole units below the leading of the line before.
     const QFontMetricsF &metrics = Metrics(font);
-    double height = -metrics.leading();
-    for (int i = 0; i < std::max(lines, 1); ++i)
-        height = std::ceil(height + metrics.leading()) + metrics.height();
-    return height / kUnitsPerMm;
+    return (metrics.height() + (std::max(lines, 1) - 1) * LinePitch(metrics)) / kUnitsPerMm;
+}
+
+double ReportTextMeasure::LinePitchMm(const ReportFont &font)
+{
+    return LinePitch(Metrics(font)) / kUnitsPerMm;
 }
 
 double ReportTextMeasure::WordWrapHeightMm(const QString &text, const ReportFont &font, double widthMm)

@@ -2,7 +2,9 @@
 
 // Measures the texts of one report while it is laid out. A report of many thousand rows asks
 // for the same few fonts and short texts again and again: the font metrics are made once per
-// font, and the height of a short text once per text and width.
+// font, and the height of a short text once per text and width. A long text is broken into lines
+// a few hundred characters at a time, so that the time grows with its length alone, also for a
+// word of any length; the last few broken texts are kept, as a row's page asks for them again.
 
 #include "reports/report_document.h"
 
@@ -11,12 +13,29 @@
 #include <QHash>
 #include <QStringList>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vmk {
+
+// A text broken into lines: each line a piece of the text, without the blanks at its end.
+class WrappedText {
+public:
+    int LineCount() const { return int(lines_.size()); }
+    QString Line(int line) const;
+    // The lines first to last - 1, joined by line breaks.
+    QString Lines(int first, int last) const;
+
+private:
+    friend class ReportTextMeasure;
+    QString text_;
+    std::vector<std::pair<qsizetype, qsizetype>> lines_; // start and length of each line
+};
 
 class ReportTextMeasure {
 public:
@@ -25,9 +44,11 @@ public:
 
     // The text broken into lines no wider than widthMm: at its line breaks, between words (after
     // a blank or a hyphen), and inside a word only where the word alone is wider than the column.
-    QStringList WrapLines(const QString &text, const ReportFont &font, double widthMm);
+    std::shared_ptr<const WrappedText> Wrap(const QString &text, const ReportFont &font, double widthMm);
     // Height of lines painted one under the other as a text item with line breaks paints them.
     double LinesHeightMm(int lines, const ReportFont &font);
+    // The distance from the top of one of those lines to the top of the next.
+    double LinePitchMm(const ReportFont &font);
     // Height of the text broken at blanks into lines no wider than widthMm, as a word-wrapped
     // text item paints it; kept per text, so that a column of a few distinct texts is measured
     // a few times only.
@@ -55,6 +76,12 @@ private:
         std::unordered_map<quint64, double> byShortText;
     };
     std::map<std::tuple<double, bool, double>, Heights> heights_;
+    // The texts broken last, the newest at the back.
+    struct Wrapped {
+        std::tuple<double, bool, double> key;
+        std::shared_ptr<const WrappedText> lines;
+    };
+    std::deque<Wrapped> wrapped_;
 };
 
 } // namespace vmk
