@@ -106,7 +106,8 @@ private:
     PortResult Abandon(const std::string &comm);
     bool OpenPort(int32_t port);
     void HandleDataReply(const std::string &line, int ack);
-    void StoreMeterData(std::vector<std::string> &lines);
+    // withRecords false: the item gets everything but the records (and the ketone filter's counts).
+    void StoreMeterData(std::vector<std::string> &lines, bool withRecords = true);
     TMeterDataItem &CurrentItem();
     TMeterDataItem &FreshItem();
     void Post(uint32_t msg, int64_t wParam, int64_t lParam);

@@ -41,8 +41,13 @@ TMeterDataItem &MeterDriver::FreshItem()
     return item;
 }
 
+// A zero byte has no place in a meter's reply, and its check value does not see it: the block's
+// texts end at it, so a record would be stored cut short and the records behind it lost. Such a
+// reply is refused as garbled, like one whose records do not convert: the item keeps what
+// describes the meter and the reply, but none of its records.
 void MeterDriver::HandleDataReply(const std::string &line, int ack)
 {
+    const bool garbled = line.find('\0') != std::string::npos;
     const int sep = dstr::Pos(sepRecChar_, line);
     if (sep == 0) {
         FreshItem();
@@ -52,12 +57,14 @@ void MeterDriver::HandleDataReply(const std::string &line, int ack)
         crcPair_ = dstr::Copy(line, ack + 1, static_cast<int>(line.size())) + computed;
         std::vector<std::string> &lines = receiver_.Lines();
         lines = SplitStr(dstr::Copy(line, sep + 1, ack - 2 - sep), sepRecChar_);
-        StoreMeterData(lines);
+        StoreMeterData(lines, !garbled);
     }
     PutText(CurrentItem().MeterID, meterId_);
+    if (garbled)
+        throw std::runtime_error("the reply holds a zero byte and is refused as garbled");
 }
 
-void MeterDriver::StoreMeterData(std::vector<std::string> &lines)
+void MeterDriver::StoreMeterData(std::vector<std::string> &lines, bool withRecords)
 {
     if (found_ <= 0)
         return;
@@ -75,6 +82,8 @@ void MeterDriver::StoreMeterData(std::vector<std::string> &lines)
     PutText(item.MeterID, meterId_);
     PutText(item.CRCCheck, crcPair_);
     PutText(item.FieldNames, kRecordFieldNames);
+    if (!withRecords)
+        return;
     ParseRecords(lines);
     if (!countsFirst) {
         item.TotalRecords = receiver_.AnnouncedTotal();

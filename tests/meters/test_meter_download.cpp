@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 
 namespace vmk::test {
@@ -146,6 +147,59 @@ TEST_F(DownloadTest, BadFieldStoresEverythingButTheRecords)
     EXPECT_FALSE(FieldText(Item().CRCCheck).empty());
     EXPECT_EQ(FieldText(Item().Records), "");
 }
+
+// A zero byte passes the check value but would end the block's record text inside a record: the
+// reply is refused like one whose record does not convert, and none of its records is stored.
+struct GarbledCase {
+    const char *name;
+    std::vector<std::string> records;
+    std::optional<std::string> header;
+    int received;
+};
+
+void PrintTo(const GarbledCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GarbledReplyTest : public DownloadTest, public ::testing::WithParamInterface<GarbledCase> {};
+
+TEST_P(GarbledReplyTest, StoresNoRecordAndReportsTheFailedReply)
+{
+    const GarbledCase &c = GetParam();
+    MeterState s;
+    s.family = sim::Family::C;
+    s.meterId = "M-1";
+    s.records = c.records;
+    s.header = c.header;
+    rig.Attach(1, s);
+    auto driver = Driver(MeterModelId::Xevo);
+    driver->GetMeterData();
+    const std::vector<Msg> &m = rig.Messages();
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m[m.size() - 2], ErrorMsg(101, 0));
+    EXPECT_EQ(m.back(), DoneMsg(0, 1));
+    EXPECT_EQ(rig.block->Block()->MeterCount, 1);
+    EXPECT_EQ(Item().ReceivedRecords, c.received);
+    EXPECT_EQ(FieldText(Item().MeterID), "M-1");
+    EXPECT_EQ(FieldText(Item().Records), "");
+}
+
+const std::string kGood = sim::RecordA(kFirst);
+const std::string kZeroInValue("12 31 99 23 59 12\0"
+                               "5 0",
+                               21);
+const std::string kZeroFirst("\0"
+                             "12 31 99 23 59 125 0",
+                             21);
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, GarbledReplyTest,
+    ::testing::Values(GarbledCase{"BadYear", {kGood, "12 31 xx 23 59 125 0", kGood}, std::nullopt, 3},
+                      GarbledCase{"ZeroInAValue", {kGood, kZeroInValue, kGood}, std::nullopt, 3},
+                      GarbledCase{"ZeroOpensTheLastRecord", {kGood, kZeroFirst}, std::nullopt, 2},
+                      GarbledCase{"ZeroInTheHeader", {kGood}, std::string(" 1\0", 3), 1}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DownloadTest, MeterIdKeepsThirtyOneCharacters)
 {

@@ -199,6 +199,36 @@ TEST_P(EachLibrary, FailingMetersDoNotEndTheScan)
     EXPECT_EQ(log.find(" \xB4\xA6\xC0\xED:") != std::string::npos, Library().StepLines); // 处理:
 }
 
+// A zero byte inside a record passes the check value: the reply is refused like one whose records
+// do not convert, its meter keeps an item without record lines, and the scan goes on.
+TEST_P(EachLibrary, AReplyWithAZeroByteIsRefusedAndTheScanGoesOn)
+{
+    rig.WriteSettings(Library(), "StartComm=1\r\nEndComm=2\r\n");
+    MeterState zero = MeterWith(Library(), "ZERO", {102, 112});
+    std::string &record = zero.records.front();
+    record.insert(record.find(" 102 ") + 2, 1, '\0');
+    rig.Attach(1, Library(), zero);
+    rig.Attach(2, Library(), MeterWith(Library(), "GOOD", {103}));
+
+    const HostRun run = rig.RunHost(Library(), {"GetMeterData"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::vector<Msg> expected{PortMsg(1, 2)};
+    AddReadProgress(expected, 2);
+    expected.push_back(ErrorMsg(101, 0));
+    expected.push_back(PortMsg(2, 2));
+    AddReadProgress(expected, 1);
+    expected.push_back(DoneMsg(0, 2));
+    EXPECT_EQ(run.Messages, expected);
+
+    const HostBlock &block = *run.Calls.at(0).Block;
+    ASSERT_EQ(block.Items.size(), 2u);
+    const HostItem &refused = block.Items.at(0);
+    EXPECT_EQ(refused.MeterID, "ZERO");
+    EXPECT_EQ(refused.Counts, "TotalRecords=2 ReceivedRecords=2 FieldCount=4 EndRecChar=13 SepRecChar=30");
+    EXPECT_TRUE(refused.Records.empty());
+    EXPECT_EQ(block.Items.at(1).Records, std::vector<std::string>{"2010-12-31 23:59:01 103 1"});
+}
+
 TEST(LibraryHost, FifthMeterIsStoredInTheFirstItemAgain)
 {
     LibraryRig rig;
