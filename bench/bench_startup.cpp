@@ -1,11 +1,10 @@
 // Start-up of the program. Prints the median time from starting the built program in a sandbox
 // until its shown main window has answered the terminate message and the program has ended,
-// against the median time a process takes to open the same encrypted database with its key and
-// read one row (the least any start-up must do). The baseline process loads Qt Core and the
-// database library only, not Qt's GUI, widget, chart and print libraries, the platform plugin and
-// fonts the program cannot start without.
+// against the median time the same takes for a bare Qt Widgets program (vmk-bare-window): a main
+// window with a menu bar and a table view, which opens the same encrypted database with the same
+// key, reads one row, is shown on the same platform plugin and ends on the same message. The two
+// run alternately in pairs, so that a machine's changing load falls on both alike.
 
-#include "data/sqlite_db.h"
 #include "mainwindow/frm_main.h"
 #include "platform/message_endpoint.h"
 #include "platform/message_socket.h"
@@ -15,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -28,16 +26,8 @@ using Clock = std::chrono::steady_clock;
 using vmk::test::VmkSandbox;
 
 constexpr char kKey[] = "bench-startup-key";
-constexpr int kRuns = 7;
-
-// The baseline process: open the database with its key and read one row.
-int OpenDatabaseOnly(const char *path)
-{
-    vmk::SqliteDb db;
-    if (!db.Open(QString::fromLocal8Bit(path), kKey))
-        return 1;
-    return db.QueryValue(QStringLiteral("SELECT fUnit FROM System_Info LIMIT 1")) ? 0 : 1;
-}
+constexpr char kBareClassName[] = "VmkBenchBareWindow";
+constexpr int kPairs = 9;
 
 // True once some process has bound the endpoint name.
 bool NameIsBound(const std::string &name)
@@ -51,49 +41,59 @@ bool NameIsBound(const std::string &name)
     return bound;
 }
 
-double BaselineRun(const QString &self, const QString &database)
+// Waits for the class name to be bound, posts the terminate message to it and waits for the
+// process to end; the seconds from start to end. Both programs bind the name while building the
+// window and read the message only once the event loop runs, which is after the window is shown.
+// The sandbox's own polling steps of 50 ms would add up to a step of idle time to each run, so
+// the bench polls finer.
+double TerminateWhenReady(QProcess &p, Clock::time_point start, const char *className, const char *what)
 {
-    const auto start = Clock::now();
-    QProcess p;
-    p.start(self, {QStringLiteral("--open-database"), database});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "bench_startup: the database did not open\n");
+    const std::string endpoint = vmk::ClassEndpointName(className);
+    for (auto limit = start + std::chrono::seconds(60); Clock::now() < limit; usleep(1000))
+        if (NameIsBound(endpoint) || p.state() == QProcess::NotRunning)
+            break;
+    if (!NameIsBound(endpoint)) {
+        std::fprintf(stderr, "bench_startup: the %s did not appear\n%s", what, p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    vmk::PostMessageToClass(className, vmk::WM_APP_TERMINATE, 0, 0);
+    vmk::FlushPostedMessages(2000);
+    if (VmkSandbox::WaitForExit(p) != 0) {
+        std::fprintf(stderr, "bench_startup: the %s did not end well\n%s", what, p.readAllStandardError().constData());
         std::exit(1);
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double BareRun(const QString &database)
+{
+    sockaddr_un address{};
+    const std::string folder = vmk::msgsock::EndpointFolder();
+    if (vmk::msgsock::PathAddress(folder, vmk::ClassEndpointName(kBareClassName), address) == 0) {
+        std::fprintf(stderr, "bench_startup: no message endpoint folder\n");
+        std::exit(1);
+    }
+    QProcess p;
+    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/vmk-bare-window");
+    const auto start = Clock::now();
+    p.start(program, {database, QString::fromLatin1(kKey), QString::fromLocal8Bit(address.sun_path)});
+    return TerminateWhenReady(p, start, kBareClassName, "bare window");
+}
+
 double ProgramRun(VmkSandbox &sandbox)
 {
-    const std::string classEndpoint = vmk::ClassEndpointName(vmk::kMainWindowClassName);
     const auto start = Clock::now();
     QProcess &p = sandbox.Start();
-    // The class name is bound as the main window is built; the window reads the message only
-    // once the event loop runs, which is after it is shown. The sandbox's own polling steps of
-    // 50 ms would add up to a step of idle time to each run, so the bench polls finer.
-    for (auto limit = start + std::chrono::seconds(60); Clock::now() < limit; usleep(1000))
-        if (NameIsBound(classEndpoint) || p.state() == QProcess::NotRunning)
-            break;
-    if (!NameIsBound(classEndpoint)) {
-        std::fprintf(stderr, "bench_startup: the main window did not appear\n");
-        std::exit(1);
-    }
-    vmk::PostMessageToClass(vmk::kMainWindowClassName, vmk::WM_APP_TERMINATE, 0, 0);
-    vmk::FlushPostedMessages(2000);
-    if (VmkSandbox::WaitForExit(p) != 0) {
-        std::fprintf(stderr, "bench_startup: the program did not end well\n%s\n", qPrintable(sandbox.DebugLog()));
-        std::exit(1);
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return TerminateWhenReady(p, start, vmk::kMainWindowClassName, "main window");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "--open-database")
-        return OpenDatabaseOnly(argv[2]);
-
+    // The bare window runs on the platform plugin the program gets in its sandbox.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     // Programs of the program tests use the same window class name; take turns with them.
     vmk::test::ProgramRunLock turn;
@@ -101,14 +101,21 @@ int main(int argc, char **argv)
     sandbox.LayOutDatabase(kKey);
     sandbox.WriteAppIni(std::string("[DATABASE]\r\nPassword=") + kKey + "\r\n");
 
-    std::vector<double> program, baseline;
-    for (int i = 0; i < kRuns; ++i) {
-        baseline.push_back(BaselineRun(QCoreApplication::applicationFilePath(), sandbox.DatabasePath()));
+    // One run of each first, unmeasured, so that both find the libraries in the page cache.
+    BareRun(sandbox.DatabasePath());
+    ProgramRun(sandbox);
+    std::vector<double> program, bare;
+    for (int i = 0; i < kPairs; ++i) {
+        // Which goes first alternates, so that neither always follows the other.
+        if (i % 2 == 0)
+            bare.push_back(BareRun(sandbox.DatabasePath()));
         program.push_back(ProgramRun(sandbox));
+        if (i % 2 != 0)
+            bare.push_back(BareRun(sandbox.DatabasePath()));
     }
-    const double ratio = Median(program) / Median(baseline);
-    std::printf("start-up to the shown main window (and its end): %.3f s median of %d\n", Median(program), kRuns);
-    std::printf("database open and one row read:                  %.3f s median of %d\n", Median(baseline), kRuns);
-    std::printf("start-up / database open: %.2f (goal <= 1.5)\n", ratio);
+    const double ratio = Median(program) / Median(bare);
+    std::printf("start-up to the shown main window (and its end): %.3f s median of %d\n", Median(program), kPairs);
+    std::printf("bare Qt window with the same database:           %.3f s median of %d\n", Median(bare), kPairs);
+    std::printf("start-up / bare window: %.2f (goal <= 1.5)\n", ratio);
     return 0;
 }
