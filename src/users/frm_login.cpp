@@ -4,8 +4,10 @@
 #include "core/message_boxes.h"
 #include "core/number_routines.h"
 #include "core/translation.h"
+#include "data/account_store.h"
 #include "data/data_module.h"
 #include "data/password_hash.h"
+#include "data/password_rule.h"
 #include "data/schema.h"
 #include "users/frm_passwd.h"
 #include "users/frm_user_man.h"
@@ -31,7 +33,6 @@ TfrmLogin *frmLogin = nullptr;
 namespace {
 
 constexpr int kFormWidth = 565;
-constexpr int kMinPassword = 2, kMaxPassword = 20;
 
 QLineEdit *NewPasswordEdit(QWidget *parent, const char *name, const QRect &place)
 {
@@ -199,11 +200,9 @@ void TfrmLogin::pgControlChange()
 void TfrmLogin::FillProvider()
 {
     QList<ProviderEntry> entries;
-    if (DM && DM->adoConn.IsOpen()) {
-        SqlStatement rows(DM->adoConn, QStringLiteral("Select fID, fFullName from Provider_Info"));
-        while (rows.Step())
-            entries.append({rows.ColumnValue(1).toString(), rows.ColumnValue(0)});
-    }
+    if (DM && DM->adoConn.IsOpen())
+        for (const StoredProvider &provider : ReadProviderNames(DM->adoConn))
+            entries.append({provider.fullName, provider.id});
     SetProviderEntries(*cboProvider, std::move(entries));
     const int last = CurrentOperator.LastUser;
     cboProvider->setCurrentIndex(last >= 0 && last < cboProvider->count() ? last : (cboProvider->count() ? 0 : -1));
@@ -249,13 +248,13 @@ bool TfrmLogin::SetFirstAdminPassword()
     };
     if (password.isEmpty())
         return refuse("Password cannot be empty!", false);
-    if (password.size() < kMinPassword || password.size() > kMaxPassword)
-        return refuse("The length of Password should be between 2-20 characters!", true);
+    if (!PasswordLengthAllowed(password))
+        return refuse(kPasswordLengthMessage, true);
     if (edtPassword->text() != edtConfirm->text())
         return refuse("Password does not match!", false);
     try {
         const QString hash = HashPassword(password);
-        DM->ExecSQL(QStringLiteral("Update System_Info Set fAdminPassword = ?"), {hash});
+        StoreAdminPasswordHash(DM->adoConn, hash);
         CurrentOperator.AdminPassword = hash;
     } catch (const std::exception &e) {
         ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + GetLangStr(e.what()));
@@ -294,7 +293,7 @@ void TfrmLogin::btnDataOkClick()
                                       : text(col::fFirstName) + u',' + middle + u',' + text(col::fLastName);
     QuitRequested = false;
     CurrentOperator.LastUser = cboProvider->currentIndex();
-    DM->ExecSQL(QStringLiteral("Update System_Info Set fLastUser = ?"), {CurrentOperator.LastUser});
+    StoreLastUser(DM->adoConn, CurrentOperator.LastUser);
     edtProviderPasswd->clear();
     accept();
 }

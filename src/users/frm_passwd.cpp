@@ -4,6 +4,7 @@
 #include "core/number_routines.h"
 #include "core/translation.h"
 #include "data/password_hash.h"
+#include "data/password_rule.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
 #include "widgets/key_filters.h"
@@ -16,13 +17,6 @@
 namespace vmk {
 
 TFrmPasswd *FrmPasswd = nullptr;
-
-namespace {
-
-constexpr int kMinPasswordLength = 2;
-constexpr int kMaxPasswordLength = 20;
-
-} // namespace
 
 TFrmPasswd::TFrmPasswd(QWidget *parent) : QDialog(parent)
 {
@@ -136,8 +130,8 @@ void TFrmPasswd::btnOKClick()
         return;
     }
     const QString newPassword = TrimBlanks(edtNewPass->text());
-    if (newPassword.size() < kMinPasswordLength || newPassword.size() > kMaxPasswordLength) {
-        ShowErrorMsg(QStringLiteral("The length of Password should be between 2-20 characters!"));
+    if (!PasswordLengthAllowed(newPassword)) {
+        ShowErrorMsg(QLatin1String(kPasswordLengthMessage));
         ClearNewEdits();
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/translation.h"
 #include "data/data_module.h"
+#include "data/password_rule.h"
 #include "widgets/dataset_model.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
@@ -169,7 +170,7 @@ void TFrmUserMan::BuildProviderPanel()
         label->setBuddy(edit);
     for (QLineEdit *edit : {edtpd_pass1, edtpd_pass2}) {
         edit->setEchoMode(QLineEdit::Password);
-        edit->setMaxLength(20);
+        edit->setMaxLength(kMaxPasswordLength);
         // "*" for every character, whatever the style's own password character is.
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     }

@@ -1,5 +1,6 @@
 #include "users/frm_user_man.h"
 
+#include "core/clock.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/number_routines.h"
@@ -7,8 +8,10 @@
 #include "core/translation.h"
 #include "core/ui_services.h"
 #include "core/variant_conv.h"
+#include "data/account_store.h"
 #include "data/data_module.h"
 #include "data/password_hash.h"
+#include "data/password_rule.h"
 #include "data/schema.h"
 #include "dialogs/frm_about.h"
 #include "users/frm_passwd.h"
@@ -30,8 +33,6 @@
 
 namespace vmk {
 namespace {
-
-constexpr int kMinPassword = 2, kMaxPassword = 20;
 
 QString TranslatedBaseValue(const QVariant &id)
 {
@@ -243,9 +244,8 @@ bool TFrmUserMan::CheckValidate()
         return false;
     if (FEditMode != kAdding)
         return true;
-    const QString password = TrimBlanks(edtpd_pass1->text());
-    if (password.size() < kMinPassword || password.size() > kMaxPassword) {
-        ShowErrorMsg(QStringLiteral("The length of Password should be between 2-20 characters!"));
+    if (!PasswordLengthAllowed(edtpd_pass1->text())) {
+        ShowErrorMsg(QLatin1String(kPasswordLengthMessage));
     } else if (edtpd_pass1->text() != edtpd_pass2->text()) {
         ShowErrorMsg(QStringLiteral("Password does not match!"));
     } else {
@@ -290,7 +290,7 @@ bool TFrmUserMan::SaveCurrentProvider(bool isNew)
             const QString hash = HashPassword(TrimBlanks(edtpd_pass1->text()));
             row.Append();
             row.FieldByName(QLatin1String(col::fPassword)).SetValue(hash);
-            const QDateTime now = Ui().Now();
+            const QDateTime now = ClockNow();
             row.FieldByName(QLatin1String(col::fFirst_transfer_date)).SetValue(now);
             row.FieldByName(QLatin1String(col::fLast_transfer_date)).SetValue(now);
         } else {
@@ -380,11 +380,7 @@ bool TFrmUserMan::DeleteCurrentProvider()
     Dataset &providers = DM->qryProviderData;
     const QVariant id = providers.FieldByName(QLatin1String(col::fID)).Value();
     try {
-        SqlTransaction transaction(DM->adoConn);
-        DM->ExecSQL(QStringLiteral("Delete from result_log where fProviderID = ?"), {id});
-        DM->ExecSQL(QStringLiteral("Delete from patient_info where fProviderID = ?"), {id});
-        providers.Delete();
-        transaction.Commit();
+        DeleteProviderWithRecords(DM->adoConn, id, [&providers] { providers.Delete(); });
     } catch (const std::exception &e) {
         // The rollback brought the rows back; the dataset shows them again.
         try {
@@ -465,7 +461,7 @@ void TFrmUserMan::btnChangeUMSPasswdClick()
     try {
         const QString hash = HashPassword(newPassword);
         newPassword.fill(QLatin1Char(' '));
-        DM->ExecSQL(QStringLiteral("Update System_Info Set fAdminPassword = ?"), {hash});
+        StoreAdminPasswordHash(DM->adoConn, hash);
         CurrentOperator.AdminPassword = hash;
     } catch (const std::exception &e) {
         newPassword.fill(QLatin1Char(' '));
