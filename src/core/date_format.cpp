@@ -253,7 +253,10 @@ QString TimeToStr(const QTime &value, const TFormatSettings &settings)
     return FormatDateTime(settings.LongTimeFormat, QDateTime(QDate(1899, 12, 30), value), settings);
 }
 
-bool TryStrToDate(const QString &text, QDate &value, const TFormatSettings &settings)
+namespace {
+
+// centuryStart < 0: a short year lies in the window around today.
+bool ParseDate(const QString &text, QDate &value, const TFormatSettings &settings, int centuryStart)
 {
     QList<int> numbers, widths;
     if (!ParseNumbers(text.trimmed(), settings.DateSeparator, numbers, widths))
@@ -280,12 +283,24 @@ bool TryStrToDate(const QString &text, QDate &value, const TFormatSettings &sett
         return false;
     }
     if (yearWidth <= 2)
-        year = CenturyYear(year);
+        year = centuryStart < 0 ? CenturyYear(year) : centuryStart + year % 100;
     const QDate date(year, month, day);
     if (!date.isValid() || year < 1)
         return false;
     value = date;
     return true;
+}
+
+} // namespace
+
+bool TryStrToDate(const QString &text, QDate &value, const TFormatSettings &settings)
+{
+    return ParseDate(text, value, settings, -1);
+}
+
+bool TryStrToDateInCentury(const QString &text, int centuryStart, QDate &value, const TFormatSettings &settings)
+{
+    return ParseDate(text, value, settings, centuryStart);
 }
 
 bool TryStrToTime(const QString &text, QTime &value, const TFormatSettings &settings)

@@ -29,6 +29,11 @@ QString TimeToStr(const QTime &value, const TFormatSettings &settings = FormatSe
 // lies within 50 years before the current one and 49 after. Two numbers are month and day of
 // the current year.
 bool TryStrToDate(const QString &text, QDate &value, const TFormatSettings &settings = FormatSettings);
+// The same with a year of one or two digits read as a year of the century that starts at
+// centuryStart (2000: "99" is 2099): for dates whose short year has a fixed century, such as a
+// meter's.
+bool TryStrToDateInCentury(const QString &text, int centuryStart, QDate &value,
+                           const TFormatSettings &settings = FormatSettings);
 // Hours and minutes, optional seconds and milliseconds, with the time separator, and an optional
 // AM/PM suffix.
 bool TryStrToTime(const QString &text, QTime &value, const TFormatSettings &settings = FormatSettings);

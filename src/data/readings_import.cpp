@@ -206,6 +206,7 @@ private:
                     result.messages << QStringLiteral("Record line %1 of meter %2 is no reading: %3")
                                            .arg(n + 1)
                                            .arg(meterId, lines[n].trimmed());
+                    result.rejected << lines[n].trimmed();
                     wellFormed = false;
                 }
                 continue;
@@ -226,6 +227,7 @@ private:
                 result.messages << QStringLiteral("Record line %1 of meter %2 dropped: %3")
                                        .arg(n + 1)
                                        .arg(meterId, QString::fromUtf8(error.what()));
+                result.rejected << lines[n].trimmed();
                 wellFormed = false;
                 continue;
             }
@@ -245,6 +247,12 @@ private:
             records_.Set(records_.ColumnOf(QLatin1String(col::fValue2)), ShortestNumber(std::nearbyint(scaled) / 10.0));
         } else if (column == records_.ColumnOf(QLatin1String(col::fDate))) {
             records_.Set(column, ShownDate(value));
+        } else if (column == records_.ColumnOf(QLatin1String(col::fTime))) {
+            // A time the transfer could not read would keep the reading from being stored.
+            QTime time;
+            if (!TryStrToTime(value, time))
+                ThrowNotValid(value, QStringLiteral("time"));
+            records_.Set(column, value);
         } else {
             records_.Set(column, value);
         }

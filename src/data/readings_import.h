@@ -43,6 +43,10 @@ struct ReadingsImportResult {
     int checked = 0;
     // One line per record line dropped (for the debug log).
     QStringList messages;
+    // Of every item read: the record lines that are not taken as readings because a part of them
+    // (date, time, value) does not convert or is missing, as the block holds them. The user must
+    // be told of them.
+    QStringList rejected;
     // Why the import failed.
     QString error;
 
@@ -51,7 +55,7 @@ struct ReadingsImportResult {
 };
 
 // Empties the temporary tables and fills them from the block, in one transaction; a record line
-// that cannot be converted is dropped alone.
+// that cannot be converted is dropped alone (and named in rejected).
 ReadingsImportResult ImportDownload(SqliteDb &db, const ReadingsImportInput &input);
 
 void EmptyTempTables(SqliteDb &db);

@@ -10,6 +10,9 @@
 
 namespace vmk {
 
+// A meter sends its year with two digits and means a year from 2000 on.
+constexpr int kMeterCenturyStart = 2000;
+
 // Fields of a record line: runs of blanks and control characters separate them, a field opened
 // by a double quote runs to its closing quote.
 QStringList LineFields(const QString &line);

@@ -22,10 +22,12 @@ namespace vmk {
 
 namespace {
 
+// The temporary table shows a reading's date in the short date format, whose year may have two
+// digits: they are a meter's, whose years all lie in one century.
 QDate TempDate(const QString &text)
 {
     QDate date;
-    if (!TryStrToDate(text, date))
+    if (!TryStrToDateInCentury(text, kMeterCenturyStart, date))
         ThrowNotValid(text, QStringLiteral("date"));
     return date;
 }
@@ -267,6 +269,7 @@ private:
         } catch (const std::exception &error) {
             // A reading without its derived fields would mislead every report: it is dropped.
             result_.messages << QStringLiteral("Reading dropped: ") + QString::fromUtf8(error.what());
+            result_.dropped << ReadingText(record, sources);
             return;
         }
         insert_->Reset();
@@ -282,6 +285,16 @@ private:
             patientEarliest = date;
         if (input_.afterReading)
             input_.afterReading(result_.appended);
+    }
+
+    // The reading as the assignment page shows it: date, time and value.
+    static QString ReadingText(const TempRecord &record, const DerivedSources &sources)
+    {
+        QStringList parts;
+        for (const TempColumn *column : {&sources.date, &sources.time, &sources.ordinalValue})
+            if (column->at >= 0)
+                parts << record.Text(*column);
+        return parts.join(QLatin1Char(' '));
     }
 
     // Readings of one day share their date text: it is read once.
@@ -400,6 +413,7 @@ ReadingsTransferResult TransferDownload(SqliteDb &db, const ReadingsTransferInpu
     } catch (const std::exception &error) {
         result.outcome = TransferOutcome::Failed;
         result.appended = 0;
+        result.dropped.clear();
         result.earliest = QDate();
         result.error = QString::fromUtf8(error.what());
     }

@@ -51,6 +51,7 @@ struct ReadingsTransferResult {
     QString lastPatient;         // patient of the last meter row handled, empty when unknown
     QStringList unknownPatients; // meter rows whose patient is not one of the provider's
     QStringList messages;        // for the debug log
+    QStringList dropped;         // readings not stored ("date time value"): the user must be told
     QString error;               // why the transfer failed
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "core/globals.h"
+#include "core/message_boxes.h"
 #include "core/translation.h"
 #include "data/data_module.h"
 #include "data/glucose.h"
@@ -77,21 +78,8 @@ void ShowImportedCounts(TFrmMain &window, const ReadingsImportResult &result)
         window.GridRecordsModel->SetTitleImage(0, window.RecordsCheckState);
 }
 
-} // namespace
-
-void CloseTempQueries()
-{
-    DM->qryMetersRec.Close();
-    DM->qryMeters.Close();
-}
-
-void ClearTempTables()
-{
-    CloseTempQueries();
-    EmptyTempTables(DM->adoConn);
-}
-
-int LoadShareDataToTemp(TFrmMain &window)
+// The import with the grids and the cursor held; rejected receives the record lines not taken.
+int ImportShareData(TFrmMain &window, QStringList &rejected)
 {
     SharedMeterBlock shared;
     ImportGuard guard;
@@ -108,6 +96,7 @@ int LoadShareDataToTemp(TFrmMain &window)
         WriteDebugLog(message);
     if (result.outcome == ImportOutcome::Failed)
         throw std::runtime_error(result.error.toStdString());
+    rejected = result.rejected;
     if (result.itemsRead > 0)
         GlobalOption.MeterSetting.FieldNames = result.fieldNames;
     // The records grid shows the records of the last meter read.
@@ -118,6 +107,43 @@ int LoadShareDataToTemp(TFrmMain &window)
     if (result.itemsRead > 0)
         ShowImportedCounts(window, result);
     return result.Code();
+}
+
+} // namespace
+
+void ShowReadingsNotStored(const QString &intro, const QStringList &readings)
+{
+    // A box the screen can hold: a long list ends with the count of the rest.
+    constexpr qsizetype kShown = 20;
+    QString text = intro;
+    for (qsizetype i = 0; i < readings.size() && i < kShown; ++i)
+        text += QStringLiteral("\r\n") + readings[i];
+    if (readings.size() > kShown)
+        text += QStringLiteral("\r\n") + GetLangStr("... and %1 more").arg(readings.size() - kShown);
+    ShowWarningMsg(text);
+}
+
+void CloseTempQueries()
+{
+    DM->qryMetersRec.Close();
+    DM->qryMeters.Close();
+}
+
+void ClearTempTables()
+{
+    CloseTempQueries();
+    EmptyTempTables(DM->adoConn);
+}
+
+int LoadShareDataToTemp(TFrmMain &window)
+{
+    QStringList rejected;
+    const int code = ImportShareData(window, rejected);
+    // Told once the grids and the cursor are back.
+    if (!rejected.isEmpty())
+        ShowReadingsNotStored(GetLangStr("These readings from the meter could not be read and are not stored:"),
+                              rejected);
+    return code;
 }
 
 } // namespace vmk

@@ -4,6 +4,7 @@
 // patient to the import, then binds the grids and the records caption to what it left.
 
 #include <QString>
+#include <QStringList>
 
 namespace vmk {
 
@@ -16,5 +17,8 @@ int LoadShareDataToTemp(TFrmMain &window);
 void CloseTempQueries();
 // Closes them and empties the temporary tables (a cancelled download).
 void ClearTempTables();
+// Tells the user which readings of a download are not stored: the intro (translated), then the
+// readings, the first ones of a long list.
+void ShowReadingsNotStored(const QString &intro, const QStringList &readings);
 
 } // namespace vmk

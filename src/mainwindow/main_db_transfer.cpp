@@ -110,6 +110,8 @@ bool TransferTempToResultLog(TFrmMain &window)
     }
     for (const QString &name : result.unknownPatients)
         ShowErrorMsg(QStringLiteral("Patient (") + name + QStringLiteral(") not exists!"));
+    if (!result.dropped.isEmpty())
+        ShowReadingsNotStored(GetLangStr("These readings could not be stored:"), result.dropped);
     try {
         // The transfer emptied the temporary tables in its own transaction.
         CloseTempQueries();

@@ -84,10 +84,36 @@ TEST_F(ImportTest, AnUnreadableMeterTimeIsTheTestClocksNow)
 {
     ui->now = QDateTime(QDate(2020, 1, 1), QTime(10, 20, 30));
     StoreReading("M-1", "2012-06-13 10:20:31", 126);
-    PutItem("2012-06-13 xx:yy 126 1\r\n");
-    EXPECT_EQ(Import().Code(), -1);
+    const auto duplicate = [this] {
+        return IsDuplicateReading(dm->adoConn, QStringLiteral("M-1"), QStringLiteral("2012-06-13"),
+                                  QStringLiteral("xx:yy"), QStringLiteral("126"));
+    };
+    EXPECT_TRUE(duplicate());
     ui->now = QDateTime(QDate(2020, 1, 1), QTime(14, 0, 0));
-    EXPECT_EQ(Import().Code(), 0);
+    EXPECT_FALSE(duplicate());
+}
+
+// A reading whose date or time is none would be shown and then never stored: it is not taken,
+// and it is named for the user; the other readings of the download are taken as usual.
+TEST_F(ImportTest, AReadingWhoseDateOrTimeIsNoneIsNamedAndTheOthersAreTaken)
+{
+    const char *bad[] = {"2012-06-13 25:61:00 127 1", "2012-02-30 08:05:00 128 1", "2012-06-13 xx:yy 129 1",
+                         "2012-06-13 12:60:00 130 1"};
+    std::string records = "2012-06-13 07:05:00 126 1\r\n";
+    for (const char *line : bad)
+        records += std::string(line) + "\r\n";
+    records += "2012-06-13 10:05:00 131 1\r\n";
+    PutItem(records);
+    const ReadingsImportResult result = Import();
+    EXPECT_EQ(result.Code(), 0);
+    EXPECT_EQ(result.records, 2);
+    EXPECT_EQ(result.checked, 2);
+    EXPECT_EQ(Count("Temp_Records"), 2);
+    EXPECT_EQ(Count("Temp_Records", "fOrdinalValue in ('126', '131')"), 2);
+    QStringList expected;
+    for (const char *line : bad)
+        expected << QLatin1String(line);
+    EXPECT_EQ(result.rejected, expected);
 }
 
 TEST_F(ImportTest, ALongMeterIdIsCutToItsStoredWidthSoARepeatedDownloadIsStoredOnce)

@@ -124,6 +124,51 @@ TEST_F(TransferTest, AnUncheckedMeterRowOrMissingSlotHoursStoreNothing)
     EXPECT_EQ(result.appended, 0);
     EXPECT_EQ(Count("Result_Log"), 0);
     EXPECT_EQ(result.messages.size(), 1);
+    EXPECT_EQ(result.dropped, QStringList{QStringLiteral("12-06-13 07:05:00 126")});
+}
+
+// A meter's two-digit year is a year from 2000 on, and the temporary table shows the date with a
+// two-digit year again: each reading is stored in its own year whatever year it is now, and a
+// second download of the same readings finds them stored.
+TEST_F(TransferTest, AMetersYearIsStoredInItsCenturyAndARepeatedDownloadFindsIt)
+{
+    struct Case {
+        const char *dateTime;
+        int value;
+    };
+    const Case cases[] = {{"2000-02-29 06:00:00", 100}, {"2061-12-31 23:59:00", 101}, {"2062-01-01 00:00:00", 102},
+                          {"2075-06-30 12:00:00", 103}, {"2076-01-01 00:00:00", 104}, {"2099-12-31 23:59:00", 105}};
+    std::string records;
+    for (const Case &c : cases)
+        records += std::string(c.dateTime) + " " + std::to_string(c.value) + " 0\r\n";
+    PutItem(records);
+    ASSERT_EQ(Import().Code(), 0);
+    const ReadingsTransferResult result = Transfer();
+    ASSERT_EQ(result.appended, 6) << result.messages.join(QLatin1Char('\n')).toStdString();
+    for (const Case &c : cases) {
+        EXPECT_EQ(Stored("fDateTime", c.value).toString().toStdString(), c.dateTime);
+        EXPECT_EQ(Stored("fDate", c.value).toString().toStdString(), std::string(c.dateTime, 10));
+    }
+    EXPECT_EQ(result.earliest, QDate(2000, 2, 29));
+
+    PutItem(records);
+    EXPECT_EQ(Import().Code(), -1);
+    EXPECT_EQ(Count("Temp_Records", "fCheck=1"), 0);
+}
+
+// The user is told of every reading the transfer leaves out.
+TEST_F(TransferTest, AReadingThatCannotBeStoredIsNamed)
+{
+    PutItem("2012-06-13 07:05:00 126 1\r\n2012-06-13 08:05:00 127 1\r\n2012-06-13 09:05:00 128 1\r\n");
+    ASSERT_EQ(Import().Code(), 0);
+    // Rows an older import left, read by no meter conversion.
+    dm->ExecSQL(QStringLiteral("Update Temp_Records set fTime='25:61:00' where fOrdinalValue='127'"));
+    dm->ExecSQL(QStringLiteral("Update Temp_Records set fDate='12-02-30' where fOrdinalValue='128'"));
+    const ReadingsTransferResult result = Transfer();
+    EXPECT_EQ(result.appended, 1);
+    EXPECT_EQ(result.dropped,
+              (QStringList{QStringLiteral("12-06-13 25:61:00 127"), QStringLiteral("12-02-30 09:05:00 128")}));
+    EXPECT_EQ(Count("Result_Log"), 1);
 }
 
 TEST_F(TransferTest, AFullDiskStoresNoneAndKeepsTheDownloadForAnotherTry)
