@@ -101,6 +101,8 @@ bool TDM::OpenDatabase(const QString &path)
         // refuses it still works, only slower.
         if (QString why; !EnsureDuplicateIndex(adoConn, &why))
             WriteDebugLog(QStringLiteral("Cannot add the readings index: ") + why);
+        if (QString why; !EnsureReadingsOrderIndex(adoConn, &why))
+            WriteDebugLog(QStringLiteral("Cannot add the readings order index: ") + why);
         OpenQueries();
         WriteDebugLog(QStringLiteral("Connect to Database ") + path);
         ReadSystemSettings();

@@ -14,8 +14,6 @@ Dataset::~Dataset() = default;
 void Dataset::SetConnection(SqliteDb *db)
 {
     Close();
-    // Rows kept from another connection's database never serve this one.
-    SetReuseUnchangedRows(kept_.enabled, kept_.calcInputs);
     db_ = db;
 }
 
@@ -240,25 +238,6 @@ Field &Dataset::AddLookupField(const QString &name, FieldType type, const QStrin
 
 // --- open and close
 
-namespace {
-
-// Rows are numbered in the order they were read.
-constexpr auto kReadBefore = [](const auto &a, const auto &b) { return a.id < b.id; };
-
-} // namespace
-
-bool Dataset::InReadOrder(const std::vector<Row> &rows)
-{
-    return std::is_sorted(rows.begin(), rows.end(), kReadBefore);
-}
-
-// Rows go back into the order they were read in (a sort changed it).
-void Dataset::RestoreReadOrder(std::vector<Row> &rows)
-{
-    if (!InReadOrder(rows))
-        std::sort(rows.begin(), rows.end(), kReadBefore);
-}
-
 void Dataset::Open()
 {
     if (Active())
@@ -270,7 +249,7 @@ void Dataset::Open()
         if (f->Kind() == FieldKind::Lookup && source && source != this)
             source->Open();
     }
-    rows_ = OpenRows();
+    rows_ = ReadRows();
     cur_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -286,10 +265,7 @@ void Dataset::Open()
         }
     }
     SetState(DataSetState::Browse);
-    if (!keptCalculation_)
-        CalculateAll();
-    if (kept_.calcInputs)
-        kept_.calculatedWith = kept_.calcInputs();
+    CalculateAll();
     NotifyData();
     Fire(AfterOpen);
     if (!IsEmpty())
@@ -301,14 +277,6 @@ void Dataset::Close()
     if (!Active())
         return;
     Fire(BeforeClose);
-    if (kept_.enabled && !kept_.sql.isNull()) {
-        // Kept in the query's order (the order in which they were read), without rows added
-        // or removed here: a write through this dataset changed the stamp anyway.
-        RestoreReadOrder(rows_);
-        kept_.rows = std::move(rows_);
-        kept_.readOrderSort = readOrderSort_;
-        kept_.valid = true;
-    }
     rows_.clear();
     buffer_ = Row();
     cur_ = -1;

@@ -129,15 +129,6 @@ public:
     // Re-reads the rows and stays on the same record (by key, else by position); no scroll
     // events.
     void Refresh();
-    // When set, an Open of the same statement with the same parameter values takes the rows of
-    // the last read again, in the query's order, as long as nothing was written to the database
-    // since (by any connection); every event fires as for a read. Requery and Refresh always
-    // read. Off by default. calcInputs, when given, tells what the calculated fields depend on
-    // besides the row: rows taken again while it gives the same value keep their calculated
-    // values, without OnCalcFields.
-    void SetReuseUnchangedRows(bool reuse, std::function<QVariant()> calcInputs = {});
-    // Rows read from the database since the dataset was made.
-    qint64 RowsRead() const { return rowsRead_; }
     DataSetState State() const { return state_; }
     bool Modified() const { return modified_; }
 
@@ -190,12 +181,10 @@ public:
 
     // --- client-side sort: "fDateTime,fID", "fDate DESC", "fName ASC, fID DESC"; empty gives the
     // query's order. The current record stays current; no scroll events. Reset by Close.
+    // Values compare as they are shown: date-times by their date and wall-clock time, so that a
+    // reading stored in an hour the local clock skipped or repeated keeps its stored place.
     void SetSort(const QString &sortText);
     const QString &Sort() const { return sortText_; }
-    // The statement's closing ORDER BY over plain columns is done on the rows as they are read
-    // (the same order, without the database sorting whole records); off by default.
-    void SetOrderAsRead(bool on) { orderAsRead_ = on; }
-
     // --- grids
     void DisableControls();
     void EnableControls();
@@ -252,14 +241,9 @@ private:
     const Row *ShownRow(int row, int fieldIndex) const;
     Row *ActiveRowForWrite();
     QVariant RowValue(const Row &row, const Field &field) const;
-    static bool InReadOrder(const std::vector<Row> &rows);
-    static void RestoreReadOrder(std::vector<Row> &rows);
     // dataset_read.cpp
     void BindFields(SqlStatement &stmt);
     std::vector<Row> ReadRows();
-    static std::vector<Row> InOrder(std::vector<Row> rows, const std::vector<size_t> &order, qint64 firstId);
-    std::vector<Row> OpenRows();
-    QVariantList ParamValues() const;
     // dataset_edit.cpp
     void CheckCanModify() const;
     bool IsWritable(const Field &field) const;
@@ -301,30 +285,10 @@ private:
     Row *calcRow_ = nullptr;   // the record OnCalcFields works on
     bool modified_ = false;
     QString sortText_;
-    bool orderAsRead_ = false;
-    // A sort over data fields that the rows, in the order they were read, are known to follow:
-    // sorting by it again only restores that order. Cleared whenever a row changes.
-    QString readOrderSort_;
     int disableCount_ = 0;
-    qint64 rowsRead_ = 0;
     // The present fields by name as spelt and in lower case, for lookups by name in every row.
     QHash<QString, Field *> fieldsByName_;
     QHash<QString, Field *> fieldsByLowerName_;
-
-    // The rows of the last read kept over Close for an unchanged reopen.
-    struct KeptRows {
-        bool enabled = false;
-        bool valid = false;
-        QString sql;
-        QVariantList params;
-        std::vector<Row> rows;
-        QString readOrderSort;
-        int64_t ownChanges = -1;
-        int64_t otherChanges = -1;
-        std::function<QVariant()> calcInputs;
-        QVariant calculatedWith; // what calcInputs gave when the kept rows were calculated
-    } kept_;
-    bool keptCalculation_ = false; // the rows of this Open were taken again, calculated as they are
 };
 
 } // namespace vmk

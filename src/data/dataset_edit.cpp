@@ -87,7 +87,6 @@ void Dataset::BeginInsertAppend(bool append)
     Row row;
     row.id = nextRowId_++;
     row.values = RowCells(static_cast<size_t>(slotCount_));
-    readOrderSort_.clear();
     rows_.insert(rows_.begin() + pos, row);
     buffer_ = row;
     cur_ = pos;
@@ -122,7 +121,6 @@ void Dataset::Post()
         WriteInsert();
     else
         WriteUpdate();
-    readOrderSort_.clear();
     rows_[static_cast<size_t>(cur_)] = buffer_;
     buffer_ = Row();
     modified_ = false;
@@ -174,7 +172,6 @@ void Dataset::Delete()
     Fire(BeforeDelete);
     Fire(BeforeScroll);
     WriteDelete(rows_[static_cast<size_t>(cur_)]);
-    readOrderSort_.clear();
     rows_.erase(rows_.begin() + cur_);
     buffer_ = Row();
     modified_ = false;

@@ -172,32 +172,20 @@ std::optional<std::pair<QDate, QTime>> ParseDateTimeParts(const QString &text)
     return ParseTrimmedDateTime(Utf16Units{t});
 }
 
-std::optional<QDateTime> ParseDateTimeText(const QString &text, WallClockConverter &converter)
+std::optional<QDateTime> ParseDateTimeText(const QString &text)
 {
     const auto parts = ParseDateTimeParts(text);
     if (!parts)
         return std::nullopt;
-    return converter.DateTime(parts->first, parts->second);
-}
-
-std::optional<QDateTime> ParseDateTimeText(const QString &text)
-{
-    WallClockConverter converter;
-    return ParseDateTimeText(text, converter);
-}
-
-QDateTime FromDayNumber(double days, WallClockConverter &converter)
-{
-    const double whole = std::floor(days);
-    const auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
-    return converter.DateTime(kDayZero.addDays(static_cast<qint64>(whole)),
-                              QTime::fromMSecsSinceStartOfDay(std::min(msecs, 86399999)));
+    return WallClockDateTime(parts->first, parts->second);
 }
 
 QDateTime FromDayNumber(double days)
 {
-    WallClockConverter converter;
-    return FromDayNumber(days, converter);
+    const double whole = std::floor(days);
+    const auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
+    return WallClockDateTime(kDayZero.addDays(static_cast<qint64>(whole)),
+                             QTime::fromMSecsSinceStartOfDay(std::min(msecs, 86399999)));
 }
 
 double ToDayNumber(const QDateTime &dt)
@@ -205,19 +193,13 @@ double ToDayNumber(const QDateTime &dt)
     return static_cast<double>(kDayZero.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-QDateTime Normalise(FieldType type, const QDateTime &dt, WallClockConverter &converter)
-{
-    if (type == FieldType::Date)
-        return converter.DateTime(dt.date(), QTime(0, 0));
-    if (type == FieldType::Time)
-        return converter.DateTime(kDayZero, dt.time());
-    return dt;
-}
-
 QDateTime Normalise(FieldType type, const QDateTime &dt)
 {
-    WallClockConverter converter;
-    return Normalise(type, dt, converter);
+    if (type == FieldType::Date)
+        return WallClockDateTime(dt.date(), QTime(0, 0));
+    if (type == FieldType::Time)
+        return WallClockDateTime(kDayZero, dt.time());
+    return dt;
 }
 
 std::optional<double> ParseFloat(const QString &text)
@@ -256,32 +238,15 @@ QDateTime WallClockDateTime(const QDate &date, const QTime &time)
     return QDateTime(date, time, Qt::OffsetFromUTC, QDateTime(date.addDays(-1), time).offsetFromUtc());
 }
 
-namespace {
-constexpr int kMixedDay = std::numeric_limits<int>::min();
-} // namespace
-
-QDateTime WallClockConverter::DateTime(const QDate &date, const QTime &time)
+int CompareWallClock(const QDateTime &a, const QDateTime &b)
 {
-    if (!date.isValid() || !time.isValid())
-        return WallClockDateTime(date, time);
-    auto [it, added] = dayOffsets_.try_emplace(date.toJulianDay(), kMixedDay);
-    if (added) {
-        // The offset at the first and the last second of the day; a day whose clock changes
-        // has two offsets (or a start that does not exist) and is converted value by value.
-        const QDateTime start(date, QTime(0, 0));
-        const QDateTime end(date, QTime(23, 59, 59, 999));
-        if (start.isValid() && end.isValid() && start.offsetFromUtc() == end.offsetFromUtc() && start.date() == date &&
-            end.date() == date)
-            it->second = start.offsetFromUtc();
-    }
-    if (it->second == kMixedDay)
-        return WallClockDateTime(date, time);
-    return QDateTime(date, time, Qt::OffsetFromUTC, it->second);
-}
-
-QDateTime WallClockConverter::FromText(const QString &text)
-{
-    return ParseDateTimeText(text, *this).value_or(QDateTime());
+    const qint64 dayA = a.date().toJulianDay();
+    const qint64 dayB = b.date().toJulianDay();
+    if (dayA != dayB)
+        return dayA < dayB ? -1 : 1;
+    const int msA = a.time().msecsSinceStartOfDay();
+    const int msB = b.time().msecsSinceStartOfDay();
+    return msA < msB ? -1 : (msB < msA ? 1 : 0);
 }
 
 FieldType FieldTypeFromDeclared(const QString &declaredType)
@@ -320,12 +285,6 @@ int FieldSizeFromDeclared(const QString &declaredType)
 
 QVariant FieldValueFromStorage(FieldType type, const QVariant &stored)
 {
-    WallClockConverter converter;
-    return FieldValueFromStorage(type, stored, converter);
-}
-
-QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, WallClockConverter &converter)
-{
     if (IsNull(stored))
         return QVariant();
     const bool isText = stored.typeId() == QMetaType::QString;
@@ -357,11 +316,10 @@ QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, WallClock
     case FieldType::Date:
     case FieldType::Time:
         if (isText) {
-            const auto dt = ParseDateTimeText(stored.toString(), converter);
-            return dt ? QVariant(Normalise(type, *dt, converter)) : stored;
+            const auto dt = ParseDateTimeText(stored.toString());
+            return dt ? QVariant(Normalise(type, *dt)) : stored;
         }
-        return IsNumber(stored) ? QVariant(Normalise(type, FromDayNumber(stored.toDouble(), converter), converter))
-                                : stored;
+        return IsNumber(stored) ? QVariant(Normalise(type, FromDayNumber(stored.toDouble()))) : stored;
     case FieldType::String:
         if (IsFloat(stored))
             return FloatText(stored.toDouble());
@@ -377,7 +335,7 @@ namespace {
 
 // A date-time text of digits and separators, as the program stores them, read from its bytes;
 // nothing for any other text.
-std::optional<QDateTime> StoredDateTime(FieldType type, std::string_view utf8, WallClockConverter &converter)
+std::optional<QDateTime> StoredDateTime(FieldType type, std::string_view utf8)
 {
     const bool dateTime = type == FieldType::DateTime || type == FieldType::Date || type == FieldType::Time;
     if (!dateTime || utf8.empty() || utf8.front() <= ' ' || utf8.back() <= ' ' ||
@@ -388,29 +346,29 @@ std::optional<QDateTime> StoredDateTime(FieldType type, std::string_view utf8, W
     if (!parts)
         return std::nullopt;
     if (type == FieldType::Date)
-        return converter.DateTime(parts->first, QTime(0, 0));
+        return WallClockDateTime(parts->first, QTime(0, 0));
     if (type == FieldType::Time)
-        return converter.DateTime(kDayZero, parts->second);
-    return converter.DateTime(parts->first, parts->second);
+        return WallClockDateTime(kDayZero, parts->second);
+    return WallClockDateTime(parts->first, parts->second);
 }
 
 } // namespace
 
-QVariant FieldValueFromText(FieldType type, std::string_view utf8, WallClockConverter &converter)
+QVariant FieldValueFromText(FieldType type, std::string_view utf8)
 {
-    if (std::optional<QDateTime> stored = StoredDateTime(type, utf8, converter))
+    if (std::optional<QDateTime> stored = StoredDateTime(type, utf8))
         return *stored;
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     if (type == FieldType::String)
         return text;
-    return FieldValueFromStorage(type, text, converter);
+    return FieldValueFromStorage(type, text);
 }
 
-DatasetCell FieldCellFromText(FieldType type, std::string_view utf8, WallClockConverter &converter)
+DatasetCell FieldCellFromText(FieldType type, std::string_view utf8)
 {
-    if (std::optional<QDateTime> stored = StoredDateTime(type, utf8, converter))
+    if (std::optional<QDateTime> stored = StoredDateTime(type, utf8))
         return DatasetCell::DateTime(*stored);
-    return DatasetCell(FieldValueFromText(type, utf8, converter));
+    return DatasetCell(FieldValueFromText(type, utf8));
 }
 
 namespace {

@@ -12,7 +12,6 @@
 #include <QString>
 #include <QVariant>
 #include <string_view>
-#include <unordered_map>
 
 namespace vmk {
 
@@ -35,32 +34,20 @@ int FieldSizeFromDeclared(const QString &declaredType);
 // at the zone's offset of the day before, so stored readings never turn invalid.
 QDateTime WallClockDateTime(const QDate &date, const QTime &time);
 
-// Turns stored wall-clock dates and times into the same local date-times as WallClockDateTime
-// without asking the system's zone for every value, which costs a look at the zone file each
-// time: the zone's offset is found once per day and reused for every time of a day whose offset
-// stays the same all day (a day with a clock change takes the slow way for each value).
-class WallClockConverter {
-public:
-    QDateTime DateTime(const QDate &date, const QTime &time);
-    // The date-time of a stored text ("yyyy-MM-dd[ hh:mm[:ss[.zzz]]]" or "hh:mm[:ss[.zzz]]"),
-    // or an invalid date-time when the text is neither.
-    QDateTime FromText(const QString &text);
-
-private:
-    std::unordered_map<qint64, int> dayOffsets_; // Julian day -> offset in seconds, or kMixedDay
-};
+// Order of two date-times as the local clock shows them: by date, then wall-clock time, whatever
+// offset each carries. Stored readings keep their stored order this way, also across a clock
+// change.
+int CompareWallClock(const QDateTime &a, const QDateTime &b);
 
 // Value of a stored item for a field type: integers as qlonglong, floats as double, booleans
 // as bool, date-time, date and time texts as QDateTime (a time on 1899-12-30, a date at
 // midnight), text as QString. A NULL gives a null QVariant; a stored text that does not convert
 // is kept as it is.
 QVariant FieldValueFromStorage(FieldType type, const QVariant &stored);
-// The same, converting date-times through converter (one converter serves one read of rows).
-QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, WallClockConverter &converter);
 // The same for a stored text given by its UTF-8 bytes.
-QVariant FieldValueFromText(FieldType type, std::string_view utf8, WallClockConverter &converter);
+QVariant FieldValueFromText(FieldType type, std::string_view utf8);
 // The same as a dataset cell, without a QVariant in between for a stored date-time text.
-DatasetCell FieldCellFromText(FieldType type, std::string_view utf8, WallClockConverter &converter);
+DatasetCell FieldCellFromText(FieldType type, std::string_view utf8);
 // Value to store for a field type: date-time values as their text forms, booleans as 0/1.
 QVariant FieldValueToStorage(FieldType type, const QVariant &value);
 // Converts a value given by a caller to the field's type; throws DatabaseError when it does

@@ -1,15 +1,12 @@
-// Reading a dataset's rows: the fields from the result columns, each row's values packed as the
-// columns give them (by DatasetRowReader), the statement's closing order done on the rows as
-// read, and the rows of the last read taken again for an unchanged reopen.
+// Reading a dataset's rows: the fields from the result columns, then each row's values packed as
+// the columns give them (by DatasetRowReader), in the order the statement gives them.
 
 #include "data/dataset.h"
-#include "data/dataset_read_order.h"
 #include "data/dataset_row_reader.h"
 #include "data/sqlite_db.h"
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace vmk {
@@ -71,19 +68,9 @@ void Dataset::BindFields(SqlStatement &stmt)
 
 std::vector<Dataset::Row> Dataset::ReadRows()
 {
-    // With the closing ORDER BY done here the database reads the rows in the order it finds
-    // them; a statement whose order cannot be done here keeps it.
-    const std::optional<TrailingOrder> order = orderAsRead_ ? SplitTrailingOrder(sql_) : std::nullopt;
-    auto stmtOwner = std::make_unique<SqlStatement>(Db(), order ? order->statement : sql_);
-    BindFields(*stmtOwner);
-    std::optional<ReadOrderKeys> keys = order ? ReadOrderKeys::For(*order, *stmtOwner, fields_) : std::nullopt;
-    if (order && !keys) {
-        stmtOwner = std::make_unique<SqlStatement>(Db(), sql_);
-        BindFields(*stmtOwner);
-    }
-    SqlStatement &stmt = *stmtOwner;
+    SqlStatement stmt(Db(), sql_);
+    BindFields(stmt);
     BindParams(stmt);
-    readOrderSort_.clear(); // nothing is known of rows not yet read
     const auto columns = static_cast<size_t>(stmt.ColumnCount());
     std::vector<FieldType> types;
     for (size_t i = 0; i < columns; ++i)
@@ -92,80 +79,13 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     // Room in each row for the calculated values set after the read.
     const size_t spare = 8 * (slotTotal - std::min(slotTotal, columns));
     DatasetRowReader reader(std::move(types), slotTotal, spare);
+    std::vector<Row> rows;
     while (stmt.Step()) {
-        reader.Take(stmt);
-        if (keys)
-            keys->Capture(stmt);
+        Row row;
+        row.id = nextRowId_++;
+        row.values = reader.Read(stmt);
+        rows.push_back(std::move(row));
     }
-    std::vector<RowCells> values = reader.Finish();
-    std::vector<Row> rows(values.size());
-    const qint64 firstId = nextRowId_;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i].id = nextRowId_++;
-        rows[i].values = std::move(values[i]);
-    }
-    if (keys)
-        rows = InOrder(std::move(rows), keys->Order(), firstId);
-    rowsRead_ += static_cast<qint64>(rows.size());
-    return rows;
-}
-
-// The rows in the given order, numbered in it: their numbers give the statement's order.
-std::vector<Dataset::Row> Dataset::InOrder(std::vector<Row> rows, const std::vector<size_t> &order, qint64 firstId)
-{
-    std::vector<Row> sorted;
-    sorted.reserve(rows.size());
-    for (const size_t position : order) {
-        sorted.push_back(std::move(rows[position]));
-        sorted.back().id = firstId + static_cast<qint64>(sorted.size()) - 1;
-    }
-    return sorted;
-}
-
-QVariantList Dataset::ParamValues() const
-{
-    QVariantList values;
-    for (const DatasetParam &p : params_)
-        values << p.Value();
-    return values;
-}
-
-void Dataset::SetReuseUnchangedRows(bool reuse, std::function<QVariant()> calcInputs)
-{
-    kept_ = KeptRows();
-    kept_.enabled = reuse;
-    kept_.calcInputs = std::move(calcInputs);
-}
-
-// The rows for Open: those kept from the last read when the statement, its parameters and the
-// database are unchanged since, else a new read.
-std::vector<Dataset::Row> Dataset::OpenRows()
-{
-    keptCalculation_ = false;
-    if (!kept_.enabled)
-        return ReadRows();
-    KeptRows kept = std::move(kept_);
-    kept_ = KeptRows();
-    kept_.enabled = true;
-    kept_.calcInputs = kept.calcInputs;
-    const SqliteDb::ChangeStamp stamp = Db().Stamp();
-    const bool sameWidth = kept.rows.empty() || kept.rows.front().values.size() == static_cast<size_t>(slotCount_);
-    if (kept.valid && sameWidth && kept.sql == sql_ && kept.params == ParamValues() && kept.ownChanges == stamp.own &&
-        kept.otherChanges == stamp.others) {
-        keptCalculation_ = kept.calcInputs && kept.calculatedWith.isValid() && kept.calculatedWith == kept.calcInputs();
-        std::vector<Row> rows = std::move(kept.rows);
-        readOrderSort_ = kept.readOrderSort;
-        kept.rows.clear();
-        kept.valid = false;
-        kept_ = std::move(kept);
-        return rows;
-    }
-    kept = KeptRows();
-    std::vector<Row> rows = ReadRows();
-    kept_.sql = sql_;
-    kept_.params = ParamValues();
-    kept_.ownChanges = stamp.own;
-    kept_.otherChanges = stamp.others;
     return rows;
 }
 

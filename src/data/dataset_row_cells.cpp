@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <malloc.h>
 #include <new>
 
 namespace vmk {
@@ -261,7 +260,8 @@ RowCells RowCells::Make(const unsigned char *tags, size_t count, const unsigned 
     row.block_ = static_cast<unsigned char *>(std::malloc(BlockSize(count, payloadSize) + spare));
     if (!row.block_)
         throw std::bad_alloc();
-    *row.Head() = Header{static_cast<uint32_t>(count), static_cast<uint32_t>(payloadSize)};
+    *row.Head() = Header{static_cast<uint32_t>(count), static_cast<uint32_t>(payloadSize),
+                         static_cast<uint32_t>(payloadSize + spare)};
     std::memcpy(row.Tags(), tags, count);
     if (payloadSize > 0)
         std::memcpy(row.Payload(), payload, payloadSize);
@@ -293,6 +293,7 @@ RowCells::RowCells(const RowCells &other)
     if (!block_)
         throw std::bad_alloc();
     std::memcpy(block_, other.block_, bytes);
+    Head()->payloadRoom = Head()->payloadSize;
     ForEachValue(Tags(), Head()->count, Payload(), Retain);
 }
 
@@ -356,7 +357,7 @@ void RowCells::Set(size_t index, const DatasetCell &cell)
     // The values after this one move, keeping what they own: within the block while it has
     // room, else into a new one.
     unsigned char *block = block_;
-    if (BlockSize(count, newPayload) > malloc_usable_size(block_)) {
+    if (newPayload > Head()->payloadRoom) {
         block = static_cast<unsigned char *>(std::malloc(BlockSize(count, newPayload)));
         if (!block) {
             Release(newTag, bytes);
@@ -371,6 +372,7 @@ void RowCells::Set(size_t index, const DatasetCell &cell)
     if (block != block_) {
         std::free(block_);
         block_ = block;
+        Head()->payloadRoom = static_cast<uint32_t>(newPayload);
     }
     Head()->payloadSize = static_cast<uint32_t>(newPayload);
     Tags()[index] = newTag;

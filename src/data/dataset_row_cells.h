@@ -71,6 +71,7 @@ private:
     struct Header {
         uint32_t count;
         uint32_t payloadSize;
+        uint32_t payloadRoom; // value bytes the block has room for
     };
     static constexpr size_t kGroup = 8; // values between two remembered offsets
     static size_t Groups(size_t count) { return (count + kGroup - 1) / kGroup; }

@@ -28,6 +28,13 @@ QStringList SplitNames(const QString &names)
     return list;
 }
 
+// A date-time given in another zone, as the local clock shows it.
+QDateTime AsShown(const QDateTime &value)
+{
+    const Qt::TimeSpec spec = value.timeSpec();
+    return spec == Qt::LocalTime || spec == Qt::OffsetFromUTC ? value : value.toLocalTime();
+}
+
 bool MatchValue(const Field &field, const QVariant &have, const QVariant &want, LocateOptions options)
 {
     if (IsNullValue(want))
@@ -50,7 +57,7 @@ bool MatchValue(const Field &field, const QVariant &have, const QVariant &want, 
         return false;
     }
     if (have.typeId() == QMetaType::QDateTime || converted.typeId() == QMetaType::QDateTime)
-        return have.toDateTime() == converted.toDateTime();
+        return CompareWallClock(have.toDateTime(), AsShown(converted.toDateTime())) == 0;
     if (have.typeId() == QMetaType::Bool || converted.typeId() == QMetaType::Bool)
         return have.toBool() == converted.toBool();
     return have.toDouble() == converted.toDouble();
@@ -66,9 +73,10 @@ int CompareValues(const QVariant &a, const QVariant &b)
         return nullA == nullB ? 0 : (nullA ? -1 : 1);
     const int type = a.typeId();
     if (type == QMetaType::QDateTime && b.typeId() == type) {
-        const QDateTime &x = *static_cast<const QDateTime *>(a.constData());
-        const QDateTime &y = *static_cast<const QDateTime *>(b.constData());
-        return x < y ? -1 : (y < x ? 1 : 0);
+        // As shown: a reading stored in an hour the clock skipped carries another offset than its
+        // neighbours, and its instant would put it after a later wall-clock time.
+        return CompareWallClock(*static_cast<const QDateTime *>(a.constData()),
+                                *static_cast<const QDateTime *>(b.constData()));
     }
     // Integers as the general case below reads them (as doubles), without a conversion call.
     if (type == QMetaType::LongLong && b.typeId() == type) {
@@ -214,12 +222,6 @@ void Dataset::ApplySort()
             throw DatabaseError(ErrorPrefix() + QStringLiteral("Invalid sort order '%1'").arg(part.trimmed()));
         keys.push_back({&FieldByName(words.first()), descending});
     }
-    const bool dataKeys =
-        std::all_of(keys.begin(), keys.end(), [](const Key &key) { return key.field->Kind() == FieldKind::Data; });
-    if (dataKeys && !readOrderSort_.isNull() && readOrderSort_ == sortText_) {
-        RestoreReadOrder(rows_);
-        return;
-    }
     // Each row's sort values are taken once, not once per comparison.
     const size_t width = keys.size();
     std::vector<QVariant> values;
@@ -238,11 +240,8 @@ void Dataset::ApplySort()
     std::vector<size_t> order(rows_.size());
     std::iota(order.begin(), order.end(), size_t(0));
     // Rows that the statement already ordered this way (the usual case) are left as they are.
-    if (std::is_sorted(order.begin(), order.end(), before)) {
-        if (dataKeys && InReadOrder(rows_))
-            readOrderSort_ = sortText_;
+    if (std::is_sorted(order.begin(), order.end(), before))
         return;
-    }
     std::stable_sort(order.begin(), order.end(), before);
     std::vector<Row> sorted;
     sorted.reserve(rows_.size());

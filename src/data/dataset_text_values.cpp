@@ -2,7 +2,7 @@
 
 namespace vmk {
 
-const DatasetCell &ColumnTextValues::Value(FieldType type, std::string_view text, WallClockConverter &converter)
+const DatasetCell &ColumnTextValues::Value(FieldType type, std::string_view text)
 {
     if (lastValid_ && lastText_ == text)
         return last_;
@@ -21,7 +21,7 @@ const DatasetCell &ColumnTextValues::Value(FieldType type, std::string_view text
             seen_.clear();
         }
     }
-    last_ = FieldCellFromText(type, text, converter);
+    last_ = FieldCellFromText(type, text);
     if (keep_ && seen_.size() < kKept)
         seen_.emplace(lastText_, last_);
     return last_;

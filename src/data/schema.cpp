@@ -1,5 +1,7 @@
 #include "data/schema.h"
 
+#include "data/sqlite_db.h"
+
 namespace vmk {
 
 // Declared types tell the dataset layer each field's kind: INTEGER/SMALLINT whole numbers, REAL
@@ -94,6 +96,7 @@ const std::vector<const char *> &SchemaStatements()
   fLastTransfered BOOLEAN))",
         "CREATE INDEX Result_Log_Patient ON Result_Log (fPatientID, fDate)",
         kDuplicateIndexStatement,
+        kReadingsOrderIndexStatement,
         R"(CREATE TABLE Temp_Meters (
   fMeterID VARCHAR(20) COLLATE NOCASE,
   fRecordNumber INTEGER,
@@ -152,6 +155,18 @@ const std::vector<const char *> &SchemaStatements()
   fValueStatusText VARCHAR(50) COLLATE NOCASE))",
     };
     return statements;
+}
+
+bool EnsureReadingsOrderIndex(SqliteDb &db, QString *error)
+{
+    try {
+        db.Exec(QLatin1String(kReadingsOrderIndexStatement));
+        return true;
+    } catch (const DatabaseError &e) {
+        if (error)
+            *error = e.Message();
+        return false;
+    }
 }
 
 } // namespace vmk

@@ -3,9 +3,12 @@
 // Names of the tables and columns of the database. SQL text takes table and column names only
 // from here; every value goes in as a bound parameter. Names compare without regard to case.
 
+#include <QString>
 #include <vector>
 
 namespace vmk {
+
+class SqliteDb;
 
 namespace tbl {
 inline constexpr char Provider_Info[] = "Provider_Info";
@@ -140,7 +143,19 @@ inline constexpr char ChooseDate[] = "ChooseDate";
 inline constexpr char kDuplicateIndexStatement[] =
     "CREATE INDEX IF NOT EXISTS Result_Log_Duplicate ON Result_Log (fMeterID, fOrdinalValue, fDateTime)";
 
+// The index that gives a patient's readings in the order of their date-time and ID, as the data
+// list, its print, the export and the trend chart read them: the database then steps through
+// them in order instead of sorting them. The builder creates it; opening a database adds it to
+// one built before it existed.
+inline constexpr char kReadingsOrderIndexStatement[] =
+    "CREATE INDEX IF NOT EXISTS Result_Log_Patient_Time ON Result_Log (fPatientID, fDateTime, fID)";
+
 // The statements that create every table of an empty database, in order.
 const std::vector<const char *> &SchemaStatements();
+
+// Adds the readings order index where it is missing. False, with the database's reason in error,
+// when the database cannot take it (a read-only file): the readings still come in order, only
+// the database sorts them each time.
+bool EnsureReadingsOrderIndex(SqliteDb &db, QString *error = nullptr);
 
 } // namespace vmk

@@ -112,13 +112,11 @@ ChartDescription BuildGlucoseTrend(SqliteDb &db, const ReportQueryContext &conte
     double earliest = now.toMSecsSinceEpoch();
     double latest = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch();
     double top = context.ToDisplayUnit(context.targetHi);
-    // Stored wall-clock texts become local date-times with the zone looked up once per day.
-    WallClockConverter converter;
     while (query.Step()) {
         const int slot = query.ColumnValue(0).toInt();
         const bool beforeMeal = slot == 1 || slot == 3 || slot == 5;
-        const QDateTime at = beforeMeal ? converter.FromText(query.ColumnValue(1).toString())
-                                        : converter.FromText(query.ColumnValue(2).toString().left(10));
+        const QDateTime at = beforeMeal ? FieldValueFromStorage(FieldType::DateTime, query.ColumnValue(1)).toDateTime()
+                                        : FieldValueFromStorage(FieldType::Date, query.ColumnValue(2)).toDateTime();
         const double x = double(at.toMSecsSinceEpoch());
         const double y = ShownValue(query.ColumnValue(3), context);
         const int seriesIndex = beforeMeal ? 2 : slot == 7 ? 4 : 3;
@@ -166,9 +164,8 @@ ChartDescription BuildStandardDay(SqliteDb &db, const ReportQueryContext &contex
     double top = context.ToDisplayUnit(context.targetHi);
     QList<ChartPoint> &points = chart.series[2].points;
     points.reserve(CountReadings(db, context, QStringLiteral("COUNT(*)"), QStringLiteral(" AND fValueStatus = 1"))[0]);
-    WallClockConverter converter;
     while (query.Step()) {
-        const QTime time = converter.FromText(query.ColumnValue(0).toString()).time();
+        const QTime time = FieldValueFromStorage(FieldType::Time, query.ColumnValue(0)).toDateTime().time();
         const double y = ShownValue(query.ColumnValue(1), context);
         points.push_back({time.msecsSinceStartOfDay() / kMsecsPerDay, y});
         top = std::max(top, y);

@@ -1,5 +1,5 @@
-// Reading rows: stored wall-clock texts become the same local date-times however they are
-// converted, and a reopen of an unchanged query serves the rows already read, never stale ones.
+// Reading rows: stored wall-clock texts become the same local date-times on every path that
+// reads them, and a reopen shows every change made meanwhile.
 
 #include "test_dataset_fixture.h"
 
@@ -8,68 +8,104 @@
 
 #include <QDateTime>
 #include <functional>
-#include <pthread.h>
 
 namespace vmk::test {
 namespace {
 
-// Date-times of stored texts through a converter against one by one, in zones with clock changes:
-// the day of the spring change (a skipped hour), of the autumn change (an hour twice), and an
-// ordinary day, as the texts of a download give them.
-TEST(WallClockConversion, GivesTheLocalDateTimeOfEveryStoredText)
+// In zones with clock changes: the day of the spring change (a skipped hour), of the autumn change
+// (an hour twice), a change at midnight, and ordinary days, as the texts of a download give them.
+const char *const kZones[] = {"Europe/Berlin", "America/Santiago", "Australia/Lord_Howe", "Australia/Sydney", "UTC"};
+const char *const kStoredTexts[] = {"2013-03-31 01:59:59",
+                                    "2013-03-31 02:30:00",
+                                    "2013-03-31 03:00:00",
+                                    "2013-10-27 02:30:00",
+                                    "2013-10-27 03:30:00",
+                                    "2012-09-02 00:00:00",
+                                    "2012-09-01 23:59:59",
+                                    "2013-04-07 01:45:00",
+                                    "2012-06-13 12:00:00.5",
+                                    "2012-06-13",
+                                    "07:05",
+                                    "2012-6-3 7:05:09"};
+
+// Every path gives one value: a stored text alone, from its bytes, through a dataset read. Where
+// the wall-clock time exists it is the local date-time the system gives; where the clock skipped
+// it, it still shows the stored wall-clock time.
+TEST(WallClockConversion, EveryPathGivesTheLocalDateTimeOfTheStoredText)
 {
-    const char *zones[] = {"Europe/Berlin", "America/Santiago", "Australia/Lord_Howe", "UTC"};
-    const char *texts[] = {"2013-03-31 01:59:59",
-                           "2013-03-31 02:30:00",
-                           "2013-03-31 03:00:00",
-                           "2013-10-27 02:30:00",
-                           "2013-10-27 03:30:00",
-                           "2012-09-02 00:00:00",
-                           "2012-09-01 23:59:59",
-                           "2013-04-07 01:45:00",
-                           "2012-06-13 12:00:00.5",
-                           "2012-06-13",
-                           "07:05",
-                           "2012-6-3 7:05:09"};
-    for (const char *zone : zones) {
+    for (const char *zone : kZones) {
         ScopedTimeZone timeZone(zone);
-        WallClockConverter converter;
-        for (const char *text : texts) {
-            const QVariant stored = QString::fromLatin1(text);
-            const QDateTime alone = FieldValueFromStorage(FieldType::DateTime, stored).toDateTime();
-            const QDateTime shared = FieldValueFromStorage(FieldType::DateTime, stored, converter).toDateTime();
+        TempDir dir;
+        SqliteDb db;
+        ASSERT_TRUE(db.Open(QString::fromStdString(dir.file("t.dat")), "key", SqliteDb::OpenMode::CreateIfMissing));
+        db.Exec("CREATE TABLE T (fID INTEGER PRIMARY KEY, fAt DATETIME)");
+        for (const char *text : kStoredTexts)
+            db.Exec("INSERT INTO T (fAt) VALUES (?)", {QString::fromLatin1(text)});
+        Dataset ds(&db);
+        ds.SetSQL("SELECT fAt FROM T ORDER BY fID");
+        ds.Open();
+        int row = 0;
+        for (const char *text : kStoredTexts) {
             const std::string what = std::string(zone) + " " + text;
+            const QDateTime alone = FieldValueFromStorage(FieldType::DateTime, QString::fromLatin1(text)).toDateTime();
+            const QDateTime bytes = FieldValueFromText(FieldType::DateTime, text).toDateTime();
+            const QDateTime read = ds.ValueAt(row++, 0).toDateTime();
             ASSERT_TRUE(alone.isValid()) << what;
-            EXPECT_EQ(shared.date(), alone.date()) << what;
-            EXPECT_EQ(shared.time(), alone.time()) << what;
-            EXPECT_EQ(shared.toMSecsSinceEpoch(), alone.toMSecsSinceEpoch()) << what;
-            // The local date-time the system gives, where the wall-clock time exists.
+            for (const QDateTime &other : {bytes, read}) {
+                EXPECT_EQ(other, alone) << what;
+                EXPECT_EQ(other.timeSpec(), alone.timeSpec()) << what;
+                EXPECT_EQ(other.date(), alone.date()) << what;
+                EXPECT_EQ(other.time(), alone.time()) << what;
+            }
             const QDateTime local(alone.date(), alone.time());
             if (local.isValid()) {
-                EXPECT_EQ(shared.toMSecsSinceEpoch(), local.toMSecsSinceEpoch()) << what;
+                EXPECT_EQ(alone.timeSpec(), Qt::LocalTime) << what;
+                EXPECT_EQ(alone.toMSecsSinceEpoch(), local.toMSecsSinceEpoch()) << what;
             }
+            const QString shown = QString::fromLatin1(text);
+            if (shown.size() == 19)
+                EXPECT_EQ(alone.toString("yyyy-MM-dd hh:mm:ss"), shown) << what;
         }
+    }
+}
+
+// A value read moves with the local clock: two weeks on across a clock change it shows the same
+// wall-clock time.
+TEST(WallClockConversion, AReadDateTimeMovedAcrossAClockChangeKeepsItsWallClockTime)
+{
+    struct Case {
+        const char *zone;
+        const char *text;
+    };
+    const Case cases[] = {{"Europe/Berlin", "2026-03-20 08:00:00"},
+                          {"Europe/Berlin", "2026-10-20 08:00:00"},
+                          {"Australia/Sydney", "2026-09-25 08:00:00"},
+                          {"America/Santiago", "2026-08-30 08:00:00"}};
+    for (const Case &c : cases) {
+        ScopedTimeZone timeZone(c.zone);
+        const QDateTime read = FieldValueFromText(FieldType::DateTime, c.text).toDateTime();
+        const QDateTime moved = read.addDays(14).toLocalTime();
+        EXPECT_EQ(moved.time(), QTime(8, 0)) << c.zone << " " << c.text;
+        EXPECT_EQ(moved.date(), read.date().addDays(14)) << c.zone << " " << c.text;
     }
 }
 
 TEST(WallClockConversion, TextsThatAreNoDateTimeStayAsTheyAre)
 {
-    WallClockConverter converter;
     for (const char *text : {"13.06.2012", "2012-02-30", "2012-06-13 25:00:00", "2012-06-13 12:0", "12345",
                              "2012-06-13x", "", "12:30:5"}) {
         const QVariant stored = QString::fromLatin1(text);
-        EXPECT_EQ(FieldValueFromStorage(FieldType::DateTime, stored, converter), stored) << text;
-        EXPECT_FALSE(converter.FromText(QString::fromLatin1(text)).isValid()) << text;
+        EXPECT_EQ(FieldValueFromStorage(FieldType::DateTime, stored), stored) << text;
+        EXPECT_EQ(FieldValueFromText(FieldType::DateTime, text), stored) << text;
     }
 }
 
-class DatasetReuseTest : public DatasetFixture {
+class DatasetReloadTest : public DatasetFixture {
 protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
         ds.SetConnection(&db);
-        ds.SetReuseUnchangedRows(true);
         ds.SetUpdateTable("People", "fID");
         ds.SetSQL("SELECT * FROM People WHERE fSlot >= :Slot ORDER BY fID");
         ds.ParamByName("Slot").SetValue(1);
@@ -91,21 +127,15 @@ protected:
     Dataset ds;
 };
 
-TEST_F(DatasetReuseTest, AnUnchangedReloadServesTheRowsReadWithEveryEvent)
+TEST_F(DatasetReloadTest, AReloadFiresEveryEventAndStartsOnTheFirstRowInTheQuerysOrder)
 {
     ds.Open();
-    const qint64 read = ds.RowsRead();
-    ASSERT_EQ(read, 3);
     ds.SetSort("fName DESC");
     ds.Last();
     std::vector<std::string> log;
     Record(ds, log);
     Reload();
     EXPECT_EQ(log, (std::vector<std::string>{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll"}));
-    // However often it is reloaded.
-    Reload();
-    EXPECT_EQ(ds.RowsRead(), read);
-    // The query's own order and the first row, as after a read.
     EXPECT_EQ(Names(), (QStringList{"Bob", "anna", "Carl"}));
     EXPECT_EQ(ds.RecNo(), 1);
     EXPECT_EQ(ds.FieldByName("fBorn").AsDateTime(), QDateTime(QDate(2012, 6, 13), QTime(7, 5)));
@@ -113,7 +143,7 @@ TEST_F(DatasetReuseTest, AnUnchangedReloadServesTheRowsReadWithEveryEvent)
 
 // Every change that a reload must show: a write through the dataset, through the connection,
 // by another connection, another parameter value, another statement.
-TEST_F(DatasetReuseTest, AReloadReadsAgainAfterAnyChange)
+TEST_F(DatasetReloadTest, AReloadShowsEveryChange)
 {
     struct Case {
         const char *name;
@@ -144,44 +174,17 @@ TEST_F(DatasetReuseTest, AReloadReadsAgainAfterAnyChange)
     };
     ds.Open();
     for (const Case &c : cases) {
-        const qint64 read = ds.RowsRead();
         c.change();
         Reload();
         EXPECT_EQ(Names(), c.names) << c.name;
-        EXPECT_GT(ds.RowsRead(), read) << c.name;
     }
     Reload("SELECT * FROM People WHERE fSlot >= :Slot AND fName <> 'Carl' ORDER BY fID");
     EXPECT_EQ(Names(), QStringList{"Dora"});
 }
 
-// Calculated fields of rows taken again stay as they were while what they depend on is the same,
-// and are calculated again when it changed.
-TEST_F(DatasetReuseTest, CalculatedFieldsFollowWhatTheyDependOn)
-{
-    QString suffix = QStringLiteral("!");
-    int calculations = 0;
-    ds.SetReuseUnchangedRows(true, [&] { return QVariant(suffix); });
-    ds.AddCalculatedField("fShout", FieldType::String);
-    ds.OnCalcFields = [&](Dataset &d) {
-        ++calculations;
-        d.FieldByName("fShout").SetValue(d.FieldByName("fName").AsString() + suffix);
-    };
-    ds.Open();
-    ASSERT_EQ(calculations, 3);
-    Reload();
-    EXPECT_EQ(calculations, 3);
-    EXPECT_EQ(ds.FieldByName("fShout").AsString(), "Bob!");
-    suffix = QStringLiteral("?");
-    Reload();
-    EXPECT_EQ(calculations, 6);
-    EXPECT_EQ(ds.FieldByName("fShout").AsString(), "Bob?");
-    Reload();
-    EXPECT_EQ(calculations, 6);
-}
-
-// A calculated field added while the rows are kept has a value in every row of the reload, beside
-// a lookup field, and the stored values stay in their fields.
-TEST_F(DatasetReuseTest, AFieldAddedWhileClosedHasItsValueInTheReload)
+// A calculated field added while the dataset is closed has a value in every row of the reload,
+// beside a lookup field, and the stored values stay in their fields.
+TEST_F(DatasetReloadTest, AFieldAddedWhileClosedHasItsValueInTheReload)
 {
     Dataset slotTypes(&db);
     slotTypes.SetSQL("SELECT * FROM SlotType");
@@ -199,7 +202,7 @@ TEST_F(DatasetReuseTest, AFieldAddedWhileClosedHasItsValueInTheReload)
     EXPECT_EQ(ds.ValueAt(2, "fComment").toString(), "none");
 }
 
-TEST_F(DatasetReuseTest, RowsOfAnotherConnectionAreNeverTakenAgain)
+TEST_F(DatasetReloadTest, ADatasetMovedToAnotherConnectionReadsItsRows)
 {
     ds.Open();
     TempDir otherDir;
@@ -207,28 +210,10 @@ TEST_F(DatasetReuseTest, RowsOfAnotherConnectionAreNeverTakenAgain)
     ASSERT_TRUE(
         other.Open(QString::fromStdString(otherDir.file("other.dat")), "key", SqliteDb::OpenMode::CreateIfMissing));
     other.ExecScript("CREATE TABLE People (fID INTEGER PRIMARY KEY, fName TEXT(30), fSlot SMALLINT);"
-                     "INSERT INTO People VALUES (1, 'Eve', 5);"
-                     "CREATE TABLE Pad (x INTEGER);");
-    // As many rows written as on the first connection, so that only the connection tells them apart.
-    const qint64 written = Scalar("SELECT total_changes()").toLongLong();
-    for (qint64 i = 1; i < written; ++i)
-        other.Exec("INSERT INTO Pad VALUES (1)");
+                     "INSERT INTO People VALUES (1, 'Eve', 5);");
     ds.SetConnection(&other);
     Reload();
     EXPECT_EQ(Names(), QStringList{"Eve"});
-}
-
-TEST_F(DatasetReuseTest, RequeryAndADatasetWithoutReuseAlwaysRead)
-{
-    ds.Open();
-    ds.Requery();
-    EXPECT_EQ(ds.RowsRead(), 6);
-    Dataset plain(&db);
-    plain.SetSQL("SELECT * FROM People");
-    plain.Open();
-    plain.SetSQL("SELECT * FROM People");
-    plain.Open();
-    EXPECT_EQ(plain.RowsRead(), 6);
 }
 
 // Many rows of every stored class: nulls, integers and floats in text, integer and float
@@ -271,26 +256,9 @@ protected:
     }
 };
 
-// A read of many rows converts them beside the statement.
 TEST_F(LongReadTest, GivesEveryValueAsStored)
 {
     ExpectEveryValueAsStored();
-}
-
-// Where the system lets the read start no thread (here: no room for a thread's stack), the rows
-// are converted on the reading thread, the same.
-TEST_F(LongReadTest, WithoutAThreadGivesEveryValueAsStored)
-{
-    pthread_attr_t saved;
-    pthread_attr_t huge;
-    ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
-    ASSERT_EQ(pthread_getattr_default_np(&huge), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&huge, size_t(1) << 46), 0);
-    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
-    ExpectEveryValueAsStored();
-    pthread_setattr_default_np(&saved);
-    pthread_attr_destroy(&huge);
-    pthread_attr_destroy(&saved);
 }
 
 // A statement that fails part way through a long read leaves the dataset closed, and it opens

@@ -104,5 +104,28 @@ TEST(RowCells, AnOverwriteOfAnotherSizeKeepsTheRestOfTheRow)
     ExpectRow(moved, want, "moved");
 }
 
+// A row read with room for its calculated values takes them in place, and a value larger than that
+// room moves the row to a larger block, every value kept.
+TEST(RowCells, CalculatedValuesFillTheSpareRoomAndThenGrowTheRow)
+{
+    RowCells::Builder builder;
+    builder.AppendInteger(7);
+    builder.AppendLatin1("08:00");
+    RowCells row = builder.Finish(4, 12);
+    const QVariant texts[] = {QVariant(QStringLiteral("ten chars!")), QVariant(QString(30, QLatin1Char('z'))),
+                              QVariant(QStringLiteral("short")), QVariant(QString(32, QLatin1Char('w')))};
+    for (size_t slot = 2; slot < 4; ++slot) {
+        for (const QVariant &text : texts) {
+            row.Set(slot, DatasetCell(text));
+            EXPECT_EQ(row.Value(slot), text) << slot;
+            EXPECT_EQ(row.Value(0), QVariant(qlonglong(7)));
+            EXPECT_EQ(row.Value(1), QVariant(QStringLiteral("08:00")));
+        }
+    }
+    EXPECT_EQ(row.Value(2), texts[3]);
+    const RowCells copy = row;
+    EXPECT_EQ(copy.Value(3), texts[3]);
+}
+
 } // namespace
 } // namespace vmk::test

@@ -1,51 +1,15 @@
-// A statement's closing ORDER BY done on the rows as they are read: the rows come out exactly as
-// the database orders them, and the dataset's own sorts keep using that order for ties.
+// The order of a dataset's rows: exactly the order the statement asks the database for, and the
+// dataset's own sorts keep that order for ties and compare date-times as they are shown.
 
 #include "data/dataset.h"
-#include "data/dataset_read_order.h"
 #include "data/sqlite_db.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 namespace vmk::test {
 namespace {
-
-TEST(TrailingOrder, SplitsOnlyAClosingOrderOfPlainColumns)
-{
-    struct Case {
-        const char *sql;
-        const char *statement; // nullptr: not split
-        std::vector<std::pair<const char *, bool>> terms;
-    };
-    const Case cases[] = {
-        {"Select * from T Where (a = :A) ORDER BY fDateTime,fID",
-         "Select * from T Where (a = :A)",
-         {{"fDateTime", false}, {"fID", false}}},
-        {"select * from T order  by  b DESC , c asc ;", "select * from T", {{"b", true}, {"c", false}}},
-        {"SELECT * FROM T\nORDER BY x\n", "SELECT * FROM T", {{"x", false}}},
-        {"SELECT * FROM T ORDER BY x COLLATE NOCASE", nullptr, {}},
-        {"SELECT * FROM T ORDER BY x LIMIT 3", nullptr, {}},
-        {"SELECT * FROM T ORDER BY x + 1", nullptr, {}},
-        {"SELECT * FROM T ORDER BY 2", nullptr, {}},
-        {"SELECT * FROM (SELECT * FROM T ORDER BY x)", nullptr, {}},
-        {"SELECT * FROM T WHERE n = 'a) ORDER BY x", nullptr, {}},
-        {"SELECT * FROM T", nullptr, {}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.sql);
-        const std::optional<TrailingOrder> order = SplitTrailingOrder(QString::fromUtf8(c.sql));
-        ASSERT_EQ(order.has_value(), c.statement != nullptr);
-        if (!order)
-            continue;
-        EXPECT_EQ(order->statement, QString::fromUtf8(c.statement));
-        ASSERT_EQ(order->terms.size(), c.terms.size());
-        for (size_t i = 0; i < c.terms.size(); ++i) {
-            EXPECT_EQ(order->terms[i].column, QString::fromUtf8(c.terms[i].first));
-            EXPECT_EQ(order->terms[i].descending, c.terms[i].second);
-        }
-    }
-}
 
 // Rows stored out of key order, with every storage class in the sort column and ties in another.
 class ReadOrderTest : public ::testing::Test {
@@ -76,13 +40,10 @@ protected:
         return ids;
     }
 
-    // A dataset over the statement, its closing order done on the rows read, open; it writes
-    // the table back by its key and takes unchanged rows again at a reopen.
+    // A dataset over the statement, open; it writes the table back by its key.
     std::unique_ptr<Dataset> OpenOrdered(const QString &sql)
     {
         auto ds = std::make_unique<Dataset>(&db);
-        ds->SetOrderAsRead(true);
-        ds->SetReuseUnchangedRows(true);
         ds->SetUpdateTable(QStringLiteral("Mixed"), QStringLiteral("fID"));
         ds->SetSQL(sql);
         ds->Open();
@@ -110,7 +71,6 @@ TEST_F(ReadOrderTest, RowsComeOutInTheDatabasesOwnOrder)
         const QString sql = QStringLiteral("SELECT * FROM Mixed WHERE fID > :Low ORDER BY ") + QLatin1String(order);
         Dataset ds;
         ds.SetConnection(&db);
-        ds.SetOrderAsRead(true);
         ds.SetSQL(sql);
         ds.ParamByName(QStringLiteral("Low")).SetValue(0);
         ds.Open();
@@ -135,31 +95,66 @@ TEST_F(ReadOrderTest, TheDatasetsOwnSortsKeepTheStatementsOrderForTies)
     EXPECT_EQ(Shown(ds), DatabaseOrder(sql));
 }
 
-// A sort that the rows read were found to follow is not checked again for the same rows (taken
-// again unchanged at a reopen), and is checked again once a row changed.
-TEST_F(ReadOrderTest, ASortTheRowsFollowHoldsUntilARowChanges)
+// A sort reads the rows' values as they are now: after an edit, the edited value counts.
+TEST_F(ReadOrderTest, ASortAfterAnEditUsesTheNewValue)
 {
     const QString sql = QStringLiteral("SELECT * FROM Mixed ORDER BY fGroup, fID");
     const std::unique_ptr<Dataset> opened = OpenOrdered(sql);
     Dataset &ds = *opened;
-    const std::vector<qlonglong> read = DatabaseOrder(sql);
     ds.SetSort(QStringLiteral("fGroup"));
-    EXPECT_EQ(Shown(ds), read);
-    ds.SetSort(QStringLiteral("fName DESC"));
-    EXPECT_EQ(Shown(ds), DatabaseOrder(QStringLiteral("SELECT * FROM Mixed ORDER BY fName DESC, fGroup, fID")));
-    ds.SetSort(QStringLiteral("fGroup"));
-    EXPECT_EQ(Shown(ds), read);
-    ds.Close();
-    ds.Open();
-    ds.SetSort(QStringLiteral("fGroup"));
-    EXPECT_EQ(Shown(ds), read);
-
+    EXPECT_EQ(Shown(ds), DatabaseOrder(sql));
     ASSERT_TRUE(ds.Locate(QStringLiteral("fID"), 1));
     ds.Edit();
     ds.FieldByName(QStringLiteral("fGroup")).SetValue(3);
     ds.Post();
     ds.SetSort(QStringLiteral("fGroup"));
     EXPECT_EQ(Shown(ds), (std::vector<qlonglong>{3, 4, 2, 7, 9, 10, 1, 5, 6, 8}));
+}
+
+// Readings stored across a clock change, in a zone where it happens and in UTC: the statement's
+// order and the sort by date-time agree with the stored wall-clock texts, and Locate finds a
+// reading of the skipped hour by the time it shows.
+TEST(ClockChangeOrder, ASortByDateTimeKeepsTheStoredWallClockOrder)
+{
+    struct Case {
+        const char *zone;
+        std::vector<const char *> texts; // in stored order
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", {"2026-03-29 01:30:00", "2026-03-29 02:15:00", "2026-03-29 02:45:00", "2026-03-29 03:10:00"}},
+        {"Europe/Berlin", {"2026-10-25 01:50:00", "2026-10-25 02:10:00", "2026-10-25 02:40:00", "2026-10-25 03:05:00"}},
+        {"Australia/Sydney",
+         {"2026-10-04 01:30:00", "2026-10-04 02:15:00", "2026-10-04 02:45:00", "2026-10-04 03:10:00"}},
+        {"America/Santiago",
+         {"2026-09-05 23:30:00", "2026-09-06 00:15:00", "2026-09-06 00:45:00", "2026-09-06 01:10:00"}},
+        {"UTC", {"2026-03-29 01:30:00", "2026-03-29 02:15:00", "2026-03-29 02:45:00", "2026-03-29 03:10:00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zone);
+        ScopedTimeZone zone(c.zone);
+        TempDir dir;
+        SqliteDb db;
+        ASSERT_TRUE(db.Open(QString::fromStdString(dir.file("t.dat")), "key", SqliteDb::OpenMode::CreateIfMissing));
+        db.Exec("CREATE TABLE T (fID INTEGER PRIMARY KEY, fAt DATETIME)");
+        // Stored out of order, so that only the statement's ORDER BY puts them in place.
+        for (auto it = c.texts.rbegin(); it != c.texts.rend(); ++it)
+            db.Exec("INSERT INTO T (fAt) VALUES (?)", {QString::fromLatin1(*it)});
+        Dataset ds(&db);
+        ds.SetSQL("SELECT * FROM T ORDER BY fAt, fID");
+        ds.Open();
+        ds.SetSort("fAt,fID");
+        ASSERT_EQ(ds.RecordCount(), int(c.texts.size()));
+        for (int row = 0; row < ds.RecordCount(); ++row)
+            EXPECT_EQ(ds.ValueAt(row, "fAt").toDateTime().toString("yyyy-MM-dd hh:mm:ss"),
+                      QLatin1String(c.texts[size_t(row)]))
+                << row;
+        ds.SetSort("fAt DESC");
+        EXPECT_EQ(ds.ValueAt(0, "fAt").toDateTime().toString("yyyy-MM-dd hh:mm:ss"), QLatin1String(c.texts.back()));
+        const QDateTime second = ds.ValueAt(2, "fAt").toDateTime();
+        ds.SetSort(QString());
+        ASSERT_TRUE(ds.Locate("fAt", second));
+        EXPECT_EQ(ds.RecNo(), 2);
+    }
 }
 
 } // namespace
