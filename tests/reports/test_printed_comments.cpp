@@ -1,6 +1,7 @@
 // Comments on the printed data list: every comment is printed whole inside its column, broken
 // between words, and inside a word only where one word is wider than the column; its row is as
-// tall as its lines. The page of each case is left in build/reports for review.
+// tall as its lines, and a row taller than a page continues on the next pages, never over the
+// footer. The page of each case is left in build/reports for review.
 
 #include "report_fixture.h"
 
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -158,3 +160,99 @@ TEST(PrintedDataList, AShortColumnWhoseTextWrapsMakesItsRowTaller)
     EXPECT_GE(slotItems[1]->rect.top(), slotItems[0]->rect.bottom());
     EXPECT_LT(slotItems[2]->rect.top() - slotItems[1]->rect.top(), slotItems[1]->rect.top() - slotItems[0]->rect.top());
 }
+
+namespace {
+
+struct LongCommentCase {
+    const char *file;
+    QString comment;
+};
+
+void PrintTo(const LongCommentCase &c, std::ostream *os)
+{
+    *os << c.file;
+}
+
+// About 10,000 characters between two marks, of words or of one word.
+const LongCommentCase kLongCases[] = {
+    {"data-list-long-comment-words",
+     QStringLiteral("BEGIN ") + Repeated("felt dizzy after the walk ", 385) + QStringLiteral(" END")},
+    {"data-list-long-comment-one-word",
+     QStringLiteral("BEGIN") + Repeated("Hypoglycaemia", 770) + QStringLiteral("END")},
+};
+
+// Every comment of the document in print order, lines joined without their breaks.
+QString CommentsInPrint(const ReportDocument &doc)
+{
+    QString text;
+    for (int p = 0; p < doc.PageCount(); ++p)
+        text += doc.Texts(p, QStringLiteral("qlf_comments1")).join(QString());
+    return text;
+}
+
+int PageOf(const ReportDocument &doc, const QString &mark)
+{
+    for (int p = 0; p < doc.PageCount(); ++p)
+        for (const QString &text : doc.Texts(p, QStringLiteral("qlf_comments1")))
+            if (text.contains(mark))
+                return p;
+    return -1;
+}
+
+} // namespace
+
+class LongPrintedComments : public ::testing::TestWithParam<LongCommentCase> {};
+
+TEST_P(LongPrintedComments, ContinueOnTheNextPagesAndNeverReachTheFooter)
+{
+    const LongCommentCase &c = GetParam();
+    ReportInput input = SampleInput(40, 0);
+    input.dataList[20].comment = c.comment;
+    const ReportDocument doc = TFrmReport().BuildReport(QStringLiteral("Data List"), ReportKind::DataList, input);
+    const double footerTop =
+        kPageHeightMm - kPageMarginMm - BuildPageFooter(ReportKind::DataList, QImage(), 1, 1).height;
+
+    // Printed whole and in order, over several pages; the row starts in the room its page has
+    // left, after the rows before it.
+    QString expected;
+    for (const DataListRow &row : input.dataList)
+        expected += row.comment;
+    EXPECT_EQ(WithoutBlanks(CommentsInPrint(doc)), WithoutBlanks(expected));
+    const int first = PageOf(doc, QStringLiteral("BEGIN"));
+    const int last = PageOf(doc, QStringLiteral("END"));
+    ASSERT_GE(first, 0);
+    EXPECT_GE(last, first + 2);
+    EXPECT_GT(doc.Texts(first, QStringLiteral("qlf_date1")).size(), 1) << "no rows before it on its page";
+    EXPECT_TRUE(doc.Texts(first, QStringLiteral("qlf_comments1")).last().startsWith(QLatin1String("BEGIN")));
+    EXPECT_EQ(doc.Text(last, QStringLiteral("QL_PageNum1")),
+              QStringLiteral("Page %1/%2").arg(last + 1).arg(doc.PageCount()));
+
+    const QString saved = BuildFolder("reports") + QLatin1Char('/') + QLatin1String(c.file);
+    EXPECT_TRUE(WriteReportPdf(doc, saved + QStringLiteral(".pdf")));
+    constexpr double kPixels = 4.0;
+    for (int p = 0; p < doc.PageCount(); ++p) {
+        // No item of a row reaches into the footer...
+        ReportPage footer;
+        for (const ReportItem &item : doc.pages[p].items) {
+            if (item.name.startsWith(QLatin1String("qlf_")))
+                EXPECT_LE(item.rect.bottom(), footerTop + 0.01) << item.name.toStdString() << " on page " << p + 1;
+            if (item.rect.top() >= footerTop)
+                footer.items.append(item);
+        }
+        // ...and nothing but the footer is painted there.
+        const QImage page = RenderPageImage(doc.pages[p], kPixels);
+        const QImage alone = RenderPageImage(footer, kPixels);
+        const int top = int(std::ceil(footerTop * kPixels));
+        EXPECT_TRUE(page.copy(0, top, page.width(), page.height() - top) ==
+                    alone.copy(0, top, alone.width(), alone.height() - top))
+            << "something drawn over the footer of page " << p + 1;
+        if (p == first || p == first + 1)
+            EXPECT_TRUE(page.save(saved + QStringLiteral("-page%1.png").arg(p + 1)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Comments, LongPrintedComments, ::testing::ValuesIn(kLongCases), [](const auto &info) {
+    std::string name = info.param.file;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
