@@ -95,6 +95,7 @@ TEST_F(DataListLongComment, ACellIsHandedOnlyWhatItCanShow)
     QStyleOptionViewItem option;
     option.initFrom(grid.viewport());
     option.rect = QRect();
+    option.widget = &grid;
     grid.itemDelegate()->sizeHint(option, cell);
     const QStringList measured = CommentTexts(style.measured, comment);
     ASSERT_FALSE(measured.isEmpty());
