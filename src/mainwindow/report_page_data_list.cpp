@@ -10,6 +10,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/report_page_data_list_delegate.h"
 #include "widgets/date_edit.h"
+#include "widgets/grid_keyboard_exit.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -37,6 +38,7 @@ const QColor kCurrentRowTint(0xE2, 0xF2, 0xAC);
 void TFrmMain::BuildDataListGrid()
 {
     GridDataList->setItemDelegate(new DataListDelegate(*this, *GridDataList));
+    LetKeyboardLeaveGrid(*GridDataList);
     GridDataList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed);
     QFont cells(QStringLiteral("Tahoma"));

@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/log_book_query.h"
 #include "widgets/dataset_model.h"
+#include "widgets/grid_keyboard_exit.h"
 #include "widgets/grid_mouse.h"
 #include "widgets/percent_layout.h"
 
@@ -34,6 +35,7 @@ LogBookGrid::LogBookGrid(QTableView &grid, Dataset &query, TLogBookStats &stats,
     AttachDatasetView(grid_, *model_);
     grid_.setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_.setSelectionBehavior(QAbstractItemView::SelectRows);
+    LetKeyboardLeaveGrid(grid_);
     QFont title = grid_.horizontalHeader()->font();
     title.setFamily(QStringLiteral("Arial"));
     title.setPixelSize(16);

@@ -1,0 +1,14 @@
+#pragma once
+
+// A grid keeps Tab and Shift+Tab for moving between its cells, which would leave a keyboard user
+// no way on to the other controls. Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the next and
+// the previous control, and so do Tab from the grid's last cell and Shift+Tab from its first.
+
+class QAbstractItemView;
+
+namespace vmk {
+
+// Installs the keys on grid for the grid's lifetime.
+void LetKeyboardLeaveGrid(QAbstractItemView &grid);
+
+} // namespace vmk
