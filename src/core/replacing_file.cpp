@@ -10,41 +10,78 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vmk {
 
 namespace {
 
-// ".NAME.xxxxxxxx.tmp" with eight hexadecimal digits: the temporary name of a target NAME.
-bool IsTemporaryNameOf(const QString &entry, const QString &targetName)
+const QString kTemporarySuffix = QStringLiteral(".tmp");
+constexpr qsizetype kRandomDigits = 8;
+
+// The target name of a temporary name ".NAME.xxxxxxxx.tmp" (eight hexadecimal digits), or an
+// empty text for any other name.
+QString TargetOfTemporary(const QString &entry)
 {
-    const QString prefix = QLatin1Char('.') + targetName + QLatin1Char('.');
-    const QString suffix = QStringLiteral(".tmp");
-    if (entry.size() != prefix.size() + 8 + suffix.size() || !entry.startsWith(prefix) || !entry.endsWith(suffix))
-        return false;
-    for (qsizetype i = prefix.size(); i < prefix.size() + 8; ++i) {
+    const qsizetype digits = entry.size() - kTemporarySuffix.size() - kRandomDigits;
+    if (!entry.startsWith(QLatin1Char('.')) || !entry.endsWith(kTemporarySuffix) || digits < 3 ||
+        entry.at(digits - 1) != QLatin1Char('.'))
+        return QString();
+    for (qsizetype i = digits; i < digits + kRandomDigits; ++i) {
         const QChar c = entry.at(i);
         if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
-            return false;
+            return QString();
     }
-    return true;
+    return entry.mid(1, digits - 2);
 }
 
-// A writer killed between creating its temporary file and renaming it leaves the file behind,
-// hidden but taking room in the user's folder: the next writer of that target removes it. Only
-// regular files of this user are touched.
-void RemoveLeftovers(const QFileInfo &target)
+// Whether a temporary file for `name` belongs to the clean-up of a writer of `target`: a target
+// of the same extension, or the same target when it has none.
+bool SameKindOfTarget(const QString &name, const QFileInfo &target)
+{
+    const QString suffix = target.suffix();
+    if (suffix.isEmpty())
+        return name == target.fileName();
+    return name.size() > suffix.size() + 1 && name.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive);
+}
+
+bool SameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes one temporary file when it is stale: a regular file of this user that no writer holds
+// locked. Everything is checked on the opened file, and the name is removed only while the lock
+// is held and still names that file, so a file put in its place meanwhile is never touched.
+void RemoveWhenStale(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Read and write: over NFS an exclusive lock needs a file opened for writing.
+    const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(name.constData(), &named) == 0 && SameFile(opened, named))
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
+// Writers killed between creating their temporary file and renaming it leave the files behind,
+// hidden but taking room in the user's folder (an export may be tens of megabytes), and a later
+// export seldom has the same name: the next writer in the folder removes them.
+void RemoveStaleTemporaries(const QFileInfo &target)
 {
     const QDir folder = target.dir();
-    const QStringList entries = folder.entryList({QLatin1Char('.') + target.fileName() + QStringLiteral(".*.tmp")},
+    const QStringList entries = folder.entryList({QStringLiteral(".*") + kTemporarySuffix},
                                                  QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &entry : entries) {
-        if (!IsTemporaryNameOf(entry, target.fileName()))
-            continue;
-        const QFileInfo leftover(folder.filePath(entry));
-        if (leftover.isFile() && !leftover.isSymLink() && leftover.ownerId() == ::geteuid())
-            QFile::remove(leftover.filePath());
+        const QString name = TargetOfTemporary(entry);
+        if (!name.isEmpty() && SameKindOfTarget(name, target))
+            RemoveWhenStale(folder.filePath(entry));
     }
 }
 
@@ -53,18 +90,45 @@ void RemoveLeftovers(const QFileInfo &target)
 ReplacingFile::ReplacingFile(const QString &target) : target_(target)
 {
     const QFileInfo info(target);
-    if (!info.fileName().isEmpty())
-        RemoveLeftovers(info);
+    if (info.fileName().isEmpty()) {
+        Fail("create", ENOENT);
+        return;
+    }
+    RemoveStaleTemporaries(info);
+    Create(info);
+}
+
+// Creates and locks a temporary file of a name no file has. The lock comes a moment after the
+// file: a clean-up that took that moment removed the file, which is then made again.
+void ReplacingFile::Create(const QFileInfo &target)
+{
     int code = ENOENT;
-    for (int attempt = 0; attempt < 100 && fd_ < 0 && !info.fileName().isEmpty(); ++attempt) {
-        temp_ = info.dir().filePath(QStringLiteral(".%1.%2.tmp")
-                                        .arg(info.fileName())
-                                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        fd_ = OpenCreatingWithFolderMode(QFile::encodeName(temp_).toStdString(),
-                                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        const QString random =
+            QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), int(kRandomDigits), 16, QLatin1Char('0'));
+        temp_ =
+            target.dir().filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('.') + random + kTemporarySuffix);
+        const QByteArray name = QFile::encodeName(temp_);
+        const int fd =
+            OpenCreatingWithFolderMode(name.toStdString(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
         code = errno;
-        if (fd_ < 0 && code != EEXIST)
+        if (fd < 0 && code != EEXIST)
             break;
+        if (fd < 0)
+            continue;
+        // A folder whose file system keeps no locks is written without: no clean-up can lock the
+        // file there either, so none removes it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            continue;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) != 0 || ::lstat(name.constData(), &named) != 0 || !SameFile(opened, named)) {
+            ::close(fd);
+            continue;
+        }
+        fd_ = fd;
     }
     if (fd_ < 0) {
         temp_.clear();
@@ -74,10 +138,11 @@ ReplacingFile::ReplacingFile(const QString &target) : target_(target)
 
 ReplacingFile::~ReplacingFile()
 {
+    // Removed while still locked, so that no clean-up meets it unlocked.
+    if (!committed_ && fd_ >= 0)
+        ::unlink(QFile::encodeName(temp_).constData());
     if (fd_ >= 0)
         ::close(fd_);
-    if (!committed_ && !temp_.isEmpty())
-        ::unlink(QFile::encodeName(temp_).constData());
 }
 
 void ReplacingFile::Fail(const char *step, int code)
@@ -86,15 +151,19 @@ void ReplacingFile::Fail(const char *step, int code)
                  .arg(QLatin1String(step), WideExpandFileName(target_), GetOSErrorText(code));
 }
 
+bool ReplacingFile::Failed(const char *step, int code)
+{
+    failed_ = true;
+    Fail(step, code);
+    return false;
+}
+
 bool ReplacingFile::Append(const QByteArray &bytes)
 {
     if (fd_ < 0 || failed_)
         return false;
-    if (!WriteAll(fd_, bytes.constData(), size_t(bytes.size()))) {
-        failed_ = true;
-        Fail("write", errno);
-        return false;
-    }
+    if (!WriteAll(fd_, bytes.constData(), size_t(bytes.size())))
+        return Failed("write", errno);
     return true;
 }
 
@@ -105,28 +174,24 @@ bool ReplacingFile::Commit(const QByteArray &bytes)
 
 bool ReplacingFile::Commit()
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || failed_)
         return false;
-    const bool written = !failed_;
-    int code = errno;
-    const bool synced = written && ::fsync(fd_) == 0;
-    if (written && !synced)
-        code = errno;
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    if (synced && !closed)
-        code = errno;
-    if (!written)
-        return false;
-    if (!synced || !closed) {
-        Fail("write", code);
-        return false;
-    }
-    if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0) {
-        Fail("write", errno);
-        return false;
-    }
+    if (::fsync(fd_) != 0)
+        return Failed("write", errno);
+    // The close reports a late write error (a network folder's), so it comes before the rename;
+    // a second descriptor keeps the lock until the file is in the target's place.
+    const int lock = ::dup(fd_);
+    if (lock < 0)
+        return Failed("write", errno);
+    const int written = fd_;
+    fd_ = lock;
+    if (::close(written) != 0)
+        return Failed("write", errno);
+    if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+        return Failed("write", errno);
     committed_ = true;
+    ::close(fd_);
+    fd_ = -1;
     return true;
 }
 

@@ -7,13 +7,18 @@
 #include <QByteArray>
 #include <QString>
 
+class QFileInfo;
+
 namespace vmk {
 
 class ReplacingFile {
 public:
     // Creates the temporary file (mode as the folder asks, see file_io.h); Created() tells
-    // whether that worked and ErrorText() why not. Temporary files that an earlier writer of the
-    // same target left behind when it was killed are removed first.
+    // whether that worked and ErrorText() why not. Temporary files that earlier writers left in
+    // the folder when they were killed are removed first: those of this user for any target with
+    // the target's extension (the exact name when it has none) that no running writer holds. A
+    // writer holds a lock on its temporary file until it is in the target's place, and the
+    // system drops the lock of a killed one.
     explicit ReplacingFile(const QString &target);
     // Removes the temporary file unless Commit succeeded.
     ~ReplacingFile();
@@ -34,7 +39,10 @@ public:
     const QString &ErrorText() const { return error_; }
 
 private:
+    void Create(const QFileInfo &target);
     void Fail(const char *step, int code);
+    // Marks the file failed with the step's error text; always false.
+    bool Failed(const char *step, int code);
 
     QString target_;
     QString temp_;
