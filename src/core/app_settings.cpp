@@ -109,12 +109,10 @@ void ReadAppIni()
 bool SaveLanguageId(QString *error)
 {
     IniFile ini(Local(AppIniFileName()));
-    errno = 0;
     if (ini.WriteInteger("LANGUAGE", "LanguageID", GlobalOption.LanguageID))
         return true;
-    const QString reason =
-        QStringLiteral("Cannot write LanguageID to ") + AppIniFileName() +
-        (errno != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)) : QString());
+    const QString reason = QStringLiteral("Cannot write LanguageID to ") + AppIniFileName() + QStringLiteral(": ") +
+                           QString::fromLocal8Bit(ini.WriteError().c_str());
     WriteDebugLog(reason);
     if (error)
         *error = reason;
@@ -126,7 +124,8 @@ bool SaveFirstStart()
     IniFile ini(Local(AppIniFileName()));
     if (ini.WriteBool("STARTUP", "First", GlobalOption.FirstStart))
         return true;
-    WriteDebugLog(QStringLiteral("Cannot write First to ") + AppIniFileName());
+    WriteDebugLog(QStringLiteral("Cannot write First to ") + AppIniFileName() + QStringLiteral(": ") +
+                  QString::fromLocal8Bit(ini.WriteError().c_str()));
     return false;
 }
 

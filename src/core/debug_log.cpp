@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <unistd.h>
 
 namespace vmk {
@@ -29,27 +30,27 @@ LogState &State()
     return state;
 }
 
-void ReportFailureOnce(LogState &state, const char *what, int error)
+void ReportFailureOnce(LogState &state, const char *what, const std::string &reason)
 {
     if (state.failureReported)
         return;
     state.failureReported = true;
     std::fprintf(stderr, "VMK: cannot %s the debug log %s: %s\n", what,
-                 QFile::encodeName(DebugLogFileName()).constData(), std::strerror(error));
+                 QFile::encodeName(DebugLogFileName()).constData(), reason.c_str());
 }
 
-// The log holds what the user did, so a new file is as private as the folder it lies in.
-FILE *OpenForAppend()
+// The log holds what the user did: it is written only in a folder of the user's that nobody else
+// may change, and a new file is private. Empty, with the reason, when it cannot be opened.
+FILE *OpenForAppend(std::string &reason)
 {
-    const int fd = OpenCreatingWithFolderMode(QFile::encodeName(DebugLogFileName()).toStdString(),
-                                              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    FILE *file = ::fdopen(fd, "ab");
+    std::string refusal;
+    const int fd = OpenInOwnFolder(QFile::encodeName(DebugLogFileName()).toStdString(),
+                                   O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, &refusal);
+    FILE *file = fd < 0 ? nullptr : ::fdopen(fd, "ab");
     if (!file) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
+        reason = refusal.empty() ? std::string(std::strerror(errno)) : refusal;
+        if (fd >= 0)
+            ::close(fd);
     }
     return file;
 }
@@ -75,9 +76,10 @@ bool OpenDebugLog()
     if (state.file)
         std::fclose(state.file);
     state.failureReported = false; // each opening may report its first failure
-    state.file = OpenForAppend();
+    std::string reason;
+    state.file = OpenForAppend(reason);
     if (!state.file)
-        ReportFailureOnce(state, "open", errno);
+        ReportFailureOnce(state, "open", reason);
     return state.file != nullptr;
 }
 
@@ -94,13 +96,14 @@ void WriteDebugLog(const QString &text)
             std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
             return;
         }
-        FILE *file = state.file ? state.file : OpenForAppend();
+        std::string reason;
+        FILE *file = state.file ? state.file : OpenForAppend(reason);
         if (!file) {
-            ReportFailureOnce(state, "open", errno);
+            ReportFailureOnce(state, "open", reason);
             return;
         }
         if (!WriteLine(file, line))
-            ReportFailureOnce(state, "write", errno);
+            ReportFailureOnce(state, "write", std::strerror(errno));
         if (file != state.file)
             std::fclose(file);
     } catch (...) {
@@ -113,7 +116,7 @@ void CloseDebugLog()
     LogState &state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.file && std::fclose(state.file) != 0)
-        ReportFailureOnce(state, "close", errno);
+        ReportFailureOnce(state, "close", std::strerror(errno));
     state.file = nullptr;
 }
 

@@ -2,7 +2,9 @@
 
 // The program's debug log DebugPath + "Vmk.dbg": one line per call, the current date and time in
 // the short date and long time formats ("YY-MM-DD hh:mm:ss"), ":", the text. The file is only
-// appended to; a new one gets 0600 (0660 in a group-shared folder). None of these routines
+// appended to, and only in a folder of the user's that nobody else may change (see
+// OpenInOwnFolder); a new one gets 0600.
+// None of these routines
 // throws; every line reaches the disk before the call returns, and the first failure after each
 // OpenDebugLog is reported on standard error.
 

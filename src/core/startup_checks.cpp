@@ -6,6 +6,7 @@
 #include "core/ui_services.h"
 #include "platform/file_io.h"
 #include "platform/message_endpoint.h"
+#include "platform/own_folder.h"
 #include "platform/share_block.h"
 
 #include <QFile>
@@ -27,6 +28,18 @@ int &LockFd()
 }
 
 } // namespace
+
+std::optional<QString> PerUserFolderRefusal()
+{
+    std::string why;
+    const int fd = OpenOwnFolder(QFile::encodeName(DebugPath).toStdString(), &why);
+    if (fd >= 0)
+        ::close(fd);
+    if (why.empty())
+        return std::nullopt;
+    return GetLangStr("The per-user folder is not yours alone, so the program does not start:") +
+           QStringLiteral("\r\n") + QString::fromLocal8Bit(why.c_str());
+}
 
 QString DatabaseLockPath()
 {
@@ -86,13 +99,14 @@ DatabaseLockResult TakeDatabaseLock()
     const std::string path = QFile::encodeName(DatabaseLockPath()).toStdString();
     // Everyone who may use the database may create the lock file: its mode follows the data
     // folder, shared with the folder's group or private. A lock file another user left may be
-    // locked through a read-only open.
+    // locked through a read-only open. Neither the data folder nor the file may be a link, which
+    // another member of a shared data root could have put there to lead the open out of it.
     bool writable = true;
-    int fd = OpenCreatingWithFolderMode(path, O_RDWR | O_CREAT | O_CLOEXEC);
+    int fd = OpenCreatingInFolder(path, O_RDWR | O_CREAT | O_CLOEXEC);
     int error = errno;
     if (fd < 0 && error == EACCES) {
         writable = false;
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = OpenCreatingInFolder(path, O_RDONLY | O_CLOEXEC);
     }
     // A file that could not be created says why: the permission, not its absence.
     if (fd < 0)

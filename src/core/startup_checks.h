@@ -1,7 +1,7 @@
 #pragma once
 
-// The start-up's refusals: another instance of this user already runs, another process holds
-// the database, or its lock cannot be taken; and whether a default printer exists.
+// The start-up's refusals: the per-user folder is not the user's own, another instance of this
+// user already runs, another process holds the database, or its lock cannot be taken.
 
 #include <QString>
 #include <cstdint>
@@ -42,6 +42,11 @@ void ReleaseDatabaseLock();
 QString DatabaseLockPath();
 // The message of a lock that cannot be taken: what failed, the lock file and the reason.
 QString DatabaseLockFailureMessage(int error);
+
+// The per-user folder (DebugPath) holds the debug log and the meter logs with every reading: one
+// that another user owns or may enter, or a link at its place, is not used. The message that
+// says so, naming the folder and why; none when the folder is the user's alone or missing.
+std::optional<QString> PerUserFolderRefusal();
 
 // The "in use" message in the given language; none for a language without its own text.
 struct StartupMessage {

@@ -167,6 +167,8 @@ MeterDriver::PortResult MeterDriver::ScanPort(int32_t port, const std::string &c
                 ": permission denied; the user must be a member of the group that owns the port "
                 "(usually \"dialout\")");
             deniedPorts_.push_back(port);
+        } else if (const std::string refusal = options_.Port->FolderRefusal(); !refusal.empty()) {
+            Log("COMM" + comm + ": not opened, the ports folder is refused: " + refusal);
         }
         return PortResult::NoMeter;
     }

@@ -42,7 +42,7 @@ FailureNotes &Notes()
     return notes;
 }
 
-void NoteResult(const std::string &fileName, bool written, int error)
+void NoteResult(const std::string &fileName, bool written, const std::string &reason)
 {
     FailureNotes &notes = Notes();
     LogFailureHandler handler = nullptr;
@@ -57,7 +57,7 @@ void NoteResult(const std::string &fileName, bool written, int error)
         handler = notes.handler;
     }
     if (handler)
-        handler(fileName, std::strerror(error));
+        handler(fileName, reason);
 }
 
 } // namespace
@@ -71,10 +71,12 @@ void SetLogFailureHandler(LogFailureHandler handler)
 bool Tlog::WriteLine(const std::string &text) const
 {
     const std::string line = LogTimeStamp() + " " + text + "\r\n";
-    // Every reading passes through the log, so a new file is as private as its folder.
-    const int fd = OpenCreatingWithFolderMode(FileName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC);
+    // Every reading passes through the log: it is written only in a folder of the user's that
+    // nobody else may change, and a new file is private.
+    std::string refusal;
+    const int fd = OpenInOwnFolder(FileName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, &refusal);
     if (fd < 0) {
-        NoteResult(FileName, false, errno);
+        NoteResult(FileName, false, refusal.empty() ? std::string(std::strerror(errno)) : refusal);
         return false;
     }
     const bool written = WriteAll(fd, line.data(), line.size());
@@ -82,7 +84,7 @@ bool Tlog::WriteLine(const std::string &text) const
     const bool closed = ::close(fd) == 0;
     if (written && !closed)
         error = errno;
-    NoteResult(FileName, written && closed, error);
+    NoteResult(FileName, written && closed, written && closed ? std::string() : std::strerror(error));
     return written && closed;
 }
 

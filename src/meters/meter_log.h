@@ -1,7 +1,9 @@
 #pragma once
 
 // A meter model's log: one time-stamped line per step of an operation, appended to a file that
-// is opened and closed for every line so that the program and a library can share it.
+// is opened and closed for every line so that the program and a library can share it. The log
+// holds every reading, so it is written only in a folder of the user's that nobody else may change
+// (see OpenInOwnFolder), and a new file is private.
 
 #include <string>
 
@@ -33,7 +35,8 @@ public:
 // The time stamp of a log line for the current local time.
 std::string LogTimeStamp();
 
-// Told of the first line that could not be written to a log file (the file and the reason);
+// Told of the first line that could not be written to a log file (the file and the reason: the
+// system's error, or why its folder is refused);
 // further failures of that file stay silent until one of its lines is written again, so that a
 // full disk is noted once, not at every reading. The program notes it in its debug log.
 using LogFailureHandler = void (*)(const std::string &fileName, const std::string &reason);

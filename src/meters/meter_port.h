@@ -15,6 +15,9 @@ public:
     virtual bool Open(int portNumber) = 0;
     // After a failed Open: the user has no right to open the port.
     virtual bool OpenDenied() const { return false; }
+    // After a failed Open: why the ports folder is not used (naming it); empty when it was not
+    // the folder that failed.
+    virtual std::string FolderRefusal() const { return {}; }
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     // Writes all bytes; false on an error.
@@ -32,6 +35,7 @@ class SerialMeterPort : public MeterPort {
 public:
     bool Open(int portNumber) override;
     bool OpenDenied() const override { return port_.OpenDenied(); }
+    std::string FolderRefusal() const override { return port_.FolderRefusal(); }
     void Close() override { port_.Close(); }
     bool IsOpen() const override { return port_.IsOpen(); }
     bool Write(const std::string &bytes) override { return port_.Write(bytes); }

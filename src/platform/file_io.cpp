@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include "platform/own_folder.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,10 +61,19 @@ bool WriteAll(int fd, const void *data, size_t size)
     return true;
 }
 
+namespace {
+
+bool IsSharedMode(mode_t mode)
+{
+    return (mode & S_ISGID) && (mode & S_IWGRP);
+}
+
+} // namespace
+
 bool IsGroupSharedFolder(const std::string &folder)
 {
     struct stat st {};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) && (st.st_mode & S_IWGRP);
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && IsSharedMode(st.st_mode);
 }
 
 mode_t NewFileModeIn(const std::string &folder)
@@ -86,20 +97,22 @@ std::string FolderOf(const std::string &path)
     return slash == 0 ? std::string("/") : p.substr(0, slash);
 }
 
-int OpenCreatingWithFolderMode(const std::string &path, int flags)
+namespace {
+
+// open(2) in dir (AT_FDCWD for the process's folder); a file created here gets mode exactly,
+// past the umask. The file that exists is opened as it is. A file removed between the two tries
+// is tried again.
+int OpenCreatingAt(int dir, const std::string &name, int flags, mode_t mode)
 {
     if (!(flags & O_CREAT))
-        return ::open(path.c_str(), flags);
-    const mode_t mode = NewFileModeIn(FolderOf(path));
-    // The file that exists is opened as it is; the one created here gets its mode set past the
-    // umask. A file removed between the two tries is tried again.
+        return ::openat(dir, name.c_str(), flags);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(path.c_str(), flags | O_EXCL, mode);
+        const int fd = ::openat(dir, name.c_str(), flags | O_EXCL, mode);
         if (fd >= 0) {
             if (::fchmod(fd, mode) != 0) {
                 const int error = errno;
                 ::close(fd);
-                ::unlink(path.c_str());
+                ::unlinkat(dir, name.c_str(), 0);
                 errno = error;
                 return -1;
             }
@@ -107,11 +120,61 @@ int OpenCreatingWithFolderMode(const std::string &path, int flags)
         }
         if (errno != EEXIST || (flags & O_EXCL))
             return -1;
-        const int existing = ::open(path.c_str(), flags & ~O_CREAT);
+        const int existing = ::openat(dir, name.c_str(), flags & ~O_CREAT);
         if (existing >= 0 || errno != ENOENT)
             return existing;
     }
     return -1;
+}
+
+std::string NameOf(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Closes toClose and hands back result, with errno as it was.
+int CloseKeepingErrno(int toClose, int result)
+{
+    const int error = errno;
+    ::close(toClose);
+    errno = error;
+    return result;
+}
+
+} // namespace
+
+int OpenCreatingWithFolderMode(const std::string &path, int flags)
+{
+    return OpenCreatingAt(AT_FDCWD, path, flags, NewFileModeIn(FolderOf(path)));
+}
+
+int OpenCreatingInFolder(const std::string &path, int flags)
+{
+    // Without O_DIRECTORY a link at the folder's place opens as the link itself, and is told
+    // apart from a file.
+    const int dir = ::open(FolderOf(path).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(dir, &st) != 0)
+        return CloseKeepingErrno(dir, -1);
+    if (!S_ISDIR(st.st_mode)) {
+        errno = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
+        return CloseKeepingErrno(dir, -1);
+    }
+    const int fd = OpenCreatingAt(dir, NameOf(path), flags | O_NOFOLLOW, IsSharedMode(st.st_mode) ? 0660 : 0600);
+    return CloseKeepingErrno(dir, fd);
+}
+
+int OpenInOwnFolder(const std::string &path, int flags, std::string *refusal)
+{
+    const int dir = OpenOwnFolder(FolderOf(path), refusal, FolderAccess::OthersMayLook);
+    if (dir < 0)
+        return -1;
+    // Others may look into the folder, so the file is the user's alone.
+    const int fd = OpenCreatingAt(dir, NameOf(path), flags, 0600);
+    return CloseKeepingErrno(dir, fd);
 }
 
 bool MakeFolders(const std::string &path)
@@ -136,12 +199,20 @@ bool MakePrivateFolder(const std::string &path)
 {
     if (!MakeFolders(path))
         return false;
+    // The mode is changed on the folder itself: a link at its place is not followed, and what is
+    // not the user's own folder is left as it is (OpenOwnFolder refuses it to its users).
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back(); // else the open would follow a link at the folder's place
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP || errno == ENOTDIR || errno == EACCES;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return false;
-    if (st.st_uid != ::geteuid() || IsGroupSharedFolder(path) || (st.st_mode & 077) == 0)
-        return true;
-    return ::chmod(path.c_str(), st.st_mode & 07700) == 0;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && st.st_uid == ::geteuid() && !IsSharedMode(st.st_mode) && (st.st_mode & 077) != 0)
+        ok = ::fchmod(fd, st.st_mode & 07700) == 0;
+    CloseKeepingErrno(fd, -1);
+    return ok;
 }
 
 } // namespace vmk

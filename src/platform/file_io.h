@@ -33,11 +33,22 @@ std::string FolderOf(const std::string &path);
 // open(2) of path with flags; when flags hold O_CREAT and the call creates the file, it gets
 // NewFileModeIn(its folder) exactly. -1 with errno set on failure.
 int OpenCreatingWithFolderMode(const std::string &path, int flags);
+// OpenCreatingWithFolderMode without following a link: neither the folder (the last part of
+// its path) nor the file may be a symbolic link (ELOOP), so that a link another member of a
+// group-shared folder put there cannot lead the open elsewhere.
+int OpenCreatingInFolder(const std::string &path, int flags);
+// OpenCreatingWithFolderMode for a file of the user's alone (a log): its folder must be a folder
+// of the user's that nobody else may change (see OpenOwnFolder, FolderAccess::OthersMayLook), the
+// file is opened in the folder that was checked, and a new file gets 0600.
+// -1 with errno set; EPERM with the reason in *refusal when the folder is refused.
+int OpenInOwnFolder(const std::string &path, int flags, std::string *refusal);
 // Creates the folder and any missing parents, each with NewFolderModeIn(its parent) exactly.
 // True when the folder exists afterwards; errno tells why not.
 bool MakeFolders(const std::string &path);
 // MakeFolders, and a folder of the user's own that others could enter before is closed to them
-// (0700), unless it is shared by its group. False (errno set) when it is not a usable folder.
+// (0700), unless it is shared by its group. A link at the folder's place, or a folder of another
+// user, is left as it is (whether it may be used is OpenOwnFolder's to say). False (errno set)
+// when there is no folder there.
 bool MakePrivateFolder(const std::string &path);
 
 } // namespace vmk

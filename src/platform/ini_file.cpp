@@ -4,9 +4,9 @@
 #include "platform/file_io.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -170,33 +170,62 @@ bool GiveGroup(int fd, gid_t group)
     return ::fchown(fd, static_cast<uid_t>(-1), group) == 0;
 }
 
-// Replaces the file as a whole so that a failed write (full disk) leaves the old one in place.
-bool ReplaceFile(const std::string &path, const std::string &data)
+// Another user who may write in the folder could have put a link at the file's place: what is
+// written goes to the file itself, never to where a link leads.
+std::string LinkMessage(const std::string &path)
 {
-    std::string target = path;
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved))
-        target = resolved;
-    struct stat st {};
-    const bool existed = ::stat(target.c_str(), &st) == 0;
+    errno = ELOOP;
+    return path + " is a symbolic link; settings are not written through it";
+}
 
-    std::string temp = target + ".XXXXXX";
+std::string LinkRefusal(const std::string &path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return {};
+    return LinkMessage(path);
+}
+
+std::string SystemError(const std::string &path)
+{
+    return path + ": " + std::strerror(errno);
+}
+
+// Replaces the file as a whole so that a failed write (full disk) leaves the old one in place.
+// Empty when done, else the reason.
+std::string ReplaceFile(const std::string &path, const std::string &data)
+{
+    struct stat st {};
+    const bool existed = ::lstat(path.c_str(), &st) == 0;
+    if (existed && S_ISLNK(st.st_mode))
+        return LinkMessage(path);
+    if (existed && !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return path + " is not a regular file";
+    }
+    std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0)
-        return false;
+        return SystemError(path);
     // A rewritten file keeps its mode and, where the user may give it, its group; a new one gets
     // the mode of its folder's kind.
-    bool ok = ::fchmod(fd, existed ? (st.st_mode & 07777) : NewFileModeIn(FolderOf(target))) == 0;
+    bool ok = ::fchmod(fd, existed ? (st.st_mode & 07777) : NewFileModeIn(FolderOf(path))) == 0;
     if (existed)
         GiveGroup(fd, st.st_gid);
     ok = ok && WriteAll(fd, data.data(), data.size());
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
+    // rename replaces whatever is at the name now, a link put there meanwhile included, and
+    // never follows it.
     if (ok)
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+        ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (ok)
+        return {};
+    const std::string reason = SystemError(path);
+    const int error = errno;
+    ::unlink(temp.c_str());
+    errno = error;
+    return reason;
 }
 
 } // namespace
@@ -242,13 +271,21 @@ bool IniFile::WriteString(const std::string &section, const std::string &key, co
 {
     const std::string name = dstr::Trim(section);
     const std::string k = dstr::Trim(key);
-    if (name.empty() || k.empty())
+    if (name.empty() || k.empty()) {
+        writeError_ = "a setting needs a section and a key";
+        return false;
+    }
+    writeError_ = LinkRefusal(path_);
+    if (!writeError_.empty())
         return false;
     ParsedFile file;
-    if (const auto data = ReadWholeFile(path_))
+    if (const auto data = ReadWholeFile(path_)) {
         file = Parse(*data);
-    else if (::access(path_.c_str(), F_OK) == 0)
-        return false; // there but unreadable: rewriting it would lose its other keys
+    } else if (::access(path_.c_str(), F_OK) == 0) {
+        // There but unreadable: rewriting it would lose its other keys.
+        writeError_ = SystemError(path_);
+        return false;
+    }
 
     const Location loc = Find(file, name, k);
     if (loc.keyLine) {
@@ -264,7 +301,8 @@ bool IniFile::WriteString(const std::string &section, const std::string &key, co
         added.push_back(Line{k + "=" + value, file.lineEnd});
         file.lines.insert(file.lines.begin() + static_cast<long>(at), added.begin(), added.end());
     }
-    return ReplaceFile(path_, Serialise(file));
+    writeError_ = ReplaceFile(path_, Serialise(file));
+    return writeError_.empty();
 }
 
 bool IniFile::WriteInteger(const std::string &section, const std::string &key, int32_t value)

@@ -1,5 +1,7 @@
 #include "platform/message_socket.h"
 
+#include "platform/own_folder.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -86,17 +88,7 @@ std::string EndpointFolder(std::string *why)
     const std::string folder = BaseFolder();
     if (mkdir(folder.c_str(), 0700) == 0)
         chmod(folder.c_str(), 0700);
-    struct stat st {};
-    std::string reason;
-    if (lstat(folder.c_str(), &st) != 0)
-        reason = folder + ": " + std::strerror(errno);
-    else if (!S_ISDIR(st.st_mode))
-        reason = folder + " is not a folder (owner uid " + Uid(st.st_uid) + ")";
-    else if (st.st_uid != getuid())
-        reason = folder + " belongs to another user (owner uid " + Uid(st.st_uid) + ")";
-    else if ((st.st_mode & 077) != 0)
-        reason = folder + " is open to other users (mode " + std::to_string((st.st_mode >> 6) & 7) +
-                 std::to_string((st.st_mode >> 3) & 7) + std::to_string(st.st_mode & 7) + ")";
+    const std::string reason = OwnFolderRefusal(folder);
     if (reason.empty())
         return folder;
     if (why)

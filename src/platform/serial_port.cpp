@@ -1,5 +1,6 @@
 #include "platform/serial_port.h"
 #include "platform/app_paths.h"
+#include "platform/own_folder.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,6 +17,8 @@ namespace {
 // A write that makes no progress for this long counts as failed (9600 baud empties a full
 // buffer of a few kilobytes in a few seconds).
 constexpr int kWriteStallMs = 5000;
+
+constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 
 bool SetLine(int fd)
 {
@@ -43,8 +46,30 @@ bool SerialPort::Open(int portNumber)
 {
     Close();
     denied_ = false;
+    refusal_.clear();
     const std::string path = paths::ComPortPath(portNumber);
-    if (path.empty() || !OpenPath(path))
+    if (path.empty())
+        return false;
+    const std::string folder = paths::PortsFolder();
+    const int dir = OpenOwnFolder(folder, &refusal_);
+    if (dir < 0 && !refusal_.empty())
+        return false;
+    // Without the folder COM<n> is the system's own device.
+    const bool inFolder = path.compare(0, folder.size() + 1, folder + "/") == 0;
+    if (dir < 0 || !inFolder) {
+        if (dir >= 0)
+            close(dir);
+        if (!OpenPath(path))
+            return false;
+        port_ = portNumber;
+        return true;
+    }
+    // The link is opened in the folder that was checked, not through its path again.
+    const int fd = openat(dir, path.c_str() + folder.size() + 1, kOpenFlags);
+    const int error = errno;
+    close(dir);
+    errno = error;
+    if (!Adopt(fd))
         return false;
     port_ = portNumber;
     return true;
@@ -54,7 +79,11 @@ bool SerialPort::OpenPath(const std::string &devicePath)
 {
     Close();
     denied_ = false;
-    const int fd = open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    return Adopt(open(devicePath.c_str(), kOpenFlags));
+}
+
+bool SerialPort::Adopt(int fd)
+{
     if (fd < 0) {
         denied_ = errno == EACCES || errno == EPERM;
         return false;
@@ -137,6 +166,15 @@ bool SerialPort::WaitReadable(int timeoutMs) const
         rc = poll(&p, 1, timeoutMs);
     while (rc < 0 && errno == EINTR);
     return rc > 0 && (p.revents & POLLIN);
+}
+
+std::string PortsFolderRefusal()
+{
+    std::string why;
+    const int dir = OpenOwnFolder(paths::PortsFolder(), &why);
+    if (dir >= 0)
+        close(dir);
+    return why;
 }
 
 } // namespace vmk

@@ -155,5 +155,57 @@ TEST_F(DataRootLayoutTest, AGroupSharesTheDataRootAndKeepsItShared)
     ExpectModes(02770, 0660);
 }
 
+// Another member of a shared data root may put a link where a folder or file of it belongs, to
+// something of whoever runs the tool next: the tool refuses it by name and changes nothing it
+// leads to, neither its mode nor its group nor its content.
+TEST_F(DataRootLayoutTest, ALinkInTheDataRootIsRefusedAndWhatItLeadsToKeepsItsModesAndGroup)
+{
+    const gid_t gid = test::AnotherGroup();
+    const std::string group = GroupName(gid);
+    ASSERT_FALSE(group.empty());
+    const struct Case {
+        const char *what;
+        const char *place; // relative to the data root
+        bool folder;       // what the link leads to
+    } cases[] = {
+        {"data folder", "data", true},
+        {"settings file", "APP.INI", false},
+        {"database", "data/data1.dat", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir victim;
+        const std::string target = victim.file("private");
+        if (c.folder) {
+            ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
+            test::WriteTextFile(target + "/notes.txt", "notes");
+            ::chmod(target.c_str(), 0755);
+            ::chmod((target + "/notes.txt").c_str(), 0644);
+        } else {
+            test::WriteTextFile(target, "[DATABASE]\nPassword=the victim's\n");
+            ::chmod(target.c_str(), 0644);
+        }
+        QDir(QString::fromStdString(root)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(root + "/data"));
+        const std::string place = root + "/" + c.place;
+        ::rmdir(place.c_str());
+        ASSERT_EQ(::symlink(target.c_str(), place.c_str()), 0);
+        const gid_t targetGroup = test::GroupOf(target);
+
+        const ToolRun run = Run({"--group", QString::fromStdString(group)});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains(QString::fromStdString(place) + " is a symbolic link")) << run.err.toStdString();
+        EXPECT_EQ(test::ModeOf(target), c.folder ? 0755u : 0644u);
+        EXPECT_EQ(test::GroupOf(target), targetGroup);
+        if (c.folder) {
+            EXPECT_EQ(test::ModeOf(target + "/notes.txt"), 0644u);
+            EXPECT_EQ(test::GroupOf(target + "/notes.txt"), targetGroup);
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(target + "/data1.dat")));
+        } else {
+            EXPECT_EQ(test::ReadTextFile(target), "[DATABASE]\nPassword=the victim's\n");
+        }
+    }
+}
+
 } // namespace
 } // namespace vmk

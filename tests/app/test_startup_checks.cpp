@@ -10,10 +10,12 @@
 #include "support/file_modes.h"
 
 #include <QDir>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -255,6 +257,90 @@ TEST_F(StartupChecksTest, UnmappedBlockSkipsTheInstanceTest)
     EXPECT_FALSE(CheckRunningInstance(4711));
     ShareData = saved;
     EXPECT_EQ(ShareData->AppHandle, 0u);
+}
+
+// Another member of a shared data root may put a link at the data folder's or the lock file's
+// place: the lock is not taken through it, so nothing is created or locked outside the data root.
+TEST_F(StartupChecksTest, ALinkAtTheDataFolderOrTheLockFileIsNotFollowed)
+{
+    test::TempDir outside;
+    const std::string data = (DataRoot + "/data").toStdString();
+    const std::string lockFile = data + "/data1.ldb";
+    const struct Case {
+        const char *what;
+        std::function<void()> plant;
+        std::string outsideFile; // must stay missing
+    } cases[] = {
+        {"data folder",
+         [&] {
+             ::rmdir(data.c_str());
+             ASSERT_EQ(::symlink(outside.path().c_str(), data.c_str()), 0);
+         },
+         outside.file("data1.ldb")},
+        {"lock file", [&] { ASSERT_EQ(::symlink(outside.file("victim").c_str(), lockFile.c_str()), 0); },
+         outside.file("victim")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        const DatabaseLockResult lock = TakeDatabaseLock();
+        EXPECT_EQ(lock.State, DatabaseLockState::Failed);
+        EXPECT_EQ(lock.Error, ELOOP);
+        EXPECT_NE(::access(c.outsideFile.c_str(), F_OK), 0);
+        ::unlink(lockFile.c_str());
+        ::unlink(data.c_str());
+        QDir().mkpath(DataRoot + "/data");
+    }
+}
+
+// The per-user folder holds the logs with every reading: one that is not the user's alone is
+// refused with a message naming it; a missing one is left to the warning of the folder set-up.
+TEST_F(StartupChecksTest, APerUserFolderNotTheUsersAloneIsRefusedByName)
+{
+    const QString savedDebugPath = DebugPath;
+    const struct Case {
+        const char *what;
+        std::function<bool(const std::string &folder)> make;
+        const char *reason; // empty: no refusal
+    } cases[] = {
+        {"private folder", [](const std::string &f) { return ::mkdir(f.c_str(), 0700) == 0; }, ""},
+        {"missing folder", [](const std::string &) { return true; }, ""},
+        {"folder others may enter",
+         [](const std::string &f) { return ::mkdir(f.c_str(), 0700) == 0 && ::chmod(f.c_str(), 0755) == 0; },
+         "is open to other users (mode 755)"},
+        {"folder of another user",
+         [](const std::string &f) {
+             return ::geteuid() == 0 && ::mkdir(f.c_str(), 0700) == 0 && ::chown(f.c_str(), 65534, 65534) == 0;
+         },
+         "belongs to another user (owner uid 65534)"},
+        {"link to a folder",
+         [this](const std::string &f) {
+             return ::mkdir(dir.file("elsewhere").c_str(), 0700) == 0 &&
+                    ::symlink(dir.file("elsewhere").c_str(), f.c_str()) == 0;
+         },
+         "is a symbolic link, not a folder"},
+    };
+    bool skipped = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir.file(c.what);
+        if (!c.make(folder)) {
+            skipped = true; // giving a folder away needs the superuser
+            continue;
+        }
+        DebugPath = QString::fromStdString(folder) + "/";
+        const std::optional<QString> refusal = PerUserFolderRefusal();
+        if (*c.reason == '\0') {
+            EXPECT_FALSE(refusal.has_value()) << refusal.value_or(QString()).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_TRUE(refusal->startsWith("The per-user folder is not yours alone, so the program does not start:"));
+        EXPECT_TRUE(refusal->contains(QString::fromStdString(folder + " " + c.reason))) << refusal->toStdString();
+    }
+    DebugPath = savedDebugPath;
+    if (skipped)
+        GTEST_SKIP() << "the case of another user's folder needs the superuser to give it away";
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vmk {
@@ -92,6 +94,65 @@ TEST_F(DebugLogTest, AFullDiskIsReportedOnStandardErrorOnce)
     const std::string err = test::ReadTextFile(errPath);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("cannot write the debug log"), std::string::npos) << err;
+}
+
+// Standard error while work runs.
+std::string StandardErrorOf(const std::string &file, const std::function<void()> &work)
+{
+    std::fflush(stderr);
+    const int savedErr = ::dup(2);
+    FILE *capture = std::fopen(file.c_str(), "w");
+    if (!capture)
+        return {};
+    ::dup2(::fileno(capture), 2);
+    work();
+    std::fflush(stderr);
+    ::dup2(savedErr, 2);
+    ::close(savedErr);
+    std::fclose(capture);
+    return test::ReadTextFile(file);
+}
+
+// A log folder that another user owns or may change, or a link at its place, may hold their link
+// at the log's name: nothing is written there, and standard error says why, naming the folder.
+TEST_F(DebugLogTest, AFolderNotTheUsersOwnGetsNoLine)
+{
+    const struct Case {
+        const char *what;
+        std::function<bool(const std::string &folder)> make;
+        const char *reason;
+    } cases[] = {
+        {"folder of another user",
+         [](const std::string &f) {
+             return ::geteuid() == 0 && ::mkdir(f.c_str(), 0700) == 0 && ::chown(f.c_str(), 65534, 65534) == 0;
+         },
+         "belongs to another user (owner uid 65534)"},
+        {"folder others may change",
+         [](const std::string &f) { return ::mkdir(f.c_str(), 0700) == 0 && ::chmod(f.c_str(), 0777) == 0; },
+         "is open to other users (mode 777)"},
+    };
+    bool skipped = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir.file(c.what);
+        const std::string target = dir.file("victim.txt");
+        test::WriteTextFile(target, "the victim's own\n");
+        if (!c.make(folder)) {
+            skipped = true; // giving a folder away needs the superuser
+            continue;
+        }
+        ASSERT_EQ(::symlink(target.c_str(), (folder + "/Vmk.dbg").c_str()), 0);
+        DebugPath = QString::fromStdString(folder) + "/";
+        const std::string err = StandardErrorOf(dir.file("stderr.txt"), [] {
+            EXPECT_FALSE(OpenDebugLog());
+            WriteDebugLog("lost");
+            CloseDebugLog();
+        });
+        EXPECT_EQ(test::ReadTextFile(target), "the victim's own\n");
+        EXPECT_NE(err.find(folder + " " + c.reason), std::string::npos) << err;
+    }
+    if (skipped)
+        GTEST_SKIP() << "the case of another user's folder needs the superuser to give it away";
 }
 
 TEST_F(DebugLogTest, ANewLogIsPrivateWhateverTheUmask)

@@ -29,6 +29,7 @@ protected:
         static std::atomic<int> serial{0};
         ports_ = dir.file("ports");
         std::filesystem::create_directories(ports_);
+        std::filesystem::permissions(ports_, std::filesystem::perms::owner_all); // the user's alone
         std::filesystem::create_directories(AppPath.toStdString() + "Dll PlugIn");
         setenv("VMK_PORTS_DIR", ports_.c_str(), 1);
         const std::string shm = "/vmk-test-meterpage-" + std::to_string(getpid()) + "-" + std::to_string(++serial);

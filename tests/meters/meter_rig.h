@@ -45,6 +45,8 @@ public:
         std::filesystem::create_directories(ProgramFolder() + "Dll PlugIn");
         std::filesystem::create_directories(LogFolder());
         std::filesystem::create_directories(PortsFolder());
+        // Ports are opened only through a folder of the user's alone.
+        std::filesystem::permissions(PortsFolder(), std::filesystem::perms::owner_all);
         setenv("VMK_PORTS_DIR", PortsFolder().c_str(), 1);
         static uint32_t next = 0x5EED0000;
         wnd_ = ++next;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -83,7 +84,10 @@ TEST(MeterLogTest, AFailedWriteIsToldOnceUntilTheLogIsWrittenAgain)
     TempDir dir;
     NotedFailures().clear();
     SetLogFailureHandler(NoteFailure);
-    const Tlog full("/dev/full"); // every write fails with "no space left"
+    // Every write fails with "no space left"; the link lies in a folder of the test's own, as
+    // a log must.
+    ASSERT_EQ(::symlink("/dev/full", dir.file("full.log").c_str()), 0);
+    const Tlog full(dir.file("full.log"));
     const Tlog fine(dir.file("ok.log"));
     const Tlog gone(dir.file("missing/gone.log"));
     EXPECT_FALSE(full.WriteLine("one"));
@@ -92,7 +96,7 @@ TEST(MeterLogTest, AFailedWriteIsToldOnceUntilTheLogIsWrittenAgain)
     EXPECT_FALSE(gone.WriteLine("one"));
     EXPECT_FALSE(full.WriteLine("three"));
     ASSERT_EQ(NotedFailures().size(), 2u);
-    EXPECT_EQ(NotedFailures()[0].first, "/dev/full");
+    EXPECT_EQ(NotedFailures()[0].first, full.FileName);
     EXPECT_EQ(NotedFailures()[0].second, std::strerror(ENOSPC));
     EXPECT_EQ(NotedFailures()[1].first, gone.FileName);
     EXPECT_EQ(NotedFailures()[1].second, std::strerror(ENOENT));

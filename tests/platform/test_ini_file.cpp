@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vmk {
 namespace {
@@ -108,6 +110,37 @@ TEST_F(IniFileTest, WriteRefusedByTheFolderLeavesTheFileUnchanged)
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(written, 0);
     EXPECT_EQ(test::ReadTextFile(path), "[A]\nk=1\n");
+}
+
+// A member of a group that shares the folder may put a link at the file's place, to a file of
+// whoever writes the settings next: the write is refused with its reason and leads nowhere.
+TEST_F(IniFileTest, ALinkAtTheFilesPlaceIsRefusedAndNothingIsWrittenThroughIt)
+{
+    test::TempDir outside;
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "link to a missing file" : "link to a file");
+        const std::string target = outside.file(dangling ? "missing.txt" : "notes.txt");
+        if (!dangling) {
+            test::WriteTextFile(target, "private notes\n");
+            ::chmod(target.c_str(), 0640);
+        }
+        ::unlink(path.c_str());
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+        IniFile ini(path);
+        errno = 0;
+        EXPECT_FALSE(ini.WriteBool("STARTUP", "First", false));
+        EXPECT_EQ(errno, ELOOP);
+        EXPECT_EQ(ini.WriteError(), path + " is a symbolic link; settings are not written through it");
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays as it was";
+        if (dangling) {
+            EXPECT_NE(::access(target.c_str(), F_OK), 0);
+        } else {
+            EXPECT_EQ(test::ReadTextFile(target), "private notes\n");
+            EXPECT_EQ(test::ModeOf(target), 0640u);
+        }
+    }
 }
 
 TEST_F(IniFileTest, WriteKeepsTheFileMode)

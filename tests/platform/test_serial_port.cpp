@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -177,6 +178,63 @@ TEST(SerialPort, ComNumberThroughThePortsFolder)
     }
     port.Close();
     EXPECT_EQ(port.PortNumber(), 0);
+}
+
+// A ports folder another user made, or may change, could link COM<n> to a meter of theirs: no
+// port is opened through it, and the refusal names the folder and why.
+TEST(SerialPort, APortsFolderNotTheUsersAloneIsRefused)
+{
+    const struct Case {
+        const char *what;
+        std::function<bool(const std::string &folder, const std::string &spare)> make;
+        const char *reason; // empty: the port opens
+    } cases[] = {
+        {"private folder", [](const std::string &f, const std::string &) { return mkdir(f.c_str(), 0700) == 0; }, ""},
+        {"folder open to others",
+         [](const std::string &f, const std::string &) {
+             return mkdir(f.c_str(), 0700) == 0 && chmod(f.c_str(), 0777) == 0;
+         },
+         "is open to other users (mode 777)"},
+        {"folder of another user",
+         [](const std::string &f, const std::string &) {
+             return geteuid() == 0 && mkdir(f.c_str(), 0700) == 0 && chown(f.c_str(), 65534, 65534) == 0;
+         },
+         "belongs to another user (owner uid 65534)"},
+        {"link to a folder",
+         [](const std::string &f, const std::string &spare) {
+             return mkdir(spare.c_str(), 0700) == 0 && symlink(spare.c_str(), f.c_str()) == 0;
+         },
+         "is a symbolic link"},
+    };
+    bool skipped = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Pty pty;
+        TempDir dir;
+        const std::string folder = dir.file("ports");
+        if (!c.make(folder, dir.file("spare"))) {
+            skipped = true; // giving a folder away needs the superuser
+            continue;
+        }
+        ASSERT_EQ(symlink(pty.SlavePath().c_str(), (folder + "/COM5").c_str()), 0);
+        ScopedEnv env("VMK_PORTS_DIR", folder);
+        SerialPort port;
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(port.Open(5));
+            EXPECT_EQ(port.FolderRefusal(), "");
+            EXPECT_EQ(vmk::PortsFolderRefusal(), "");
+            continue;
+        }
+        EXPECT_FALSE(port.Open(5));
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_FALSE(port.OpenDenied());
+        EXPECT_NE(port.FolderRefusal().find(folder + " " + c.reason), std::string::npos) << port.FolderRefusal();
+        EXPECT_EQ(vmk::PortsFolderRefusal(), port.FolderRefusal());
+        SerialPort meterSide;
+        EXPECT_TRUE(meterSide.OpenPath(pty.SlavePath())) << "the refused port was never taken";
+    }
+    if (skipped)
+        GTEST_SKIP() << "the case of another user's folder needs the superuser to give it away";
 }
 
 TEST(SerialPort, ADeviceTheUserMayNotOpenIsToldApartFromAMissingOne)

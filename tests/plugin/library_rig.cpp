@@ -199,6 +199,7 @@ LibraryRig::LibraryRig()
     fs::create_directories(ProgramFolder() + "Dll PlugIn");
     fs::create_directories(PerUserFolder() + "VorlenDMS");
     fs::create_directories(PortsFolder());
+    fs::permissions(PortsFolder(), fs::perms::owner_all); // ports open only through the user's own
     fs::copy_file(BinDir() + "meter-host", ProgramFolder() + "meter-host");
     shmEnv_.emplace("VMK_SHM_NAME", shmName_);
     userEnv_.emplace("XDG_DATA_HOME", PerUserFolder());

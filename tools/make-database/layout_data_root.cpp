@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <optional>
 #include <sodium.h>
@@ -85,46 +87,119 @@ bool Fail(const std::string &what, const std::string &path)
     return false;
 }
 
-// Gives an existing entry the layout's group and mode; an entry that has them already is left
+// Another member of the group may put a link where a file or folder of the data root belongs;
+// following it would change the group and mode of whatever it leads to, outside the data root.
+bool RefuseLink(const std::string &path)
+{
+    std::fprintf(stderr,
+                 "vmk-layout-data-root: %s is a symbolic link; links in the data root are not followed, so "
+                 "nothing is done through it\n",
+                 path.c_str());
+    return false;
+}
+
+// An entry of the folder dir, opened to change its group and mode on what was opened, never
+// through a link. -1 (the reason printed) when it cannot be, or is not of the kind asked for.
+int OpenEntry(int dir, const std::string &name, const std::string &path, bool folder)
+{
+    const int fd = ::openat(dir, name.c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            RefuseLink(path);
+        } else {
+            errno = error;
+            Fail(folder ? "use the folder" : "open", path);
+        }
+        return -1;
+    }
+    struct stat st {};
+    if (!folder && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        Fail("use the file", path);
+        return -1;
+    }
+    return fd;
+}
+
+// Gives an open entry the layout's group and mode; an entry that has them already is left
 // untouched, so that a run by another member of the group changes nothing.
-bool Apply(const Layout &layout, const std::string &path, mode_t mode)
+bool Apply(const Layout &layout, int fd, const std::string &path, mode_t mode)
 {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
+    if (::fstat(fd, &st) != 0)
         return Fail("examine", path);
-    if (layout.shared && st.st_gid != layout.group && ::lchown(path.c_str(), static_cast<uid_t>(-1), layout.group) != 0)
+    if (layout.shared && st.st_gid != layout.group && ::fchown(fd, static_cast<uid_t>(-1), layout.group) != 0)
         return Fail("give the group to", path);
     // The group change may clear the set-group-ID bit, so the mode is set after it.
-    if (::lstat(path.c_str(), &st) != 0)
+    if (::fstat(fd, &st) != 0)
         return Fail("examine", path);
-    if ((st.st_mode & 07777) != mode && ::chmod(path.c_str(), mode) != 0)
+    if ((st.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)
         return Fail("set the mode of", path);
     return true;
 }
 
-bool MakeFolder(const Layout &layout, const std::string &path)
+// Opens the entry, lays it out and closes it again.
+bool ApplyToEntry(const Layout &layout, int dir, const std::string &name, const std::string &path, bool folder)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-            return Fail("create", path);
-    } else if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return Fail("use the folder", path);
-    }
-    return Apply(layout, path, layout.FolderMode());
+    const int fd = OpenEntry(dir, name, path, folder);
+    if (fd < 0)
+        return false;
+    const bool ok = Apply(layout, fd, path, folder ? layout.FolderMode() : layout.FileMode());
+    ::close(fd);
+    return ok;
 }
 
-// Every regular file of the folder (the database, its journal, the lock file): symbolic links
-// are not followed out of the data root.
-bool ApplyToFiles(const Layout &layout, const QString &folder)
+// The folder name of dir, created when missing, laid out and opened; -1 when it cannot be, a link
+// at its place included.
+int MakeFolder(const Layout &layout, int dir, const std::string &name, const std::string &path)
 {
+    if (::mkdirat(dir, name.c_str(), 0700) != 0 && errno != EEXIST) {
+        Fail("create", path);
+        return -1;
+    }
+    const int fd = OpenEntry(dir, name, path, true);
+    if (fd >= 0 && !Apply(layout, fd, path, layout.FolderMode())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Every regular file of the data folder (the database, its journal, the lock file); a link
+// among them is refused.
+bool ApplyToFiles(const Layout &layout, int dataDir, const std::string &folder)
+{
+    const int listFd = ::openat(dataDir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *list = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!list) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return Fail("list", folder);
+    }
     bool ok = true;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &entry : entries)
-        if (!entry.isSymLink() && entry.isFile())
-            ok = Apply(layout, QFile::encodeName(entry.filePath()).toStdString(), layout.FileMode()) && ok;
+    while (const dirent *entry = ::readdir(list)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (name == "." || name == ".." || ::fstatat(dataDir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISLNK(st.st_mode))
+            ok = RefuseLink(folder + "/" + name) && ok;
+        else if (S_ISREG(st.st_mode))
+            ok = ApplyToEntry(layout, dataDir, name, folder + "/" + name, false) && ok;
+    }
+    ::closedir(list);
     return ok;
+}
+
+// The type bits of the entry name of dir, not following a link; 0 when it is missing.
+mode_t EntryType(int dir, const std::string &name)
+{
+    struct stat st {};
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
 std::optional<Layout> ChooseLayout(const Options &options, const std::string &root)
@@ -188,6 +263,31 @@ bool BuildDatabase(const QString &database, const std::string &iniFile)
     return true;
 }
 
+// The data root's own folder is the one the options name, as it is; inside it nothing is followed.
+int LayOutInside(const Layout &layout, const std::string &root, int rootDir)
+{
+    const std::string dataFolder = root + "/data";
+    const int dataDir = MakeFolder(layout, rootDir, "data", dataFolder);
+    if (dataDir < 0)
+        return 1;
+    const std::string iniFile = root + "/APP.INI";
+    const QString database = vmk::DataRoot + QStringLiteral("/data/data1.dat");
+    bool ok = true;
+    if (EntryType(rootDir, "APP.INI") == S_IFLNK)
+        ok = RefuseLink(iniFile);
+    else if (EntryType(dataDir, "data1.dat") == S_IFLNK)
+        ok = RefuseLink(dataFolder + "/data1.dat");
+    else if (EntryType(dataDir, "data1.dat") != 0)
+        std::printf("Database %s is in place.\n", qPrintable(database));
+    else
+        ok = BuildDatabase(database, iniFile);
+    if (ok && EntryType(rootDir, "APP.INI") != 0)
+        ok = ApplyToEntry(layout, rootDir, "APP.INI", iniFile, false);
+    ok = ok && ApplyToFiles(layout, dataDir, dataFolder);
+    ::close(dataDir);
+    return ok ? 0 : 1;
+}
+
 int LayOut(const Options &options)
 {
     const std::string root = QFile::encodeName(vmk::DataRoot).toStdString();
@@ -201,20 +301,20 @@ int LayOut(const Options &options)
         std::fprintf(stderr, "vmk-layout-data-root: cannot create %s\n", qPrintable(parent));
         return 1;
     }
-    const std::string dataFolder = root + "/data";
-    if (!MakeFolder(*layout, root) || !MakeFolder(*layout, dataFolder))
+    if (::mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) {
+        Fail("create", root);
         return 1;
-    const std::string iniFile = root + "/APP.INI";
-    const QString database = vmk::DataRoot + QStringLiteral("/data/data1.dat");
-    if (QFileInfo::exists(database))
-        std::printf("Database %s is in place.\n", qPrintable(database));
-    else if (!BuildDatabase(database, iniFile))
+    }
+    const int rootDir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootDir < 0) {
+        Fail("use the folder", root);
         return 1;
-    bool ok = true;
-    if (QFileInfo::exists(QFile::decodeName(iniFile.c_str())))
-        ok = Apply(*layout, iniFile, layout->FileMode());
-    ok = ApplyToFiles(*layout, QFile::decodeName(dataFolder.c_str())) && ok;
-    return ok ? 0 : 1;
+    }
+    int status = Apply(*layout, rootDir, root, layout->FolderMode()) ? 0 : 1;
+    if (status == 0)
+        status = LayOutInside(*layout, root, rootDir);
+    ::close(rootDir);
+    return status;
 }
 
 } // namespace

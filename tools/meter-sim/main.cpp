@@ -4,12 +4,15 @@
 //   meter-sim [--ports-dir DIR] [--pace] [--awake] COM<n>:<C|E|DG>[:<meter ID>[:<records>]]...
 
 #include "meter_simulator.h"
+#include "platform/app_paths.h"
+#include "platform/own_folder.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -62,23 +65,31 @@ bool ParseMeter(const std::string &arg, MeterArg &out)
 constexpr const char *kUsage =
     "usage: meter-sim [--ports-dir DIR] [--pace] [--awake] COM<n>:<C|E|DG>[:<meter ID>[:<records>]]...\n"
     "Simulates meters on pseudo-terminals, each linked as COM<n> in the ports folder\n"
-    "($VMK_PORTS_DIR, else ~/.local/share/VorlenDMS/ports), until interrupted.\n";
+    "($VMK_PORTS_DIR, else ~/.local/share/VorlenDMS/ports), until interrupted. The folder must be\n"
+    "yours alone (a missing one is made with mode 0700): the program and the meter libraries open\n"
+    "no port through a folder that another user made or may change.\n";
 
-std::string DefaultPortsDir()
+// The program opens ports only through a folder of the user's alone, so meters are linked into
+// no other: a missing folder is made private, and one that is not the user's alone is refused.
+bool PreparePortsFolder(const std::string &dir)
 {
-    if (const char *dir = std::getenv("VMK_PORTS_DIR"))
-        return dir;
-    const char *xdg = std::getenv("XDG_DATA_HOME");
-    const char *home = std::getenv("HOME");
-    const std::string base = xdg && *xdg ? xdg : std::string(home ? home : ".") + "/.local/share";
-    return base + "/VorlenDMS/ports";
+    const std::filesystem::path folder(dir);
+    std::error_code ec;
+    if (folder.has_parent_path())
+        std::filesystem::create_directories(folder.parent_path(), ec);
+    ::mkdir(dir.c_str(), 0700);
+    const std::string refusal = vmk::OwnFolderRefusal(dir);
+    if (refusal.empty())
+        return true;
+    std::cerr << "meter-sim: the ports folder cannot be used: " << refusal << '\n';
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::string portsDir = DefaultPortsDir();
+    std::string portsDir = vmk::paths::PortsFolder();
     bool pace = false, awake = false;
     std::vector<MeterArg> meters;
     for (int i = 1; i < argc; ++i) {
@@ -107,7 +118,8 @@ int main(int argc, char **argv)
     }
     for (MeterArg &m : meters)
         m.state.awakeAfterShutdown = awake;
-    std::filesystem::create_directories(portsDir);
+    if (!PreparePortsFolder(portsDir))
+        return 1;
     vmk::sim::MeterSimulator sim;
     sim.SetPacing(pace);
     std::vector<std::string> links;

@@ -1,0 +1,120 @@
+// Starts of the built program where another user could have put links or folders of theirs: in a
+// data root shared by a group, and at the place of the per-user folder.
+
+#include "app/startup_sequence.h"
+#include "vmk_run.h"
+
+#include "platform/message_endpoint.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vmk {
+namespace {
+
+using test::VmkSandbox;
+
+class ForeignFoldersRunTest : public ::testing::Test {
+protected:
+    QString UserFolder() const { return box.DataRoot() + "/../xdg/VorlenDMS"; }
+
+    std::optional<test::ProgramRunLock> runLock;
+    VmkSandbox box;
+    test::TempDir victim; // another user's files, as far as the program is concerned
+};
+
+// The per-user folder at a place another user controls: the start ends with a message naming the
+// folder, and nothing is written there (their link at the debug log's name stays unused).
+TEST_F(ForeignFoldersRunTest, APerUserFolderNotTheUsersAloneEndsTheStartAndGetsNothing)
+{
+    box.LayOutDatabase();
+    const std::string folder = QDir::cleanPath(UserFolder()).toStdString();
+    const std::string victimFolder = victim.file("theirs");
+    const std::string victimFile = victim.file("notes.txt");
+    const struct Case {
+        const char *what;
+        std::function<bool()> plant;
+        const char *reason;
+    } cases[] = {
+        {"link at the folder's place",
+         [&] {
+             return ::mkdir(victimFolder.c_str(), 0700) == 0 && ::symlink(victimFolder.c_str(), folder.c_str()) == 0;
+         },
+         "is a symbolic link, not a folder"},
+        {"folder of another user",
+         [&] {
+             return ::geteuid() == 0 && ::mkdir(folder.c_str(), 0700) == 0 &&
+                    ::symlink(victimFile.c_str(), (folder + "/Vmk.dbg").c_str()) == 0 &&
+                    ::chown(folder.c_str(), 65534, 65534) == 0;
+         },
+         "belongs to another user (owner uid 65534)"},
+    };
+    bool skipped = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteTextFile(victimFile, "their notes\n");
+        if (!c.plant()) {
+            skipped = true; // giving a folder away needs the superuser
+            continue;
+        }
+        QProcess &p = box.Start();
+        const auto code = VmkSandbox::WaitForExit(p);
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(*code, kExitError);
+        const QString errors = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(errors.contains("Error: The per-user folder is not yours alone, so the program does not start:") &&
+                    errors.contains(QString::fromStdString(folder + " " + c.reason)))
+            << errors.toStdString();
+        EXPECT_EQ(test::ReadTextFile(victimFile), "their notes\n");
+        EXPECT_EQ(QDir(QString::fromStdString(victimFolder)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList());
+        EXPECT_FALSE(box.BlockExists());
+        ::unlink(folder.c_str());
+        QDir(QString::fromStdString(folder)).removeRecursively();
+    }
+    if (skipped)
+        GTEST_SKIP() << "the case of another user's folder needs the superuser to give it away";
+}
+
+// A link at APP.INI, to a file of whoever starts the program next: the first start's "First=0"
+// is refused with its reason in the debug log, the run goes on, and the file stays as it was.
+TEST_F(ForeignFoldersRunTest, ALinkAtTheSettingsFileIsNotWrittenThrough)
+{
+    box.LayOutDatabase();
+    const std::string target = victim.file("notes.ini");
+    test::WriteTextFile(target, "[NOTES]\nkept=1\n");
+    ::chmod(target.c_str(), 0600);
+    const QString ini = box.DataRoot() + "/APP.INI";
+    ASSERT_EQ(::symlink(target.c_str(), ini.toLocal8Bit().constData()), 0);
+
+    runLock.emplace();
+    QProcess &p = box.Start();
+    const bool up = VmkSandbox::WaitFor([&] {
+        const auto handle = box.AppHandle();
+        return handle && *handle != 0 && box.DebugLog().contains("Cannot write First to ") &&
+               WindowEndpointAlive(*handle);
+    });
+    EXPECT_TRUE(up) << box.DebugLog().toStdString() << p.readAllStandardError().toStdString();
+    PostMessageToClass("ClsVorlenDMS", WM_APP_TERMINATE, 0, 0);
+    FlushPostedMessages(5000);
+    const auto code = VmkSandbox::WaitForExit(p);
+    ASSERT_TRUE(code.has_value()) << "the program did not end on WM_APP_TERMINATE";
+    EXPECT_EQ(*code, kExitOk);
+
+    EXPECT_TRUE(box.DebugLog().contains("Cannot write First to " + ini + ": " + ini +
+                                        " is a symbolic link; settings are not written through it"))
+        << box.DebugLog().toStdString();
+    EXPECT_EQ(test::ReadTextFile(target), "[NOTES]\nkept=1\n");
+    EXPECT_EQ(QFileInfo(ini).isSymLink(), true);
+    EXPECT_EQ(QDir(QString::fromStdString(victim.path())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"notes.ini"});
+}
+
+} // namespace
+} // namespace vmk
