@@ -55,7 +55,6 @@ enum MainPageIndex : int {
     kAssignPage = 5,
 };
 
-constexpr int kReportTabCount = 7;
 // Class name by which outside programs find the main window.
 constexpr char kMainWindowClassName[] = "ClsVorlenDMS";
 
@@ -253,7 +252,7 @@ public:
     void RefreshReports();
     void PataChange();
     // Rebuilds the view of one report tab.
-    void RebuildReportView(int tab);
+    void RebuildReportView(ReportTab tab);
     // The range, patient, targets and unit every report view and print reads now.
     ReportQueryContext ReportContext() const;
     // Log book, its statistics and the five charts.
@@ -348,11 +347,11 @@ private:
     // The names of both report grids in the current language.
     void NameReportGrids();
     void BindLogBookGrid();
-    // The chart view of a chart tab (2 to 6).
-    ReportChartView *ChartOfTab(int tab) const;
+    // The chart view of a chart tab; nullptr for the two lists.
+    ReportChartView *ChartOfTab(ReportTab tab) const;
     // Opens the preview of a printed report with what the page holds now; after runs when it
     // closes, or at once when no report form exists. False when that report's preview is open.
-    bool RunPrintedReport(int tab, std::function<void()> after);
+    bool RunPrintedReport(ReportTab tab, std::function<void()> after);
     void BindDataListColumns();
     // Leave check of one date edit against the other (From before To).
     void DateEditExit(DateEdit *left, DateEdit *other, bool leftIsFrom);

@@ -4,7 +4,7 @@
 #include "core/translation.h"
 #include "core/variant_conv.h"
 #include "data/data_module.h"
-#include "data/dataset.h"
+#include "data/meter_types.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_db_import.h"
 #include "meters/meter_block.h"
@@ -42,17 +42,13 @@ void TFrmMain::LoadMeterTypes(QComboBox *combo)
     combo->clear();
     if (!DM)
         return;
-    Dataset types(&DM->adoConn);
-    types.SetSQL(QStringLiteral("Select * from Device_Type order by fName"));
-    types.Open();
-    if (!types.IsEmpty())
-        DllInfos.assign(static_cast<size_t>(types.RecordCount()), TDllInfo{});
-    for (int i = 0; !types.Eof(); ++i, types.Next()) {
-        combo->addItem(VariantToStr(types.FieldByName(QStringLiteral("fName")).Value()));
-        DllInfos[static_cast<size_t>(i)] =
-            TDllInfo{0, AppPath + VariantToStr(types.FieldByName(QStringLiteral("fDllName")).Value())};
+    const std::vector<MeterType> types = ReadMeterTypes(DM->adoConn);
+    if (!types.empty())
+        DllInfos.assign(types.size(), TDllInfo{});
+    for (size_t i = 0; i < types.size(); ++i) {
+        combo->addItem(types[i].name);
+        DllInfos[i] = TDllInfo{0, AppPath + types[i].dllName};
     }
-    types.Close();
     const QSignalBlocker quiet(combo);
     combo->setCurrentIndex(combo->findText(GlobalOption.MeterSetting.DefaultMeterType, Qt::MatchExactly));
 }

@@ -10,6 +10,7 @@
 #include "data/data_module.h"
 #include "data/glucose.h"
 #include "data/password_hash.h"
+#include "data/patient_readings.h"
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
 #include "users/frm_passwd.h"
@@ -370,8 +371,7 @@ void TFrmMain::btnAddPatientClick()
 
 void TFrmMain::DeletePatientReadings()
 {
-    DM->ExecSQL(QStringLiteral("Delete from result_log where fPatientID=? AND fProviderID=?"),
-                {CurrentOperator.PatientID, CurrentOperator.ProviderID});
+    vmk::DeletePatientReadings(DM->adoConn, CurrentOperator.PatientID, CurrentOperator.ProviderID);
     DM->qryCheckData.Delete();
 }
 

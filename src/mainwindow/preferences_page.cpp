@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/translation.h"
+#include "data/base_info_values.h"
 #include "data/data_module.h"
 #include "data/glucose.h"
 #include "data/report_queries.h"
@@ -48,14 +49,8 @@ void TFrmMain::FillUnitsCombo()
     if (!DM)
         return;
     try {
-        Dataset list(&DM->adoConn);
-        list.SetSQL(QStringLiteral("Select fValue from Base_Info Where fName = :Name Order By fID"));
-        list.ParamByName(QStringLiteral("Name")).SetValue(QLatin1String(baseinfo::Unit));
-        list.Open();
-        for (; !list.Eof(); list.Next()) {
-            const QString unit = list.FieldByName(col::fValue).AsString();
+        for (const QString &unit : BaseInfoValues(DM->adoConn, QLatin1String(baseinfo::Unit)))
             cboUnits->addItem(GetLangStr(unit), unit);
-        }
     } catch (const DatabaseError &e) {
         WriteDebugLog(e.Message());
     }

@@ -15,12 +15,19 @@
 #include <QComboBox>
 #include <QTableView>
 
+#include <optional>
+
 namespace vmk {
 
 namespace {
 
 const char *const kReportTabCaptions[kReportTabCount] = {"Data List", "Log Book",    "Glucose Trend", "Standard Day",
                                                          "Pie Chart", "Average Day", "Average Week"};
+
+const char *TabCaption(ReportTab tab)
+{
+    return kReportTabCaptions[TabIndex(tab)];
+}
 
 } // namespace
 
@@ -91,8 +98,8 @@ void TFrmMain::BuildReportPage()
 
 void TFrmMain::NameReportGrids()
 {
-    GridDataList->setAccessibleName(GetLangStr(kReportTabCaptions[0]));
-    GridLogBook->setAccessibleName(GetLangStr(kReportTabCaptions[1]));
+    GridDataList->setAccessibleName(GetLangStr(TabCaption(ReportTab::DataList)));
+    GridLogBook->setAccessibleName(GetLangStr(TabCaption(ReportTab::LogBook)));
 }
 
 void TFrmMain::OpenReportTab(int index)
@@ -132,32 +139,32 @@ void TFrmMain::RefreshReports()
     if (!Initialised)
         return;
     SelectValueColumns();
-    const int active = PgDataList->currentIndex();
+    const std::optional<ReportTab> active = ReportTabAt(PgDataList->currentIndex());
     ReportDirty.fill(true);
     NameReportGrids();
-    if (active >= 0 && active < kReportTabCount) {
-        ReportDirty[size_t(active)] = false;
-        lblPanelHead->SetCaption(GetLangStr(kReportTabCaptions[active]));
+    if (active) {
+        ReportDirty[size_t(TabIndex(*active))] = false;
+        lblPanelHead->SetCaption(GetLangStr(TabCaption(*active)));
     }
     // The data list and the log book feed the print check and the printed statistics, so they
     // are rebuilt whatever tab is shown.
     ShowDataList();
     ShowLogBook();
-    if (active >= 2 && active < kReportTabCount)
-        RebuildReportView(active);
+    if (active && IsChartTab(*active))
+        RebuildReportView(*active);
 }
 
 void TFrmMain::PataChange()
 {
     if (!CheckDateRange())
         return;
-    const int tab = PgDataList->currentIndex();
-    if (tab >= 0 && tab < kReportTabCount) {
-        const QString text = GetLangStr(kReportTabCaptions[tab]);
-        lblPanelHead->SetCaption(tab == 2 ? QStringLiteral("  ") + text : text);
-        if (ReportDirty[size_t(tab)]) {
-            RebuildReportView(tab);
-            ReportDirty[size_t(tab)] = false;
+    if (const std::optional<ReportTab> tab = ReportTabAt(PgDataList->currentIndex())) {
+        const QString text = GetLangStr(TabCaption(*tab));
+        lblPanelHead->SetCaption(*tab == ReportTab::GlucoseTrend ? QStringLiteral("  ") + text : text);
+        bool &dirty = ReportDirty[size_t(TabIndex(*tab))];
+        if (dirty) {
+            RebuildReportView(*tab);
+            dirty = false;
         }
     }
     UpdateToolbarState();

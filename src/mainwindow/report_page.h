@@ -3,6 +3,7 @@
 // Controls of the report page (page 4): the date-range head and the seven report tabs.
 
 #include "data/log_book_stats.h"
+#include "data/report_tab.h"
 
 #include <QString>
 
@@ -56,8 +57,8 @@ struct ReportPageControls {
     ReportChartView *MCPieChart = nullptr;
     ReportChartView *MCAverageDay = nullptr;
     ReportChartView *MCAverageWeek = nullptr;
-    // The statistics beside each chart, in the order of the chart tabs 2 to 6.
-    std::array<ReportStatsPanel *, 5> ChartStats{};
+    // The statistics beside each chart, in the order of the chart tabs.
+    std::array<ReportStatsPanel *, kChartTabCount> ChartStats{};
     // Width of each data-list column in percent of the grid (its tag); 0 keeps the width.
     std::vector<int> GridDataListTags{12, 10, 16, 8, 14, 9, 24};
 };

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QPointer>
 
+#include <optional>
+
 namespace vmk {
 namespace {
 
@@ -28,9 +30,14 @@ const PrintedReport kPrintedReports[kReportTabCount] = {
     {"Standard Day", ReportKind::Charts}, {"Pie Chart", ReportKind::PieChart}, {"Average Day", ReportKind::Charts},
     {"Average Week", ReportKind::Charts}};
 
-bool PreviewOpen(int tab)
+const PrintedReport &PrintedReportOf(ReportTab tab)
 {
-    return FrmReport && FrmReport->Preview(kPrintedReports[tab].kind);
+    return kPrintedReports[TabIndex(tab)];
+}
+
+bool PreviewOpen(ReportTab tab)
+{
+    return FrmReport && FrmReport->Preview(PrintedReportOf(tab).kind);
 }
 
 ChartPicture PictureOf(const ReportChartView &view)
@@ -75,47 +82,49 @@ void TFrmMain::PrintCurrentReport()
         if (self)
             self->PataChange();
     };
-    switch (PgDataList->currentIndex()) {
-    case 0:
+    const std::optional<ReportTab> tab = ReportTabAt(PgDataList->currentIndex());
+    if (!tab)
+        return;
+    switch (*tab) {
+    case ReportTab::DataList:
         PrintDataList(closed);
         break;
-    case 1:
+    case ReportTab::LogBook:
         PrintLogBook(closed);
         break;
-    case 2:
+    case ReportTab::GlucoseTrend:
         PrintGlucoseTrend(closed);
         break;
-    case 3:
+    case ReportTab::StandardDay:
         PrintStandardDay(closed);
         break;
-    case 4:
+    case ReportTab::PieChart:
         PrintPieChart(closed);
         break;
-    case 5:
+    case ReportTab::AverageDay:
         PrintAverageDay(closed);
         break;
-    case 6:
+    case ReportTab::AverageWeek:
         PrintAverageWeek(closed);
-        break;
-    default:
         break;
     }
 }
 
-ReportChartView *TFrmMain::ChartOfTab(int tab) const
+ReportChartView *TFrmMain::ChartOfTab(ReportTab tab) const
 {
-    const std::array<ReportChartView *, 5> charts{MCTrend, MCStandardDay, MCPieChart, MCAverageDay, MCAverageWeek};
-    return tab >= 2 && tab < kReportTabCount ? charts[size_t(tab - 2)] : nullptr;
+    const std::array<ReportChartView *, kChartTabCount> charts{MCTrend, MCStandardDay, MCPieChart, MCAverageDay,
+                                                               MCAverageWeek};
+    return IsChartTab(tab) ? charts[size_t(ChartIndex(tab))] : nullptr;
 }
 
-bool TFrmMain::RunPrintedReport(int tab, std::function<void()> after)
+bool TFrmMain::RunPrintedReport(ReportTab tab, std::function<void()> after)
 {
     if (!FrmReport) {
         if (after)
             after();
         return true;
     }
-    const PrintedReport &report = kPrintedReports[tab];
+    const PrintedReport &report = PrintedReportOf(tab);
     ReportInput input;
     const HeaderChoices choices{cboGender->currentText(), cboData_DateRange->currentText(), cboData_DateFrom->Date(),
                                 cboData_DateTo->Date(), GlobalOption.MeterSetting.UnitText};
@@ -145,26 +154,26 @@ bool TFrmMain::RunPrintedReport(int tab, std::function<void()> after)
 
 void TFrmMain::PrintDataList(std::function<void()> closed)
 {
-    if (!PreviewOpen(0))
-        RunPrintedReport(0, std::move(closed));
+    if (!PreviewOpen(ReportTab::DataList))
+        RunPrintedReport(ReportTab::DataList, std::move(closed));
 }
 
 void TFrmMain::PrintLogBook(std::function<void()> closed)
 {
-    if (!PreviewOpen(1))
-        RunPrintedReport(1, std::move(closed));
+    if (!PreviewOpen(ReportTab::LogBook))
+        RunPrintedReport(ReportTab::LogBook, std::move(closed));
 }
 
 void TFrmMain::PrintGlucoseTrend(std::function<void()> closed)
 {
-    if (PreviewOpen(2))
+    if (PreviewOpen(ReportTab::GlucoseTrend))
         return;
     // The statistics printed with the trend count only the slots of the series shown.
     const int before = MCTrend->SeriesVisible(QStringLiteral("Series1")) ? 1 : 0;
     const int after = MCTrend->SeriesVisible(QStringLiteral("Series2")) ? 1 : 0;
     const int night = MCTrend->SeriesVisible(QStringLiteral("Series3")) ? 1 : 0;
     CalcLogBookStats(TSlotSwitches{before, after, before, after, before, after, night});
-    RunPrintedReport(2, [this, closed] {
+    RunPrintedReport(ReportTab::GlucoseTrend, [this, closed] {
         ShowLogBook();
         if (closed)
             closed();
@@ -173,34 +182,34 @@ void TFrmMain::PrintGlucoseTrend(std::function<void()> closed)
 
 void TFrmMain::PrintStandardDay(std::function<void()> closed)
 {
-    if (PreviewOpen(3))
+    if (PreviewOpen(ReportTab::StandardDay))
         return;
     ShowLogBook();
-    RunPrintedReport(3, std::move(closed));
+    RunPrintedReport(ReportTab::StandardDay, std::move(closed));
 }
 
 void TFrmMain::PrintPieChart(std::function<void()> closed)
 {
-    if (PreviewOpen(4))
+    if (PreviewOpen(ReportTab::PieChart))
         return;
     ShowLogBook();
-    RunPrintedReport(4, std::move(closed));
+    RunPrintedReport(ReportTab::PieChart, std::move(closed));
 }
 
 void TFrmMain::PrintAverageDay(std::function<void()> closed)
 {
-    if (PreviewOpen(5))
+    if (PreviewOpen(ReportTab::AverageDay))
         return;
     ShowLogBook();
-    RunPrintedReport(5, std::move(closed));
+    RunPrintedReport(ReportTab::AverageDay, std::move(closed));
 }
 
 void TFrmMain::PrintAverageWeek(std::function<void()> closed)
 {
-    if (PreviewOpen(6))
+    if (PreviewOpen(ReportTab::AverageWeek))
         return;
     ShowLogBook();
-    RunPrintedReport(6, std::move(closed));
+    RunPrintedReport(ReportTab::AverageWeek, std::move(closed));
 }
 
 } // namespace vmk

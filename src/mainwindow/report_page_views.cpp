@@ -17,13 +17,14 @@
 namespace vmk {
 void TFrmMain::BuildReportViews()
 {
-    const std::pair<TabSheet *, ReportChartView **> charts[] = {{tsGlucoseTrend, &MCTrend},
-                                                                {tsStandardDay, &MCStandardDay},
-                                                                {tsPieChart, &MCPieChart},
-                                                                {tsAverageDay, &MCAverageDay},
-                                                                {tsAverageWeek, &MCAverageWeek}};
-    const char *names[] = {"MCTrend", "MCStandardDay", "MCPieChart", "MCAverageDay", "MCAverageWeek"};
-    for (size_t i = 0; i < 5; ++i) {
+    // In the order of the chart tabs, as ChartStats keeps them.
+    const std::pair<TabSheet *, ReportChartView **> charts[kChartTabCount] = {{tsGlucoseTrend, &MCTrend},
+                                                                              {tsStandardDay, &MCStandardDay},
+                                                                              {tsPieChart, &MCPieChart},
+                                                                              {tsAverageDay, &MCAverageDay},
+                                                                              {tsAverageWeek, &MCAverageWeek}};
+    const char *names[kChartTabCount] = {"MCTrend", "MCStandardDay", "MCPieChart", "MCAverageDay", "MCAverageWeek"};
+    for (size_t i = 0; i < size_t(kChartTabCount); ++i) {
         auto *layout = new QHBoxLayout(charts[i].first);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -115,31 +116,29 @@ void TFrmMain::ShowAverageWeek()
         MCAverageWeek->SetDescription(BuildAverageWeek(DM->adoConn, ReportContext(), MCAverageWeek->width()));
 }
 
-void TFrmMain::RebuildReportView(int tab)
+void TFrmMain::RebuildReportView(ReportTab tab)
 {
     switch (tab) {
-    case 0:
+    case ReportTab::DataList:
         ShowDataList();
         break;
-    case 1:
+    case ReportTab::LogBook:
         ShowLogBook();
         break;
-    case 2:
+    case ReportTab::GlucoseTrend:
         ShowGlucoseTrend();
         break;
-    case 3:
+    case ReportTab::StandardDay:
         ShowStandardDay();
         break;
-    case 4:
+    case ReportTab::PieChart:
         ShowPieChart();
         break;
-    case 5:
+    case ReportTab::AverageDay:
         ShowAverageDay();
         break;
-    case 6:
+    case ReportTab::AverageWeek:
         ShowAverageWeek();
-        break;
-    default:
         break;
     }
 }
