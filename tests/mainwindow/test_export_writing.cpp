@@ -1,6 +1,6 @@
 // Writing a spreadsheet export: the window handles its events while the rows are written, a
-// second click meanwhile starts nothing, and a temporary file that a killed export left beside
-// its target is gone after the next export to that target.
+// second click meanwhile starts nothing, and the temporary files that killed exports left in the
+// folder are gone after the next export there, while others' files and files in use stay.
 
 #include "report_page_fixture.h"
 
@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <unistd.h>
 
 namespace vmk {
 namespace {
@@ -68,13 +69,13 @@ TEST_F(ExportWritingTest, TheWindowHandlesItsEventsWhileRowsAreWrittenAndASecond
     EXPECT_EQ(file.readAll().count("   <Row>\r\n"), 260 + 9);
 }
 
-TEST_F(ExportWritingTest, AKilledExportsTemporaryFileIsRemovedByTheNextExport)
+TEST_F(ExportWritingTest, KilledExportsTemporaryFilesAreRemovedByTheNextExportWhateverItsName)
 {
     AddHourly(3);
-    const QString target = Folder() + QStringLiteral("/week.xls");
-    // Left by killed exports of this target; other names stay.
-    const QStringList leftovers{".week.xls.0badf00d.tmp", ".week.xls.12345678.tmp"};
-    const QStringList others{".week.xls.notmine.tmp", ".other.xls.0badf00d.tmp", ".week.xls.0badf00d.tmp.keep"};
+    const QString target = Folder() + QStringLiteral("/month.xls");
+    // Left by killed exports, of this name and of others; names of another form stay.
+    const QStringList leftovers{".week.xls.0badf00d.tmp", ".month.xls.12345678.tmp", ".Old list.XLS.0000abcd.tmp"};
+    const QStringList others{".week.xls.notmine.tmp", ".week.xls.0badf00d.tmp.keep", ".notes.txt.0badf00d.tmp"};
     for (const QString &name : leftovers + others) {
         QFile file(Folder() + QLatin1Char('/') + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -88,25 +89,28 @@ TEST_F(ExportWritingTest, AKilledExportsTemporaryFileIsRemovedByTheNextExport)
         EXPECT_TRUE(QFile::exists(Folder() + QLatin1Char('/') + name)) << name.toStdString();
 }
 
-// A writer that ends without committing, as a killed one would, leaves nothing once the next
-// writer of the target starts; its own temporary file is the only one while it writes.
-TEST(ReplacingFileLeftovers, TheNextWriterOfATargetRemovesThem)
+// The clean-up leaves the temporary file of an export that is still writing, and another
+// user's file of that form, which root could remove.
+TEST_F(ExportWritingTest, TheNextExportLeavesAFileInUseAndAnotherUsersFile)
 {
-    test::TempDir dir;
-    const QString target = QString::fromStdString(dir.file("list.xls"));
-    ReplacingFile first(target);
-    ASSERT_TRUE(first.Created());
-    ASSERT_TRUE(first.Append("<Workbook>"));
-    const QString left = first.TemporaryName();
-    ASSERT_TRUE(QFile::exists(left));
-    ReplacingFile second(target);
-    ASSERT_TRUE(second.Created());
-    EXPECT_FALSE(QFile::exists(left));
-    EXPECT_TRUE(QFile::exists(second.TemporaryName()));
-    ASSERT_TRUE(second.Commit(QByteArray("<Workbook/>")));
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("<Workbook/>"));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of a second user is made as root";
+    AddHourly(3);
+    const QString theirs = Folder() + QStringLiteral("/.week.xls.0badf00d.tmp");
+    {
+        QFile file(theirs);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    ReplacingFile running(Folder() + QStringLiteral("/day.xls"));
+    ASSERT_TRUE(running.Append("<Workbook>"));
+
+    Export(Folder() + QStringLiteral("/week.xls"));
+    EXPECT_EQ(BoxTexts(), QStringList{"Export to Excel finished!"});
+    EXPECT_TRUE(QFile::exists(theirs));
+    EXPECT_TRUE(QFile::exists(running.TemporaryName()));
+    EXPECT_TRUE(running.Commit(QByteArray("</Workbook>")));
+    EXPECT_TRUE(QFile::exists(Folder() + QStringLiteral("/day.xls")));
 }
 
 } // namespace

@@ -359,6 +359,35 @@ TEST_F(PatientPage, AddingAPatientChecksTheNameAndStoresTheNewRow)
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("The same person already exists!")});
 }
 
+// The same-name check looks at the provider's own patients: a patient of another provider may
+// have the name.
+TEST_F(PatientPage, APatientOfAnotherProviderDoesNotTakeTheName)
+{
+    dm->ExecSQL(QStringLiteral("Insert Into Provider_Info (fID, fFirstName, fLastName, fFullName, fPassword) Values "
+                               "(41, 'Bea', 'Doc', 'Bea,Doc', ?)"),
+                {HashPassword(QStringLiteral("secret"))});
+    dm->ExecSQL(QStringLiteral("Insert Into Patient_Info (fID, fProviderID, fFirstName, fLastName, fFullName) Values "
+                               "(61, 41, 'Ann', 'Lee', 'Ann,Lee')"));
+    ASSERT_NE(CurrentOperator.ProviderID, 41);
+    const auto patientOf = [&](int provider) {
+        QVariant id;
+        dm->LookupValue(QStringLiteral("fID"), QStringLiteral("Patient_Info"), id,
+                        QStringLiteral("fFullName=? AND fProviderID=?"), {QStringLiteral("Ann,Lee"), provider});
+        return id;
+    };
+
+    w().btnAddPatientClick();
+    w().edtFirstName->setText(QStringLiteral("Ann"));
+    w().edtLastName->setText(QStringLiteral("Lee"));
+    EXPECT_TRUE(w().IsPatientNameFree());
+    ASSERT_TRUE(w().SavePatient(w().btnSavePatient));
+    EXPECT_FALSE(Boxes().contains(QStringLiteral("The same person already exists!")));
+    EXPECT_EQ(patientOf(41).toInt(), 61);
+    EXPECT_EQ(patientOf(CurrentOperator.ProviderID).toInt(), CurrentOperator.PatientID);
+    EXPECT_NE(CurrentOperator.PatientID, 61);
+    EXPECT_EQ(w().cboSelPatient->currentText(), QStringLiteral("Ann,Lee"));
+}
+
 TEST_F(PatientPage, DeletingRefusesTheDefaultPatientAndRemovesOthersWithTheirReadings)
 {
     w().ShowPatientOnForm(QStringLiteral("Guest,Guest"));
