@@ -1,7 +1,8 @@
 #pragma once
 
-// "Now" for every layer below the windows: the data layer stamps readings, transfers and new
-// records with it, and tests install a fixed clock so that those stamps can be compared.
+// The one "now" of every layer: the data layer stamps readings, transfers, new records and the
+// delivered database with it and the windows take today's date from it, so that a test that
+// installs a fixed clock can compare every stamp and date.
 
 #include <QDateTime>
 #include <memory>

@@ -1,6 +1,5 @@
 #include "core/ui_services.h"
 
-#include "core/clock.h"
 #include "core/noninteractive_ui.h"
 
 namespace vmk {
@@ -13,11 +12,6 @@ std::unique_ptr<UiServices> &Current()
 }
 
 } // namespace
-
-QDateTime UiServices::Now()
-{
-    return ClockNow();
-}
 
 UiServices &Ui()
 {

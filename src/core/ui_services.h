@@ -3,9 +3,8 @@
 // Services that would block a test or reach outside the program: message boxes, file dialogs and
 // the desktop's "open". The program installs the windowed ones (widgets/window_ui_services.h);
 // until then, and in runs without a screen, the non-interactive ones answer; tests install their
-// own.
+// own. "Now" is not among them: every layer asks ClockNow() (core/clock.h).
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -44,9 +43,6 @@ public:
     virtual ~UiServices() = default;
     // Modal box with already translated text and caption.
     virtual MsgResult MessageBox(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) = 0;
-    // The installed clock's "now" (core/clock.h), kept here for the windows that ask the
-    // services.
-    QDateTime Now();
     // Opens a file or link with the desktop's handler; false when that failed.
     virtual bool OpenUrl(const QUrl &url) = 0;
     // Modal open or save dialog. Any overwrite question is the caller's: the dialog itself never

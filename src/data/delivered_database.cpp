@@ -1,5 +1,6 @@
 #include "data/delivered_database.h"
 
+#include "core/clock.h"
 #include "data/glucose.h"
 #include "data/password_hash.h"
 #include "data/schema.h"
@@ -21,7 +22,9 @@ struct MeterModel {
     const char *FileBase;
 };
 
-// The meter models offered, with the file base of the driver that serves each.
+// The meter models offered, with the file base of the driver that serves each. The data layer
+// sits beside the meter engine and may not include its model table (meters/meter_models.h); the
+// data tests check these rows against that table name by name.
 constexpr MeterModel kMeterModels[] = {
     {"Vorlen Tavin", "ZovIdare_VorlenTavin"},
     {"Vorlen Tavin II", "ZovIdare_VorlenTavinII"},
@@ -88,7 +91,7 @@ void InsertPatient(SqliteDb &db, int id, const char *first, const char *last, co
 
 void InsertRows(SqliteDb &db, const QString &adminHash)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = ClockNow();
     const QString stamp = DateTimeText(now);
 
     db.Exec("INSERT INTO System_Info (fUnit, fUnitScale, fCom, fDefaultMeterType, fDefaultDll, fDefaultUnit, "

@@ -18,7 +18,8 @@ inline constexpr char kDefaultPatientPhone[] = "555-0100";
 // characters) is stored as its hash; without one the administrator sets it the first time the
 // login window's administrator tab is used. The file must not exist yet; it is written, readable
 // by its owner only, under a temporary name beside it and renamed when complete, so a failed build
-// leaves nothing behind. False with a reason in error (without the password) on failure.
+// leaves nothing behind. The accounts' dates come from ClockNow(). False with a reason in error (without the password)
+// on failure.
 bool BuildDeliveredDatabase(const QString &path, const QString &password, QString *error = nullptr,
                             const QString &adminPassword = QString());
 

@@ -1,9 +1,9 @@
+#include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/picture_file.h"
 #include "core/translation.h"
-#include "core/ui_services.h"
 #include "data/data_module.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_db_import.h"
@@ -266,7 +266,7 @@ void TFrmMain::SetDateRangeFromPreset()
     if (preset != 0 && preset != 1)
         return;
     QDateTime &from = preset == 0 ? CurrentOperator.FirstTransferDate : CurrentOperator.LastRecordDate;
-    const QDateTime now = Ui().Now();
+    const QDateTime now = ClockNow();
     if (!from.isValid() || now <= from)
         from = now.addDays(-1);
     cboData_DateFrom->SetDate(from.date());

@@ -1,9 +1,9 @@
 #include "mainwindow/frm_main.h"
 
+#include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/translation.h"
-#include "core/ui_services.h"
 #include "dialogs/frm_splash.h"
 #include "mainwindow/frm_main_hooks.h"
 #include "widgets/date_edit.h"
@@ -92,7 +92,7 @@ void TFrmMain::DoLoadResource()
     for (QAction *a : {mniDeletePatient, mniAddaPatient, mniChangeProviderPassword, mniReturntologin})
         a->setVisible(false);
 
-    const QDateTime now = Ui().Now();
+    const QDateTime now = ClockNow();
     edtDateOfBirth->SetMaxDate(now.date());
     cboData_DateFrom->SetMaxDate(now.date());
     cboData_DateTo->SetMaxDate(now.date());

@@ -1,6 +1,7 @@
 // Checking, storing, adding and deleting patients on the patient page, and the provider's
 // password.
 
+#include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
@@ -81,7 +82,7 @@ bool TFrmMain::ValidatePatientInfo()
         return false;
     SetFixedDateFormats();
     const QDate birth = edtDateOfBirth->Date();
-    if (!birth.isValid() || birth.startOfDay() > Ui().Now()) {
+    if (!birth.isValid() || birth.startOfDay() > ClockNow()) {
         ShowErrorMsg(QStringLiteral("Invalid datetime format!"));
         edtDateOfBirth->setFocus();
         return false;
@@ -292,7 +293,7 @@ void TFrmMain::WritePatientRow(bool isNew, bool storeTargets)
     const auto set = [&row](const char *field, const QVariant &value) {
         row.FieldByName(QLatin1String(field)).SetValue(value);
     };
-    const QDateTime now = Ui().Now();
+    const QDateTime now = ClockNow();
     if (isNew) {
         row.Append();
         for (const char *field : {"fCreateDate", "fFirst_transfer_date", "fLast_transfer_date", col::fLast_record_date})
@@ -354,7 +355,7 @@ void TFrmMain::btnAddPatientClick()
         edit->setStyleSheet(QStringLiteral("background-color: %1;").arg(nameColor.name()));
         edit->clear();
     }
-    edtDateOfBirth->SetDate(Ui().Now().addDays(-7300).date());
+    edtDateOfBirth->SetDate(ClockNow().addDays(-7300).date());
     cboGender->setCurrentIndex(cboGender->count() > 0 ? 0 : -1);
     for (QLineEdit *edit : {edtAddress, edtCity, edtState, edtPhone})
         edit->clear();

@@ -9,7 +9,7 @@
 #include "widgets/percent_layout.h"
 #include "widgets/tab_control.h"
 
-#include "core/ui_services.h"
+#include "core/clock.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -172,7 +172,7 @@ void TFrmMain::PataChange()
 
 void TFrmMain::WMSystemTimeChanged()
 {
-    const QDate today = Ui().Now().date();
+    const QDate today = ClockNow().date();
     cboData_DateTo->SetDate(today);
     cboData_DateTo->SetMaxDate(today);
     const QDate from = cboData_DateFrom->Date();

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/file_routines.h"
 #include "core/globals.h"
@@ -48,7 +49,7 @@ QString ChooseExportFile(TSaveDialogW &dialog)
             return target;
         case MsgResult::No:
             dialog.FileName =
-                QStringLiteral("VORLEN") + Ui().Now().toString(QStringLiteral("yyyy-MM-dd hh_mm_ss")) + kXls;
+                QStringLiteral("VORLEN") + ClockNow().toString(QStringLiteral("yyyy-MM-dd hh_mm_ss")) + kXls;
             break;
         default:
             return QString();
@@ -113,7 +114,7 @@ void TFrmMain::ExportToExcel()
     SaveDialog->Filter = GetLangStr("Excel File");
     SaveDialog->Title = GetLangStr("Export to Excel File");
     SaveDialog->FileName =
-        QStringLiteral("VORLEN_") + Ui().Now().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) + kXls;
+        QStringLiteral("VORLEN_") + ClockNow().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) + kXls;
     const QString path = ChooseExportFile(*SaveDialog);
     if (path.isEmpty())
         return;
@@ -131,7 +132,7 @@ void TFrmMain::ExportToExcel()
     header.dateRange = preset == 0 ? GetLangStr("All")
                                    : FormatLocaleDate(system.ShortDateFormat, from, system) + QStringLiteral(" - ") +
                                          FormatLocaleDate(system.ShortDateFormat, to, system);
-    header.reportDate = FormatLocaleDate(system.ShortDateFormat, Ui().Now().date(), system);
+    header.reportDate = FormatLocaleDate(system.ShortDateFormat, ClockNow().date(), system);
     header.unit = cboUnits->currentText();
     header.provider = CurrentOperator.DisplayName;
     header.high = LocaleTarget(edtRangeHigh);

@@ -1,9 +1,9 @@
+#include "core/clock.h"
 #include "core/date_format.h"
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/number_routines.h"
 #include "core/translation.h"
-#include "core/ui_services.h"
 #include "mainwindow/frm_main.h"
 #include "widgets/date_edit.h"
 #include "widgets/form_controls.h"
@@ -36,7 +36,7 @@ void TFrmMain::cboData_DateRangeChange()
     const int preset = cboData_DateRange->currentIndex();
     if (preset < 0)
         return;
-    const QDateTime now = Ui().Now();
+    const QDateTime now = ClockNow();
     const QDate today = now.date();
     if (preset == 7) {
         cboData_DateFrom->setEnabled(true);

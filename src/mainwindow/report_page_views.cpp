@@ -1,5 +1,5 @@
+#include "core/clock.h"
 #include "core/globals.h"
-#include "core/ui_services.h"
 #include "data/average_chart_query.h"
 #include "data/data_module.h"
 #include "data/pie_chart_query.h"
@@ -89,7 +89,7 @@ void TFrmMain::ShowChartStatistics()
 void TFrmMain::ShowGlucoseTrend()
 {
     if (DM)
-        MCTrend->SetDescription(BuildGlucoseTrend(DM->adoConn, ReportContext(), Ui().Now(), MCTrend->height()));
+        MCTrend->SetDescription(BuildGlucoseTrend(DM->adoConn, ReportContext(), ClockNow(), MCTrend->height()));
 }
 
 void TFrmMain::ShowStandardDay()

@@ -1,9 +1,9 @@
 #include "reports/frm_report.h"
 
+#include "core/clock.h"
 #include "core/date_format.h"
 #include "core/message_boxes.h"
 #include "core/translation.h"
-#include "core/ui_services.h"
 #include "reports/band_layout.h"
 #include "reports/frm_preview.h"
 #include "reports/report_bands.h"
@@ -81,7 +81,7 @@ QString TFrmReport::PreviewTitle(const QString &reportName, ReportKind report, c
     else if (report == ReportKind::PieChart)
         name = QStringLiteral("Pie Chart");
     const QChar sep = QLatin1Char('_');
-    return header.provider + sep + header.patient + sep + name + sep + DateTimeToStr(Ui().Now());
+    return header.provider + sep + header.patient + sep + name + sep + DateTimeToStr(ClockNow());
 }
 
 bool TFrmReport::RunReport(const QString &reportName, ReportKind report, ReportInput input, ClosedFunction closed)

@@ -1,9 +1,9 @@
 #include "reports/report_snapshot.h"
 
+#include "core/clock.h"
 #include "core/date_format.h"
 #include "core/debug_log.h"
 #include "core/translation.h"
-#include "core/ui_services.h"
 #include "data/dataset.h"
 #include "data/dataset_field.h"
 #include "data/log_book_query.h"
@@ -186,7 +186,7 @@ ReportHeader ReadReportHeader(const Dataset &patients, const Dataset &providers,
     header.hasPatient = true;
     header.patient = CurrentPersonName(patients);
     header.gender = choices.gender;
-    header.reportDate = Ui().Now().date().toString(QStringLiteral("yyyy-MM-dd"));
+    header.reportDate = ClockNow().date().toString(QStringLiteral("yyyy-MM-dd"));
     header.unit = choices.unitText;
     const QString all = GetLangStr("All");
     header.dateRange = choices.dateRangeText != all

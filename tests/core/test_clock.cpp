@@ -25,12 +25,19 @@ TEST(Clock, OneInstalledClockServesEveryLayerAndTheSystemsComesBack)
     const QDateTime fixed(QDate(1999, 12, 31), QTime(23, 59, 58));
     std::unique_ptr<Clock> previous = SetClock(std::make_unique<FixedClock>(fixed));
     EXPECT_EQ(ClockNow(), fixed);
-    // The windows ask the services; they read the same clock.
-    EXPECT_EQ(Ui().Now(), fixed);
     SetClock(nullptr);
     EXPECT_LE(std::abs(ClockNow().secsTo(QDateTime::currentDateTime())), 2);
     SetClock(std::move(previous));
 }
+
+// The services offer no second "now" that could drift from the clock's.
+template <typename Services>
+constexpr bool kServicesTellTheTime = requires(Services &services)
+{
+    services.Now();
+};
+static_assert(!kServicesTellTheTime<UiServices>);
+static_assert(!kServicesTellTheTime<test::FakeUiServices>);
 
 TEST(Clock, TheFakeUiFixesTheClockWhileItLives)
 {

@@ -1,6 +1,8 @@
 #include "data/delivered_database.h"
 #include "data/password_hash.h"
 #include "data/sqlite_db.h"
+#include "meters/meter_models.h"
+#include "support/fake_ui_services.h"
 #include "support/file_modes.h"
 #include "support/missing_tool.h"
 #include "support/temp_dir.h"
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -40,6 +43,7 @@ protected:
         return out;
     }
 
+    test::ScopedFakeUi ui; // fixes the clock before the database is built
     test::TempDir dir;
     QString path;
     SqliteDb db;
@@ -90,6 +94,39 @@ TEST_F(DeliveredDatabaseTest, HoldsTheRequiredRows)
     EXPECT_EQ(Column("SELECT fValueStatus FROM Result_Value_Status ORDER BY 1"), (QStringList{"1", "2"}));
     // The ID generator is past every ID the accounts use.
     EXPECT_GE(Value("SELECT max(fID) FROM MaxID").toInt(), Value("SELECT max(abs(fID)) FROM Patient_Info").toInt());
+}
+
+// The offered models are written here and in the meter engine's model table, which the data
+// layer may not include: every name the engine dispatches on is offered once, with the library
+// of the driver that the engine runs for it.
+TEST_F(DeliveredDatabaseTest, OffersEachModelNameOfTheMeterTableWithItsDriversLibrary)
+{
+    QMap<QString, QString> offered;
+    SqlStatement st(db, "SELECT fName, fDllName FROM Device_Type");
+    while (st.Step())
+        offered.insert(st.ColumnValue(0).toString(), st.ColumnValue(1).toString());
+    EXPECT_EQ(Value("SELECT count(*) FROM Device_Type").toInt(), kModelNameCount);
+    EXPECT_EQ(offered.size(), kModelNameCount);
+    for (int i = 0; i < kModelNameCount; ++i) {
+        const ModelNameEntry &entry = ModelNames()[i];
+        EXPECT_EQ(offered.value(entry.Name).toStdString(), std::string(ModelOf(entry.Model).FileBaseName) + ".so")
+            << entry.Name;
+    }
+    const QString defaultModel = Value("SELECT fDefaultMeterType FROM System_Info").toString();
+    EXPECT_EQ(offered.value(defaultModel, "(not offered)").toStdString(),
+              Value("SELECT fDefaultDll FROM System_Info").toString().toStdString());
+}
+
+// The accounts are stamped with the program's clock, so a test that fixes the clock knows them.
+TEST_F(DeliveredDatabaseTest, StampsTheAccountsWithTheProgramsClock)
+{
+    const std::string stamp = ui->now.toString("yyyy-MM-dd hh:mm:ss").toStdString();
+    for (const char *table : {"Provider_Info", "Patient_Info"})
+        for (const char *column : {"fCreateDate", "fUpdateDate", "fLast_transfer_date", "fFirst_transfer_date"})
+            EXPECT_EQ(Column(QString("SELECT DISTINCT %1 FROM %2").arg(column, table)).join('|').toStdString(), stamp)
+                << table << " " << column;
+    EXPECT_EQ(Column("SELECT DISTINCT fBirthDate FROM Patient_Info").join('|').toStdString(),
+              ui->now.date().addDays(-7300).toString("yyyy-MM-dd").toStdString() + " 00:00:00");
 }
 
 TEST_F(DeliveredDatabaseTest, RefusesToOverwriteAFile)
