@@ -1,9 +1,9 @@
 #include "core/app_settings.h"
+#include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/globals.h"
 #include "core/picture_file.h"
 #include "core/translation.h"
-#include "core/ui_services.h"
 #include "data/data_module.h"
 #include "data/glucose.h"
 #include "mainwindow/frm_main.h"
@@ -112,7 +112,7 @@ void TFrmMain::LoadMainData()
         SaveUnitSettings();
     }
 
-    const QDateTime now = Ui().Now();
+    const QDateTime now = ClockNow();
     if (now <= CurrentOperator.FirstTransferDate)
         CurrentOperator.FirstTransferDate = now.addDays(-30);
     cboData_DateFrom->SetDate(CurrentOperator.FirstTransferDate.date());
