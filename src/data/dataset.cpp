@@ -14,6 +14,8 @@ Dataset::~Dataset() = default;
 void Dataset::SetConnection(SqliteDb *db)
 {
     Close();
+    // Rows kept from another connection's database never serve this one.
+    SetReuseUnchangedRows(kept_.enabled, kept_.calcInputs);
     db_ = db;
 }
 
@@ -249,7 +251,7 @@ void Dataset::Open()
         if (f->Kind() == FieldKind::Lookup && source && source != this)
             source->Open();
     }
-    rows_ = ReadRows();
+    rows_ = OpenRows();
     cur_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -265,7 +267,10 @@ void Dataset::Open()
         }
     }
     SetState(DataSetState::Browse);
-    CalculateAll();
+    if (!keptCalculation_)
+        CalculateAll();
+    if (kept_.calcInputs)
+        kept_.calculatedWith = kept_.calcInputs();
     NotifyData();
     Fire(AfterOpen);
     if (!IsEmpty())
@@ -277,6 +282,13 @@ void Dataset::Close()
     if (!Active())
         return;
     Fire(BeforeClose);
+    if (kept_.enabled && !kept_.sql.isNull()) {
+        // Kept in the query's order (rows are numbered as read), without rows added or removed
+        // here: a write through this dataset changed the stamp anyway.
+        std::sort(rows_.begin(), rows_.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
+        kept_.rows = std::move(rows_);
+        kept_.valid = true;
+    }
     rows_.clear();
     buffer_ = Row();
     cur_ = -1;

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -172,20 +173,20 @@ std::optional<std::pair<QDate, QTime>> ParseDateTimeParts(const QString &text)
     return ParseTrimmedDateTime(Utf16Units{t});
 }
 
-std::optional<QDateTime> ParseDateTimeText(const QString &text)
+std::optional<QDateTime> ParseDateTimeText(const QString &text, const QTimeZone &zone)
 {
     const auto parts = ParseDateTimeParts(text);
     if (!parts)
         return std::nullopt;
-    return WallClockDateTime(parts->first, parts->second);
+    return WallClockDateTime(parts->first, parts->second, zone);
 }
 
-QDateTime FromDayNumber(double days)
+QDateTime FromDayNumber(double days, const QTimeZone &zone)
 {
     const double whole = std::floor(days);
     const auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
     return WallClockDateTime(kDayZero.addDays(static_cast<qint64>(whole)),
-                             QTime::fromMSecsSinceStartOfDay(std::min(msecs, 86399999)));
+                             QTime::fromMSecsSinceStartOfDay(std::min(msecs, 86399999)), zone);
 }
 
 double ToDayNumber(const QDateTime &dt)
@@ -193,12 +194,12 @@ double ToDayNumber(const QDateTime &dt)
     return static_cast<double>(kDayZero.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-QDateTime Normalise(FieldType type, const QDateTime &dt)
+QDateTime Normalise(FieldType type, const QDateTime &dt, const QTimeZone &zone)
 {
     if (type == FieldType::Date)
-        return WallClockDateTime(dt.date(), QTime(0, 0));
+        return WallClockDateTime(dt.date(), QTime(0, 0), zone);
     if (type == FieldType::Time)
-        return WallClockDateTime(kDayZero, dt.time());
+        return WallClockDateTime(kDayZero, dt.time(), zone);
     return dt;
 }
 
@@ -228,14 +229,19 @@ std::optional<bool> ParseBool(const QString &text)
 
 } // namespace
 
-QDateTime WallClockDateTime(const QDate &date, const QTime &time)
+QDateTime WallClockDateTime(const QDate &date, const QTime &time, const QTimeZone &zone)
 {
-    QDateTime dt(date, time);
-    if (dt.isValid() || !date.isValid() || !time.isValid())
+    QDateTime dt(date, time, zone);
+    if (!date.isValid() || !time.isValid() || (dt.isValid() && dt.date() == date && dt.time() == time))
         return dt;
     // The wall-clock time does not exist locally (the hour skipped when summer time starts):
     // keep it, at the offset the zone had the day before.
-    return QDateTime(date, time, Qt::OffsetFromUTC, QDateTime(date.addDays(-1), time).offsetFromUtc());
+    return QDateTime(date, time, Qt::OffsetFromUTC, QDateTime(date.addDays(-1), time, zone).offsetFromUtc());
+}
+
+QDateTime WallClockDateTime(const QDate &date, const QTime &time)
+{
+    return WallClockDateTime(date, time, QTimeZone::systemTimeZone());
 }
 
 int CompareWallClock(const QDateTime &a, const QDateTime &b)
@@ -285,6 +291,11 @@ int FieldSizeFromDeclared(const QString &declaredType)
 
 QVariant FieldValueFromStorage(FieldType type, const QVariant &stored)
 {
+    return FieldValueFromStorage(type, stored, QTimeZone::systemTimeZone());
+}
+
+QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, const QTimeZone &zone)
+{
     if (IsNull(stored))
         return QVariant();
     const bool isText = stored.typeId() == QMetaType::QString;
@@ -316,10 +327,10 @@ QVariant FieldValueFromStorage(FieldType type, const QVariant &stored)
     case FieldType::Date:
     case FieldType::Time:
         if (isText) {
-            const auto dt = ParseDateTimeText(stored.toString());
-            return dt ? QVariant(Normalise(type, *dt)) : stored;
+            const auto dt = ParseDateTimeText(stored.toString(), zone);
+            return dt ? QVariant(Normalise(type, *dt, zone)) : stored;
         }
-        return IsNumber(stored) ? QVariant(Normalise(type, FromDayNumber(stored.toDouble()))) : stored;
+        return IsNumber(stored) ? QVariant(Normalise(type, FromDayNumber(stored.toDouble(), zone), zone)) : stored;
     case FieldType::String:
         if (IsFloat(stored))
             return FloatText(stored.toDouble());
@@ -335,7 +346,7 @@ namespace {
 
 // A date-time text of digits and separators, as the program stores them, read from its bytes;
 // nothing for any other text.
-std::optional<QDateTime> StoredDateTime(FieldType type, std::string_view utf8)
+std::optional<QDateTime> StoredDateTime(FieldType type, std::string_view utf8, const QTimeZone &zone)
 {
     const bool dateTime = type == FieldType::DateTime || type == FieldType::Date || type == FieldType::Time;
     if (!dateTime || utf8.empty() || utf8.front() <= ' ' || utf8.back() <= ' ' ||
@@ -346,29 +357,34 @@ std::optional<QDateTime> StoredDateTime(FieldType type, std::string_view utf8)
     if (!parts)
         return std::nullopt;
     if (type == FieldType::Date)
-        return WallClockDateTime(parts->first, QTime(0, 0));
+        return WallClockDateTime(parts->first, QTime(0, 0), zone);
     if (type == FieldType::Time)
-        return WallClockDateTime(kDayZero, parts->second);
-    return WallClockDateTime(parts->first, parts->second);
+        return WallClockDateTime(kDayZero, parts->second, zone);
+    return WallClockDateTime(parts->first, parts->second, zone);
 }
 
 } // namespace
 
-QVariant FieldValueFromText(FieldType type, std::string_view utf8)
+QVariant FieldValueFromText(FieldType type, std::string_view utf8, const QTimeZone &zone)
 {
-    if (std::optional<QDateTime> stored = StoredDateTime(type, utf8))
+    if (std::optional<QDateTime> stored = StoredDateTime(type, utf8, zone))
         return *stored;
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     if (type == FieldType::String)
         return text;
-    return FieldValueFromStorage(type, text);
+    return FieldValueFromStorage(type, text, zone);
 }
 
-DatasetCell FieldCellFromText(FieldType type, std::string_view utf8)
+QVariant FieldValueFromText(FieldType type, std::string_view utf8)
 {
-    if (std::optional<QDateTime> stored = StoredDateTime(type, utf8))
+    return FieldValueFromText(type, utf8, QTimeZone::systemTimeZone());
+}
+
+DatasetCell FieldCellFromText(FieldType type, std::string_view utf8, const QTimeZone &zone)
+{
+    if (std::optional<QDateTime> stored = StoredDateTime(type, utf8, zone))
         return DatasetCell::DateTime(*stored);
-    return DatasetCell(FieldValueFromText(type, utf8));
+    return DatasetCell(FieldValueFromText(type, utf8, zone));
 }
 
 namespace {
@@ -443,22 +459,24 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
         ThrowNotValid<DatabaseError>(value.toString(), QStringLiteral("boolean value"));
     case FieldType::DateTime:
     case FieldType::Date:
-    case FieldType::Time:
+    case FieldType::Time: {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
         switch (value.typeId()) {
         case QMetaType::QDateTime:
-            return Normalise(type, value.toDateTime());
+            return Normalise(type, value.toDateTime(), zone);
         case QMetaType::QDate:
-            return WallClockDateTime(value.toDate(), QTime(0, 0));
+            return WallClockDateTime(value.toDate(), QTime(0, 0), zone);
         case QMetaType::QTime:
-            return WallClockDateTime(kDayZero, value.toTime());
+            return WallClockDateTime(kDayZero, value.toTime(), zone);
         default:
             break;
         }
         if (IsNumber(value))
-            return Normalise(type, FromDayNumber(value.toDouble()));
-        if (const auto dt = ParseDateTimeText(value.toString()))
-            return Normalise(type, *dt);
+            return Normalise(type, FromDayNumber(value.toDouble(), zone), zone);
+        if (const auto dt = ParseDateTimeText(value.toString(), zone))
+            return Normalise(type, *dt, zone);
         ThrowNotValid<DatabaseError>(value.toString(), QStringLiteral("date and time"));
+    }
     case FieldType::Blob:
         return value.toByteArray();
     case FieldType::Unknown:

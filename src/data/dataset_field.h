@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QTimeZone>
 #include <QVariant>
 #include <string_view>
 
@@ -29,9 +30,13 @@ FieldType FieldTypeFromDeclared(const QString &declaredType);
 // The size in a declared type such as "TEXT(30)" or "VARCHAR(15)"; 0 when none is given.
 int FieldSizeFromDeclared(const QString &declaredType);
 
-// The local date-time showing this date and wall-clock time. A time that the local zone skips
-// (the hour lost when summer time starts) is still a valid value: it keeps its wall-clock text
-// at the zone's offset of the day before, so stored readings never turn invalid.
+// The local date-time showing this date and wall-clock time: a date-time in the system's zone
+// (zone, looked up once for many values, or looked up here). It keeps its wall-clock time when
+// moved by days across a clock change, and its offset is known without asking the system again.
+// A time that the local zone skips (the hour lost when summer time starts) is still a valid
+// value: it keeps its wall-clock text at the zone's offset of the day before, so stored readings
+// never turn invalid or move. Every stored date-time the program reads goes through this.
+QDateTime WallClockDateTime(const QDate &date, const QTime &time, const QTimeZone &zone);
 QDateTime WallClockDateTime(const QDate &date, const QTime &time);
 
 // Order of two date-times as the local clock shows them: by date, then wall-clock time, whatever
@@ -43,11 +48,14 @@ int CompareWallClock(const QDateTime &a, const QDateTime &b);
 // as bool, date-time, date and time texts as QDateTime (a time on 1899-12-30, a date at
 // midnight), text as QString. A NULL gives a null QVariant; a stored text that does not convert
 // is kept as it is.
+// zone: the system's zone, when looked up once for many values.
 QVariant FieldValueFromStorage(FieldType type, const QVariant &stored);
+QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, const QTimeZone &zone);
 // The same for a stored text given by its UTF-8 bytes.
 QVariant FieldValueFromText(FieldType type, std::string_view utf8);
+QVariant FieldValueFromText(FieldType type, std::string_view utf8, const QTimeZone &zone);
 // The same as a dataset cell, without a QVariant in between for a stored date-time text.
-DatasetCell FieldCellFromText(FieldType type, std::string_view utf8);
+DatasetCell FieldCellFromText(FieldType type, std::string_view utf8, const QTimeZone &zone);
 // Value to store for a field type: date-time values as their text forms, booleans as 0/1.
 QVariant FieldValueToStorage(FieldType type, const QVariant &value);
 // Converts a value given by a caller to the field's type; throws DatabaseError when it does

@@ -46,16 +46,16 @@ void DatasetRowReader::Append(size_t column, const SqlStatement &stmt)
         else if (type == FieldType::Boolean)
             cells_.AppendBoolean(cell.integer != 0);
         else
-            cells_.Append(FieldValueFromStorage(type, QVariant(static_cast<qlonglong>(cell.integer))));
+            cells_.Append(FieldValueFromStorage(type, QVariant(static_cast<qlonglong>(cell.integer)), zone_));
         return;
     case Storage::Float:
         if (type == FieldType::Float)
             cells_.AppendFloat(cell.real);
         else
-            cells_.Append(FieldValueFromStorage(type, QVariant(cell.real)));
+            cells_.Append(FieldValueFromStorage(type, QVariant(cell.real), zone_));
         return;
     case Storage::Blob:
-        cells_.Append(FieldValueFromStorage(type, stmt.ColumnValue(index)));
+        cells_.Append(FieldValueFromStorage(type, stmt.ColumnValue(index), zone_));
         return;
     case Storage::Text:
         break;
@@ -63,7 +63,7 @@ void DatasetRowReader::Append(size_t column, const SqlStatement &stmt)
     if (IsShortAscii(type, cell.text))
         cells_.AppendLatin1(cell.text);
     else
-        cells_.Append(texts_[column].Value(type, cell.text));
+        cells_.Append(texts_[column].Value(type, cell.text, zone_));
 }
 
 } // namespace vmk

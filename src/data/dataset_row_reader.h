@@ -26,6 +26,7 @@ private:
     void Append(size_t column, const SqlStatement &stmt);
 
     const std::vector<FieldType> types_;
+    const QTimeZone zone_ = QTimeZone::systemTimeZone(); // looked up once for the read
     std::vector<ColumnTextValues> texts_;
     RowCells::Builder cells_;
     const size_t slotTotal_;

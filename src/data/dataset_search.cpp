@@ -28,11 +28,10 @@ QStringList SplitNames(const QString &names)
     return list;
 }
 
-// A date-time given in another zone, as the local clock shows it.
+// A date-time given in UTC, as the local clock shows it.
 QDateTime AsShown(const QDateTime &value)
 {
-    const Qt::TimeSpec spec = value.timeSpec();
-    return spec == Qt::LocalTime || spec == Qt::OffsetFromUTC ? value : value.toLocalTime();
+    return value.timeSpec() == Qt::UTC ? value.toLocalTime() : value;
 }
 
 bool MatchValue(const Field &field, const QVariant &have, const QVariant &want, LocateOptions options)

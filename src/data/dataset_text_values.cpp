@@ -2,7 +2,7 @@
 
 namespace vmk {
 
-const DatasetCell &ColumnTextValues::Value(FieldType type, std::string_view text)
+const DatasetCell &ColumnTextValues::Value(FieldType type, std::string_view text, const QTimeZone &zone)
 {
     if (lastValid_ && lastText_ == text)
         return last_;
@@ -21,7 +21,7 @@ const DatasetCell &ColumnTextValues::Value(FieldType type, std::string_view text
             seen_.clear();
         }
     }
-    last_ = FieldCellFromText(type, text);
+    last_ = FieldCellFromText(type, text, zone);
     if (keep_ && seen_.size() < kKept)
         seen_.emplace(lastText_, last_);
     return last_;

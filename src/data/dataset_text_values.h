@@ -17,7 +17,7 @@ namespace vmk {
 class ColumnTextValues {
 public:
     // The value FieldValueFromText gives for the text, as a cell.
-    const DatasetCell &Value(FieldType type, std::string_view text);
+    const DatasetCell &Value(FieldType type, std::string_view text, const QTimeZone &zone);
 
 private:
     static constexpr size_t kKept = 4096; // distinct texts kept at most

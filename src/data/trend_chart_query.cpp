@@ -112,11 +112,13 @@ ChartDescription BuildGlucoseTrend(SqliteDb &db, const ReportQueryContext &conte
     double earliest = now.toMSecsSinceEpoch();
     double latest = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch();
     double top = context.ToDisplayUnit(context.targetHi);
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     while (query.Step()) {
         const int slot = query.ColumnValue(0).toInt();
         const bool beforeMeal = slot == 1 || slot == 3 || slot == 5;
-        const QDateTime at = beforeMeal ? FieldValueFromStorage(FieldType::DateTime, query.ColumnValue(1)).toDateTime()
-                                        : FieldValueFromStorage(FieldType::Date, query.ColumnValue(2)).toDateTime();
+        const QDateTime at = beforeMeal
+                                 ? FieldValueFromStorage(FieldType::DateTime, query.ColumnValue(1), zone).toDateTime()
+                                 : FieldValueFromStorage(FieldType::Date, query.ColumnValue(2), zone).toDateTime();
         const double x = double(at.toMSecsSinceEpoch());
         const double y = ShownValue(query.ColumnValue(3), context);
         const int seriesIndex = beforeMeal ? 2 : slot == 7 ? 4 : 3;
@@ -164,8 +166,9 @@ ChartDescription BuildStandardDay(SqliteDb &db, const ReportQueryContext &contex
     double top = context.ToDisplayUnit(context.targetHi);
     QList<ChartPoint> &points = chart.series[2].points;
     points.reserve(CountReadings(db, context, QStringLiteral("COUNT(*)"), QStringLiteral(" AND fValueStatus = 1"))[0]);
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     while (query.Step()) {
-        const QTime time = FieldValueFromStorage(FieldType::Time, query.ColumnValue(0)).toDateTime().time();
+        const QTime time = FieldValueFromStorage(FieldType::Time, query.ColumnValue(0), zone).toDateTime().time();
         const double y = ShownValue(query.ColumnValue(1), context);
         points.push_back({time.msecsSinceStartOfDay() / kMsecsPerDay, y});
         top = std::max(top, y);

@@ -1,5 +1,5 @@
 // Reading rows: stored wall-clock texts become the same local date-times on every path that
-// reads them, and a reopen shows every change made meanwhile.
+// reads them, and a reopen of an unchanged query serves the rows already read, never stale ones.
 
 #include "test_dataset_fixture.h"
 
@@ -29,8 +29,8 @@ const char *const kStoredTexts[] = {"2013-03-31 01:59:59",
                                     "2012-6-3 7:05:09"};
 
 // Every path gives one value: a stored text alone, from its bytes, through a dataset read. Where
-// the wall-clock time exists it is the local date-time the system gives; where the clock skipped
-// it, it still shows the stored wall-clock time.
+// the wall-clock time exists it is a local date-time showing it; where the clock skipped it, it
+// still shows the stored wall-clock time.
 TEST(WallClockConversion, EveryPathGivesTheLocalDateTimeOfTheStoredText)
 {
     for (const char *zone : kZones) {
@@ -57,10 +57,12 @@ TEST(WallClockConversion, EveryPathGivesTheLocalDateTimeOfTheStoredText)
                 EXPECT_EQ(other.date(), alone.date()) << what;
                 EXPECT_EQ(other.time(), alone.time()) << what;
             }
-            const QDateTime local(alone.date(), alone.time());
-            if (local.isValid()) {
-                EXPECT_EQ(alone.timeSpec(), Qt::LocalTime) << what;
-                EXPECT_EQ(alone.toMSecsSinceEpoch(), local.toMSecsSinceEpoch()) << what;
+            // Where the wall-clock time exists, the value's instant is one the local clock shows
+            // as that time (in an hour that comes twice, either of them).
+            if (QDateTime(alone.date(), alone.time()).isValid()) {
+                const QDateTime local = QDateTime::fromMSecsSinceEpoch(alone.toMSecsSinceEpoch(), Qt::LocalTime);
+                EXPECT_EQ(local.date(), alone.date()) << what;
+                EXPECT_EQ(local.time(), alone.time()) << what;
             }
             const QString shown = QString::fromLatin1(text);
             if (shown.size() == 19)
@@ -100,12 +102,13 @@ TEST(WallClockConversion, TextsThatAreNoDateTimeStayAsTheyAre)
     }
 }
 
-class DatasetReloadTest : public DatasetFixture {
+class DatasetReuseTest : public DatasetFixture {
 protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
         ds.SetConnection(&db);
+        ds.SetReuseUnchangedRows(true);
         ds.SetUpdateTable("People", "fID");
         ds.SetSQL("SELECT * FROM People WHERE fSlot >= :Slot ORDER BY fID");
         ds.ParamByName("Slot").SetValue(1);
@@ -127,15 +130,21 @@ protected:
     Dataset ds;
 };
 
-TEST_F(DatasetReloadTest, AReloadFiresEveryEventAndStartsOnTheFirstRowInTheQuerysOrder)
+TEST_F(DatasetReuseTest, AnUnchangedReloadServesTheRowsReadWithEveryEvent)
 {
     ds.Open();
+    const qint64 read = ds.RowsRead();
+    ASSERT_EQ(read, 3);
     ds.SetSort("fName DESC");
     ds.Last();
     std::vector<std::string> log;
     Record(ds, log);
     Reload();
     EXPECT_EQ(log, (std::vector<std::string>{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll"}));
+    // However often it is reloaded.
+    Reload();
+    EXPECT_EQ(ds.RowsRead(), read);
+    // The query's own order and the first row, as after a read.
     EXPECT_EQ(Names(), (QStringList{"Bob", "anna", "Carl"}));
     EXPECT_EQ(ds.RecNo(), 1);
     EXPECT_EQ(ds.FieldByName("fBorn").AsDateTime(), QDateTime(QDate(2012, 6, 13), QTime(7, 5)));
@@ -143,7 +152,7 @@ TEST_F(DatasetReloadTest, AReloadFiresEveryEventAndStartsOnTheFirstRowInTheQuery
 
 // Every change that a reload must show: a write through the dataset, through the connection,
 // by another connection, another parameter value, another statement.
-TEST_F(DatasetReloadTest, AReloadShowsEveryChange)
+TEST_F(DatasetReuseTest, AReloadReadsAgainAfterAnyChange)
 {
     struct Case {
         const char *name;
@@ -174,17 +183,44 @@ TEST_F(DatasetReloadTest, AReloadShowsEveryChange)
     };
     ds.Open();
     for (const Case &c : cases) {
+        const qint64 read = ds.RowsRead();
         c.change();
         Reload();
         EXPECT_EQ(Names(), c.names) << c.name;
+        EXPECT_GT(ds.RowsRead(), read) << c.name;
     }
     Reload("SELECT * FROM People WHERE fSlot >= :Slot AND fName <> 'Carl' ORDER BY fID");
     EXPECT_EQ(Names(), QStringList{"Dora"});
 }
 
-// A calculated field added while the dataset is closed has a value in every row of the reload,
-// beside a lookup field, and the stored values stay in their fields.
-TEST_F(DatasetReloadTest, AFieldAddedWhileClosedHasItsValueInTheReload)
+// Calculated fields of rows taken again stay as they were while what they depend on is the same,
+// and are calculated again when it changed.
+TEST_F(DatasetReuseTest, CalculatedFieldsFollowWhatTheyDependOn)
+{
+    QString suffix = QStringLiteral("!");
+    int calculations = 0;
+    ds.SetReuseUnchangedRows(true, [&] { return QVariant(suffix); });
+    ds.AddCalculatedField("fShout", FieldType::String);
+    ds.OnCalcFields = [&](Dataset &d) {
+        ++calculations;
+        d.FieldByName("fShout").SetValue(d.FieldByName("fName").AsString() + suffix);
+    };
+    ds.Open();
+    ASSERT_EQ(calculations, 3);
+    Reload();
+    EXPECT_EQ(calculations, 3);
+    EXPECT_EQ(ds.FieldByName("fShout").AsString(), "Bob!");
+    suffix = QStringLiteral("?");
+    Reload();
+    EXPECT_EQ(calculations, 6);
+    EXPECT_EQ(ds.FieldByName("fShout").AsString(), "Bob?");
+    Reload();
+    EXPECT_EQ(calculations, 6);
+}
+
+// A calculated field added while the rows are kept has a value in every row of the reload, beside
+// a lookup field, and the stored values stay in their fields.
+TEST_F(DatasetReuseTest, AFieldAddedWhileClosedHasItsValueInTheReload)
 {
     Dataset slotTypes(&db);
     slotTypes.SetSQL("SELECT * FROM SlotType");
@@ -202,7 +238,7 @@ TEST_F(DatasetReloadTest, AFieldAddedWhileClosedHasItsValueInTheReload)
     EXPECT_EQ(ds.ValueAt(2, "fComment").toString(), "none");
 }
 
-TEST_F(DatasetReloadTest, ADatasetMovedToAnotherConnectionReadsItsRows)
+TEST_F(DatasetReuseTest, RowsOfAnotherConnectionAreNeverTakenAgain)
 {
     ds.Open();
     TempDir otherDir;
@@ -210,10 +246,41 @@ TEST_F(DatasetReloadTest, ADatasetMovedToAnotherConnectionReadsItsRows)
     ASSERT_TRUE(
         other.Open(QString::fromStdString(otherDir.file("other.dat")), "key", SqliteDb::OpenMode::CreateIfMissing));
     other.ExecScript("CREATE TABLE People (fID INTEGER PRIMARY KEY, fName TEXT(30), fSlot SMALLINT);"
-                     "INSERT INTO People VALUES (1, 'Eve', 5);");
+                     "INSERT INTO People VALUES (1, 'Eve', 5);"
+                     "CREATE TABLE Pad (x INTEGER);");
+    // As many rows written as on the first connection, so that only the connection tells them apart.
+    const qint64 written = Scalar("SELECT total_changes()").toLongLong();
+    for (qint64 i = 1; i < written; ++i)
+        other.Exec("INSERT INTO Pad VALUES (1)");
     ds.SetConnection(&other);
     Reload();
     EXPECT_EQ(Names(), QStringList{"Eve"});
+}
+
+// Date-times read in another local zone would show other times: a reopen after the zone changed
+// reads again.
+TEST_F(DatasetReuseTest, RowsReadInAnotherTimeZoneAreReadAgain)
+{
+    ScopedTimeZone utc("UTC");
+    ds.Open();
+    ds.Close();
+    ScopedTimeZone berlin("Europe/Berlin");
+    Reload();
+    EXPECT_EQ(ds.RowsRead(), 6);
+    EXPECT_EQ(ds.FieldByName("fBorn").AsDateTime().timeZone(), QTimeZone("Europe/Berlin"));
+}
+
+TEST_F(DatasetReuseTest, RequeryAndADatasetWithoutReuseAlwaysRead)
+{
+    ds.Open();
+    ds.Requery();
+    EXPECT_EQ(ds.RowsRead(), 6);
+    Dataset plain(&db);
+    plain.SetSQL("SELECT * FROM People");
+    plain.Open();
+    plain.SetSQL("SELECT * FROM People");
+    plain.Open();
+    EXPECT_EQ(plain.RowsRead(), 6);
 }
 
 // Many rows of every stored class: nulls, integers and floats in text, integer and float
