@@ -2,7 +2,8 @@
 """Drives the running program as a screen reader does, over AT-SPI, and prints what it met as
 one JSON object: the toolbar's page buttons and the report tabs with their actions and what
 pressing them shows, the linked labels and names of the report page's controls, the controls
-that the Tab key reaches, and the row menu opened by the menu key and by Shift+F10.
+that the Tab key reaches, the row menu opened by the menu key and by Shift+F10, and where
+Ctrl+Tab and Ctrl+Shift+Tab take the focus from the two grids.
 
 Usage: atspi_report_page.py PID  (DISPLAY and the session bus of the program in the environment)
 """
@@ -125,6 +126,17 @@ def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "150", *names], check=True)
 
 
+def tab_to(app, target, presses=30):
+    """Presses Tab until target has the focus; whether it came."""
+    for _ in range(presses):
+        if focused(app) == target:
+            return True
+        before = focused(app)
+        keys("Tab")
+        wait_for(lambda: focused(app) != before, 5)
+    return focused(app) == target
+
+
 def button_facts(node):
     return {"role": node.getRoleName(), "actions": actions(node), "focusable": state(node, pyatspi.STATE_FOCUSABLE)}
 
@@ -225,6 +237,25 @@ def main():
         entry = find(dialog, "text") if dialog is not None else None
         found["comment_edit_labelled_by"] = labelled_by(entry) if entry is not None else None
         keys("Escape")
+
+    # Out of the grids by the keyboard, which keep Tab for their cells: Ctrl+Tab goes on to the
+    # next control (Shift+Tab there comes back), Ctrl+Shift+Tab to the previous one.
+    found["grid_exits"] = {}
+    data_list = ["table", "Data List"]
+    if wait_for(lambda: focused(app) == data_list, 5) is None:
+        tab_to(app, ["page tab", "Data List"])
+        keys("Tab")
+    for name, first in (("Data List", None), ("Log Book", "Right")):
+        table = ["table", name]
+        if first is not None:
+            keys(first)
+            wait_for(lambda: find(app, "table", name), 15)
+            keys("Tab")
+        exits = found["grid_exits"][name] = {"in": wait_for(lambda: focused(app) if focused(app) == table else None, 5)}
+        for key, step in (("ctrl+Tab", "next"), ("shift+Tab", "back"), ("ctrl+shift+Tab", "previous")):
+            before = focused(app)
+            keys(key)
+            exits[step] = wait_for(lambda: focused(app) if focused(app) != before else None, 5)
     print(json.dumps(found))
 
 

@@ -2,7 +2,7 @@
 // it is steered by keyboard through the Report menu to each report view, and a picture of every
 // view is saved for review (build/screenshots/xvfb-report-*.png) at a small and a large screen.
 // A screen reader's client drives the report page over the accessibility bus of a session bus
-// of the test's own.
+// of the test's own, and the keyboard leads into the report grids and out of them again.
 
 #include "vmk_run.h"
 
@@ -291,6 +291,20 @@ TEST(ReportPageOverAtSpi, ControlsAreNamedAndWorkByTheirActionsAndTheKeyboard)
     EXPECT_EQ(Strings(found["row_menu_by_Menu"]), menu);
     EXPECT_EQ(Strings(found["row_menu_by_shift+F10"]), menu);
     EXPECT_EQ(Strings(found["comment_edit_labelled_by"]), QStringList{"Comments:"});
+
+    // Ctrl+Tab and Ctrl+Shift+Tab take the focus out of each grid to the next and the previous
+    // control; Shift+Tab from the next one comes back into the grid.
+    for (const char *grid : {"Data List", "Log Book"}) {
+        const QJsonObject exits = found["grid_exits"].toObject()[grid].toObject();
+        const QStringList table{"table", grid};
+        ASSERT_EQ(Strings(exits["in"]), table) << grid;
+        const QStringList next = Strings(exits["next"]);
+        EXPECT_EQ(next.size(), 2) << grid << ": the focus stayed in the grid";
+        EXPECT_NE(next.value(0), "table") << grid;
+        EXPECT_NE(next.value(0), "table cell") << grid;
+        EXPECT_EQ(Strings(exits["back"]), table) << grid;
+        EXPECT_EQ(Strings(exits["previous"]), (QStringList{"page tab", grid})) << grid;
+    }
 
     PostMessageToClass("ClsVorlenDMS", WM_APP_TERMINATE, 0, 0);
     EXPECT_TRUE(FlushPostedMessages(5000));
