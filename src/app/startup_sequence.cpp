@@ -27,7 +27,9 @@
 #include <QApplication>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <system_error>
 
 namespace vmk {
 namespace {
@@ -48,8 +50,21 @@ struct Windows {
     }
 };
 
+// The printer test loads the print system's plugin and asks it for the default printer, which
+// takes a while; it runs beside the creation of the windows, which does not need its answer. On a
+// machine out of threads it runs when its answer is asked for.
+std::future<bool> StartPrinterTest()
+{
+    try {
+        return std::async(std::launch::async, DefaultPrinterAvailable);
+    } catch (const std::system_error &) {
+        return std::async(std::launch::deferred, DefaultPrinterAvailable);
+    }
+}
+
 void CreateWindows(Windows &w)
 {
+    std::future<bool> printerTest = StartPrinterTest();
     TFrmSplash splash([] { DM->ApplyLanguage(); });
     splash.show();
     splash.repaint();
@@ -62,7 +77,7 @@ void CreateWindows(Windows &w)
     });
     // Printing is offered only with a default printer, and only then is the report form made;
     // each preview makes its own window.
-    PrintersAvailable = DefaultPrinterAvailable();
+    PrintersAvailable = printerTest.get();
     if (PrintersAvailable) {
         w.report = std::make_unique<TFrmReport>();
         FrmReport = w.report.get();
@@ -177,6 +192,11 @@ int RunStartupSequence()
         return kExitNoSharedBlock;
     }
     InitAppPaths();
+    if (const std::optional<QString> refusal = PerUserFolderRefusal()) {
+        Ui().MessageBox(*refusal, GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
+        CloseShareData();
+        return kExitError;
+    }
     // The application window: its handle is the one a second start finds and restores.
     WindowEndpoint application;
     QObject::connect(&application, &WindowEndpoint::messageReceived, [](const WinMessage &m) {

@@ -4,6 +4,7 @@
 // regular files. In a data root shared by a group any member could put a FIFO or a device in
 // their place, and reading one would stop the program for good.
 
+#include <QByteArray>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -11,6 +12,14 @@
 
 namespace vmk {
 
+// The file's bytes; empty when the path is no regular file or is too large for a picture.
+QByteArray ReadPictureBytes(const QString &path);
+// The format of a picture's bytes by their first bytes ("jpeg", "png", ...); empty when unknown.
+QByteArray PictureFormat(const QByteArray &bytes);
+// The picture the bytes hold; a null picture when they hold none.
+QImage DecodePicture(const QByteArray &bytes);
+// True when the bytes start as a picture of known size, without decoding it.
+bool IsPicture(const QByteArray &bytes);
 // The picture in the file; a null picture when the path is no regular file or holds none.
 QImage ReadPictureFile(const QString &path);
 QPixmap ReadPixmapFile(const QString &path);

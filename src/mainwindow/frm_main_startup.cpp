@@ -79,10 +79,11 @@ void TFrmMain::InitMainWindow()
 
     // The background is optional: without its file the design pictures stay.
     const QString background = ProgramFile(GlobalOption.BackgroundFile);
+    // The copies on the other pages are decoded only when their page is first shown.
     if (QFileInfo(background).isFile() && MainBkImage->LoadFromFile(background)) {
         for (int i = 1; i <= 4; ++i)
             if (auto *copy = findChild<Image *>(QStringLiteral("Background%1").arg(i)))
-                copy->setPixmap(MainBkImage->pixmap());
+                copy->LoadFromFile(background);
     }
 
     MainPage->setCurrentIndex(kHomePage);

@@ -74,16 +74,35 @@ void Image::SetStretch(bool on)
 
 bool Image::LoadFromFile(const QString &path)
 {
-    const QPixmap picture = ReadPixmapFile(path);
-    if (picture.isNull())
+    QByteArray bytes = ReadPictureBytes(path);
+    if (!IsPicture(bytes))
         return false;
-    setPixmap(picture);
+    // Most pictures sit on pages and windows that may never be opened: they are decoded when
+    // first shown.
+    pending_ = std::move(bytes);
+    if (isVisible())
+        DecodePending();
     return true;
 }
 
 bool Image::HasPicture() const
 {
-    return !pixmap().isNull();
+    return !pending_.isEmpty() || !pixmap().isNull();
+}
+
+void Image::DecodePending()
+{
+    const QPixmap picture = QPixmap::fromImage(DecodePicture(pending_));
+    pending_.clear();
+    if (!picture.isNull())
+        setPixmap(picture);
+}
+
+void Image::showEvent(QShowEvent *event)
+{
+    if (!pending_.isEmpty())
+        DecodePending();
+    QLabel::showEvent(event);
 }
 
 void Image::mouseReleaseEvent(QMouseEvent *event)

@@ -6,6 +6,7 @@
 // control whose hidden pages keep the size of the shown one.
 
 #include <QAbstractButton>
+#include <QByteArray>
 #include <QFrame>
 #include <QLabel>
 #include <QStackedWidget>
@@ -57,6 +58,11 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void DecodePending();
+    QByteArray pending_; // a loaded picture not decoded yet
 };
 
 class TabSheet : public QWidget {

@@ -1,6 +1,7 @@
 #include "core/picture_file.h"
 #include "support/temp_dir.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 
@@ -8,7 +9,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -81,4 +84,66 @@ TEST(PictureFile, OnlyRegularFilesAreReadAndNothingElseMakesTheReaderWait)
     EXPECT_TRUE(IsRegularFile(link));
     EXPECT_FALSE(IsRegularFile(fifo));
     EXPECT_FALSE(IsRegularFile(QString::fromStdString(dir.path())));
+}
+
+namespace {
+
+QByteArray Encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The picture plugins this process has loaded, by file name.
+std::set<std::string> LoadedPicturePlugins()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> plugins;
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/imageformats/") != std::string::npos)
+            plugins.insert(line.substr(line.rfind('/') + 1));
+    return plugins;
+}
+
+} // namespace
+
+TEST(PictureFile, EachKindIsKnownByItsFirstBytesAndDecodes)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const struct Case {
+        const char *writer;
+        const char *format;
+    } cases[] = {{"JPG", "jpeg"}, {"PNG", "png"}, {"BMP", "bmp"}, {"ICO", "ico"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.writer);
+        const QByteArray bytes = Encoded(image, c.writer);
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(PictureFormat(bytes), QByteArray(c.format));
+        EXPECT_TRUE(IsPicture(bytes));
+        EXPECT_EQ(DecodePicture(bytes).size(), QSize(16, 16));
+    }
+    for (const QByteArray &none : {QByteArray(), QByteArray("no picture"), QByteArray("\xFF\xD8", 2)}) {
+        EXPECT_TRUE(PictureFormat(none).isEmpty());
+        EXPECT_FALSE(IsPicture(none));
+        EXPECT_TRUE(DecodePicture(none).isNull());
+    }
+}
+
+TEST(PictureFile, ReadingOneKindLoadsOnlyThePluginOfThatKind)
+{
+    // The installation's pictures; a picture written here would load the writing plugins.
+    const QString folder = qEnvironmentVariable("VMK_BIN_DIR") + QStringLiteral("/Image/");
+    ASSERT_TRUE(IsRegularFile(folder + QStringLiteral("MainButton1.jpg")));
+    // Each plugin brings its own libraries; asking every one whether it can read the data would
+    // cost a start-up the loading of all of them.
+    ASSERT_TRUE(LoadedPicturePlugins().empty());
+    EXPECT_FALSE(ReadPictureFile(folder + QStringLiteral("MainButton1.jpg")).isNull());
+    EXPECT_EQ(LoadedPicturePlugins(), std::set<std::string>{"libqjpeg.so"});
+    EXPECT_FALSE(ReadPictureFile(folder + QStringLiteral("OrmetLogo.bmp")).isNull());
+    EXPECT_FALSE(ReadIconFile(folder + QStringLiteral("OrmetLogo.ico")).isNull());
+    EXPECT_EQ(LoadedPicturePlugins(), (std::set<std::string>{"libqico.so", "libqjpeg.so"}));
 }
