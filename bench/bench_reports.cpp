@@ -1,7 +1,8 @@
 // The report side at 10,000 and 100,000 readings of one patient (five years, every column filled
 // as a download fills it). Each figure is a ratio against a baseline of the same run, medians of
 // several runs that take turns:
-// - data list load / a plain SELECT of the same rows on the program's connection (goal <= 2);
+// - data list load / the SELECT (goal <= 2): the statement the data list runs, with its ORDER BY,
+//   stepped through on the program's connection, every column of every row read;
 // - the data list's print preview at 100k until it is shown / the SELECT (goal <= 3);
 // - growth 100k/10k of the log book and of each chart view (goal <= 11, linear is 10);
 // - spreadsheet export / writing the same bytes to a file (goal <= 5), and the longest pause of
@@ -69,7 +70,7 @@ struct ViewTimes {
     std::vector<double> select, dataList, tabs[7];
 };
 
-// Every view of the report page once, with the SELECT of the same rows between them.
+// Every view of the report page once, after the SELECT of the same rows.
 void MeasureViews(ReportProgram &program, ViewTimes &times)
 {
     times.select.push_back(TimeMs([&] { program.SelectReadings(); }));

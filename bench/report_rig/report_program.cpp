@@ -182,9 +182,9 @@ QString ReportProgram::PatientName()
 
 int ReportProgram::SelectReadings()
 {
-    SqlStatement select(dm_->adoConn, QStringLiteral("Select * from Result_Log Where (FPatientID = ?) "
+    SqlStatement select(dm_->adoConn, QStringLiteral("Select * from Result_Log Where (FPatientID = :PatientID) "
                                                      "ORDER BY fDateTime,fID"));
-    select.Bind(1, CurrentOperator.PatientID);
+    select.Bind(QStringLiteral("PatientID"), CurrentOperator.PatientID);
     int rows = 0;
     QVariant keep;
     while (select.Step()) {

@@ -54,7 +54,8 @@ public:
     void TouchDatabase();
     // Shows report tab index with its view rebuilt, and paints the window.
     void ShowTab(int index);
-    // Rows and columns of the shown readings read by one statement on the program's connection.
+    // The shown readings read on the program's connection by the statement the data list runs for
+    // the range "All" (the same text, ORDER BY included), every column's value taken.
     int SelectReadings();
     // The full name of the patient shown.
     QString PatientName();

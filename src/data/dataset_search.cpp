@@ -95,6 +95,18 @@ int CompareValues(const QVariant &a, const QVariant &b)
     return a.toString().compare(b.toString(), Qt::CaseInsensitive);
 }
 
+// A value as the sort compares it: a date-time as its date and wall-clock time in one number
+// (taken once per row, not once per comparison), anything else as it is.
+QVariant SortValue(QVariant value)
+{
+    if (value.typeId() != QMetaType::QDateTime || IsNullValue(value))
+        return value;
+    const QDateTime &at = *static_cast<const QDateTime *>(value.constData());
+    if (!at.isValid())
+        return value;
+    return QVariant(qlonglong(at.date().toJulianDay() * 86400000LL + at.time().msecsSinceStartOfDay()));
+}
+
 } // namespace
 
 int Dataset::FindRow(const QString &keyFields, const QVariant &keyValues, LocateOptions options) const
@@ -227,7 +239,7 @@ void Dataset::ApplySort()
     values.reserve(rows_.size() * width);
     for (const Row &row : rows_)
         for (const Key &key : keys)
-            values.push_back(RowValue(row, *key.field));
+            values.push_back(SortValue(RowValue(row, *key.field)));
     const auto before = [&](size_t a, size_t b) {
         for (size_t k = 0; k < width; ++k) {
             const int c = CompareValues(values[a * width + k], values[b * width + k]);
