@@ -1,15 +1,32 @@
 // Breaking a printed data-list comment into the lines of its column. Prints, for a comment that is
 // one word and one of words, the time to measure the row of a 64k-character comment and of a
-// 256k-character one, and their ratio (4.0 when the wrap grows linearly with the comment).
+// 256k-character one, and their ratio (4.0 when the wrap grows linearly with the comment). Then,
+// for a list of readings one of which carries a 64 MiB comment written by another tool, one word
+// or words, the print preview as the Print button builds it against a plain SELECT of the same
+// rows from the same encrypted database (goal about 1: the preview costs what reading the text
+// costs), and the longest page turn of that preview.
 
+#include "data/dataset.h"
+#include "data/delivered_database.h"
+#include "data/sqlite_db.h"
+#include "reports/frm_preview.h"
+#include "reports/frm_report.h"
 #include "reports/report_bands.h"
+#include "reports/report_painter.h"
+#include "reports/report_snapshot.h"
 #include "reports/report_text_measure.h"
+#include "support/bench_measure.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 using namespace vmk;
 
@@ -69,12 +86,144 @@ void Report(const char *shape, QString (*make)(int))
                 shape, small * 1e3, large * 1e3, large / small);
 }
 
+const QByteArray kKey = QByteArrayLiteral("bench-key");
+constexpr int kReadings = 100;
+constexpr int kHugeRow = 10; // its page starts with the rows before it
+constexpr int kHugeComment = 64 * 1024 * 1024;
+constexpr int kPreviewRuns = 3;
+
+const QString kWhere = QStringLiteral(" FROM Result_Log WHERE fPatientID = 3 ORDER BY fDateTime");
+
+// A reading an hour, every tenth with a short comment; one reading near the start carries the huge
+// one.
+void StoreReadings(SqliteDb &db, const QString &huge)
+{
+    SqlTransaction transaction(db);
+    SqlStatement insert(db, QStringLiteral("Insert into Result_Log (fPatientID, fProviderID, fMeterID, fDateTime, "
+                                           "fDate, fTime, fOrdinalValue, fValueType, fValue1, fValue2, fValueHiLow, "
+                                           "fControl, fValueStatus, fMeterType, fSlotType, fWeek, fTransferTime, "
+                                           "fComment) values (3, -1, 'BENCH-METER-01', ?, ?, ?, ?, 1, ?, ?, 3, 0, 1, "
+                                           "5, ?, ?, ?, ?)"));
+    const QDateTime start(QDate(2024, 1, 1), QTime(6, 0));
+    for (int i = 0; i < kReadings; ++i) {
+        const QDateTime at = start.addSecs(3600LL * i);
+        const int value = 60 + (i * 37) % 300;
+        const QString comment =
+            i == kHugeRow ? huge : (i % 10 == 0 ? QStringLiteral("after a walk, felt dizzy") : QString());
+        insert.Reset();
+        insert.BindAll({at, at.date(), at.time(), value, value, value / 18.0, 1 + i % 8, at.date().dayOfWeek() % 7 + 1,
+                        at, comment});
+        insert.Execute();
+    }
+    insert.Reset();
+    transaction.Commit();
+}
+
+const QString kShownSelect = QStringLiteral("SELECT fDate, fTime, 'Before Breakfast' AS fSlotTypeStr, fValue1 AS "
+                                            "fCal_Value, 'Normal' AS fValueTypeoldStr, 'Normal' AS fValueStatusStr, "
+                                            "fComment") +
+                             kWhere;
+
+// The rows of the list's own statement, every value read as the list reads it.
+double SelectMs(SqliteDb &db)
+{
+    QElapsedTimer timer;
+    timer.start();
+    SqlStatement select(db, kShownSelect);
+    qsizetype characters = 0;
+    while (select.Step())
+        for (int c = 0; c < 7; ++c)
+            characters += select.ColumnValue(c).toString().size();
+    sink += double(characters);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double PreviewMs(const Dataset &shown, TFrmReport &form, double &longestTurnMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ReportInput input;
+    input.dataList = SnapshotDataList(shown, input.printErrors);
+    form.RunReport(QStringLiteral("Data List"), ReportKind::DataList, std::move(input));
+    QCoreApplication::processEvents();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (std::getenv("VMK_BENCH_PHASES")) {
+        QStringList errors;
+        timer.restart();
+        ReportInput copy;
+        copy.dataList = SnapshotDataList(shown, errors);
+        const double snapshot = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        const ReportDocument document = form.BuildReport(QStringLiteral("Data List"), ReportKind::DataList, copy);
+        const double layout = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        const QImage page = RenderPageImage(document.pages[1], 4.0);
+        std::fprintf(stderr, "copy of the rows %.1f ms, layout %.1f ms, a page of the comment %.1f ms, %d pages\n",
+                     snapshot, layout, timer.nsecsElapsed() / 1e6, document.PageCount());
+    }
+    TFrmPreview *preview = form.Preview(ReportKind::DataList);
+    if (!preview || preview->FLastPage < 100 || preview->PageImage().isNull())
+        throw DatabaseError(QStringLiteral("the preview did not open with every page"));
+    // Each page turn: into the huge comment's pages, to the last page, back to where the comment
+    // ends among other rows' comments, and to the start.
+    longestTurnMs = 0;
+    void (TFrmPreview::*turns[])() = {&TFrmPreview::btnNextClick, &TFrmPreview::btnLastClick,
+                                      &TFrmPreview::btnPriorClick, &TFrmPreview::btnFirstClick,
+                                      &TFrmPreview::btnNextClick};
+    for (const auto turn : turns) {
+        timer.restart();
+        (preview->*turn)();
+        QCoreApplication::processEvents();
+        longestTurnMs = std::max(longestTurnMs, timer.nsecsElapsed() / 1e6);
+    }
+    if (preview->CurrentPage() != 2)
+        throw DatabaseError(QStringLiteral("the preview did not turn its pages"));
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ms;
+}
+
+void ReportHugeComment(const char *shape, const QString &huge)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("readings.dat"));
+    QString error;
+    if (!BuildDeliveredDatabase(path, QString::fromLatin1(kKey), &error))
+        throw DatabaseError(error);
+    SqliteDb db;
+    if (!db.Open(path, kKey))
+        throw DatabaseError(db.LastError());
+    StoreReadings(db, huge);
+    Dataset shown(&db);
+    shown.SetSQL(kShownSelect);
+    shown.Open();
+    TFrmReport form;
+    std::vector<double> selectTimes, previewTimes, turnTimes;
+    for (int run = 0; run < kPreviewRuns; ++run) {
+        selectTimes.push_back(SelectMs(db));
+        double turn = 0;
+        previewTimes.push_back(PreviewMs(shown, form, turn));
+        turnTimes.push_back(turn);
+    }
+    const double select = Median(selectTimes), preview = Median(previewTimes);
+    std::printf("preview of %d readings, one with a 64 MiB comment of %s: %.0f ms; SELECT of the same rows: %.0f ms; "
+                "preview / SELECT %.2f (goal about 1); longest page turn %.0f ms\n",
+                kReadings, shape, preview, select, preview / select, Median(turnTimes));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     Report("one word", OneWord);
     Report("words", Words);
+    try {
+        ReportHugeComment("one word", OneWord(kHugeComment));
+        ReportHugeComment("words", Words(kHugeComment));
+    } catch (const DatabaseError &e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.Message()));
+        return 1;
+    }
     return sink > 0 ? 0 : 1;
 }

@@ -31,7 +31,7 @@ std::optional<quint64> ShortTextKey(const QString &text)
     return key;
 }
 
-using Lines = std::vector<std::pair<qsizetype, qsizetype>>;
+using Lines = TextLines;
 
 // Characters laid out at a time: a few lines of a column. The layout looks for the end of a
 // word before it breaks inside it, so a piece of bounded length keeps a long word's lines
@@ -119,12 +119,6 @@ QString WrappedText::Lines(int first, int last) const
 ReportTextMeasure::ReportTextMeasure() = default;
 ReportTextMeasure::~ReportTextMeasure() = default;
 
-const QFont &ReportTextMeasure::Font(const ReportFont &font)
-{
-    Measures &measures = Measured(font);
-    return measures.font;
-}
-
 const QFontMetricsF &ReportTextMeasure::Metrics(const ReportFont &font)
 {
     return Measured(font).metrics;
@@ -135,35 +129,52 @@ ReportTextMeasure::Measures &ReportTextMeasure::Measured(const ReportFont &font)
     std::unique_ptr<Measures> &measures = measures_[{font.pointSize, font.bold}];
     if (!measures) {
         const QFont qfont = ReportQFont(font);
-        measures = std::make_unique<Measures>(Measures{qfont, QFontMetricsF(qfont)});
+        measures = std::make_unique<Measures>(Measures{qfont, QFontMetricsF(qfont), nullptr});
     }
     return *measures;
 }
 
-std::shared_ptr<const WrappedText> ReportTextMeasure::Wrap(const QString &text, const ReportFont &font, double widthMm)
+std::shared_ptr<const WrappedText> ReportTextMeasure::Known(const std::deque<Wrapped> &kept,
+                                                            const std::tuple<double, bool, double> &key,
+                                                            const QString &text)
 {
-    const std::tuple<double, bool, double> key{font.pointSize, font.bold, widthMm};
-    for (const Wrapped &wrapped : wrapped_) {
+    for (const Wrapped &wrapped : kept) {
         const QString &known = wrapped.lines->text_;
         const bool same = known.size() == text.size() && (known.constData() == text.constData() || known == text);
         if (wrapped.key == key && same)
             return wrapped.lines;
     }
+    return nullptr;
+}
+
+std::shared_ptr<const WrappedText> ReportTextMeasure::Wrap(const QString &text, const ReportFont &font, double widthMm)
+{
+    const std::tuple<double, bool, double> key{font.pointSize, font.bold, widthMm};
+    const bool laidOut = text.size() <= kLaidOutLength;
+    std::deque<Wrapped> &kept = laidOut ? wrapped_ : wrappedLong_;
+    if (std::shared_ptr<const WrappedText> known = Known(kept, key, text))
+        return known;
     auto lines = std::make_shared<WrappedText>();
     lines->text_ = text;
-    const QFont &qfont = Font(font);
+    Measures &measures = Measured(font);
+    if (!laidOut && !measures.breaker)
+        measures.breaker = std::make_unique<AdvanceLineBreaker>(measures.metrics);
     const double width = widthMm * kUnitsPerMm;
     for (qsizetype begin = 0;;) {
         const qsizetype end = text.indexOf(QLatin1Char('\n'), begin);
-        WrapParagraph(text, begin, end < 0 ? text.size() : end, qfont, width, lines->lines_);
+        const qsizetype stop = end < 0 ? text.size() : end;
+        if (laidOut)
+            WrapParagraph(text, begin, stop, measures.font, width, lines->lines_);
+        else
+            measures.breaker->BreakParagraph(text, begin, stop, width, lines->lines_);
         if (end < 0)
             break;
         begin = end + 1;
     }
-    constexpr size_t kKept = 4;
-    if (wrapped_.size() == kKept)
-        wrapped_.pop_front();
-    wrapped_.push_back(Wrapped{key, lines});
+    const size_t keep = laidOut ? 4 : 2;
+    if (kept.size() == keep)
+        kept.pop_front();
+    kept.push_back(Wrapped{key, lines});
     return lines;
 }
 
