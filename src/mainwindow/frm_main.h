@@ -230,8 +230,8 @@ public:
     void UpdateCheckedCount();
     QList<QPixmap> LoadCheckTitlePictures() const;
     void CentreJobButtons();
-    // A message naming the ports the user may not open, when the last meter job found no meter
-    // for that reason; false when there was no such port.
+    // When the last meter job found no meter: a message naming the ports folder that is not the
+    // user's alone, or else the ports the user may not open; false when there was neither.
     bool ReportDeniedPorts();
     void CountCheckedRecords();
     void GridRecordsCellClick(int column);

@@ -10,6 +10,7 @@
 #include "meters/meter_block.h"
 #include "meters/meter_classes.h"
 #include "meters/meter_models.h"
+#include "platform/serial_port.h"
 #include "widgets/form_controls.h"
 #include "widgets/status_bar.h"
 
@@ -246,7 +247,18 @@ void TFrmMain::WMMeterDone(int64_t wParam, int64_t lParam)
 bool TFrmMain::ReportDeniedPorts()
 {
     const MeterDriver *driver = DriverForModelText(cboChooseMeter->currentText());
-    if (!driver || driver->Found() > 0 || driver->DeniedPorts().empty())
+    if (!driver || driver->Found() > 0)
+        return false;
+    // No port is opened through a ports folder that is not the user's alone: the download says why.
+    if (const std::string refusal = PortsFolderRefusal(); !refusal.empty()) {
+        const QString reason = QString::fromLocal8Bit(refusal.c_str());
+        WriteDebugLog(QStringLiteral("Ports folder refused: ") + reason);
+        ShowErrorMsg(GetLangStr("The ports folder is not yours alone, so no port in it is opened:") +
+                     QStringLiteral("\r\n") + reason);
+        StatBar->SetPanelText(0, GetLangStr("Ports folder refused"));
+        return true;
+    }
+    if (driver->DeniedPorts().empty())
         return false;
     QStringList ports;
     for (const int32_t port : driver->DeniedPorts())
