@@ -11,7 +11,8 @@ namespace vmk {
 class TFrmMain;
 
 // 0: the last meter item read holds at least one new record; -1: it holds none; -2: an item's
-// received and computed check values differ. A failed import throws, with its reason.
+// received and computed check values differ. A failed import throws, with its reason. Record
+// lines that are not taken as readings are named to the user.
 int LoadShareDataToTemp(TFrmMain &window);
 // Closes the meter and record grids' queries.
 void CloseTempQueries();

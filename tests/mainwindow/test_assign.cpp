@@ -43,14 +43,26 @@ protected:
     {
         PutItem(records);
         ASSERT_EQ(LoadShareDataToTemp(w()), 0);
-        // The meter row names the shown patient.
+        NameTheShownPatient();
+        w().MainPage->setCurrentIndex(kAssignPage);
+        w().RecordsPending = true;
+    }
+    // The meter row names the shown patient.
+    void NameTheShownPatient()
+    {
         const QString name = PatientValue("fFullName").toString();
         ASSERT_FALSE(name.isEmpty());
         dm->qryMeters.Edit();
         dm->qryMeters.FieldByName(QStringLiteral("fPatient")).SetValue(name);
         dm->qryMeters.Post();
-        w().MainPage->setCurrentIndex(kAssignPage);
-        w().RecordsPending = true;
+    }
+    // A download from the simulated meter, assigned to the shown patient and appended.
+    void DownloadAndAppend()
+    {
+        Download();
+        ASSERT_EQ(Page(), kAssignPage) << BoxTexts().join(QLatin1Char('|')).toStdString();
+        NameTheShownPatient();
+        w().btnAppendRecToDBClick(nullptr);
     }
 };
 
@@ -97,6 +109,56 @@ TEST_F(AssignTest, AppendStoresTheCheckedReadingsWithTheirDerivedFields)
     EXPECT_EQ(Count("Temp_Meters") + Count("Temp_Records"), 0);
     EXPECT_EQ(Page(), kReportPage);
     EXPECT_FALSE(w().RecordsPending);
+}
+
+// A meter's two-digit year is a year from 2000 on, also where the window around today would read
+// it as a year of the last century.
+TEST_F(AssignTest, AReadingOfNinetyNineIsStoredIn2099AndNotAgainByTheNextDownload)
+{
+    dm->ExecSQL(QStringLiteral("Update Patient_Info set fFirst_transfer_date='2012-07-01 00:00:00' where fID=?"),
+                {CurrentOperator.PatientID});
+    w().cboChooseMeter->setCurrentIndex(w().cboChooseMeter->findText(QStringLiteral("Vorlen Xevo")));
+    ASSERT_EQ(w().cboChooseMeter->currentText(), QStringLiteral("Vorlen Xevo"));
+    const std::string record = sim::RecordA(sim::Reading{12, 31, 99, 23, 59, 100, 0, 0});
+    ASSERT_EQ(record, "12 31 99 23 59 100 0");
+    Attach(1, Meter({record}, sim::Family::C));
+    const int stored = Count("Result_Log");
+
+    DownloadAndAppend();
+    EXPECT_EQ(Count("Result_Log"), stored + 1);
+    EXPECT_EQ(Stored("fDateTime", 100).toString().toStdString(), "2099-12-31 23:59:00");
+    EXPECT_EQ(Stored("fDate", 100).toString().toStdString(), "2099-12-31");
+    EXPECT_EQ(Stored("fWeek", 100).toInt(), 5); // a Thursday
+    EXPECT_EQ(PatientValue("fLast_record_date").toString().toStdString(), "2099-12-31 00:00:00");
+    EXPECT_EQ(PatientValue("fFirst_transfer_date").toString().toStdString(), "2012-07-01 00:00:00");
+    EXPECT_EQ(CurrentOperator.LastRecordDate.date(), QDate(2099, 12, 31));
+
+    ui->boxes.clear();
+    Download();
+    EXPECT_EQ(BoxTexts().value(1), QStringLiteral("Duplicated records, so not save!"));
+    EXPECT_EQ(Page(), kMeterPage);
+    EXPECT_EQ(Count("Result_Log"), stored + 1);
+}
+
+// A reading whose date or time is none is named to the user at once; the others of the download
+// are stored as usual.
+TEST_F(AssignTest, AReadingWhoseDateOrTimeIsNoneIsNamedAndTheOthersAreStored)
+{
+    Attach(1, Meter({sim::RecordB(sim::Reading{6, 13, 12, 7, 5, 126, 1, 0}),
+                     sim::RecordB(sim::Reading{6, 13, 12, 25, 61, 127, 1, 0}),
+                     sim::RecordB(sim::Reading{2, 30, 12, 8, 0, 128, 1, 0}),
+                     sim::RecordB(sim::Reading{6, 13, 12, 9, 5, 129, 1, 0})}));
+    const int stored = Count("Result_Log");
+    DownloadAndAppend();
+    ASSERT_EQ(ui->boxes.size(), 2) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ui->boxes[1].icon, MsgIcon::Warning);
+    EXPECT_EQ(ui->boxes[1].text, QStringLiteral("These readings from the meter could not be read and are not "
+                                                "stored:\r\n2012-06-13 25:61:00 127 1\r\n2012-02-30 08:00:00 128 1"));
+    EXPECT_EQ(Count("Result_Log"), stored + 2);
+    EXPECT_EQ(Stored("count(*)", 126).toInt(), 1);
+    EXPECT_EQ(Stored("count(*)", 129).toInt(), 1);
+    EXPECT_EQ(Count("Temp_Meters") + Count("Temp_Records"), 0);
+    EXPECT_EQ(Page(), kReportPage);
 }
 
 TEST_F(AssignTest, AnUncheckedMeterOrAnUnknownPatientTransfersNothing)
@@ -183,9 +245,14 @@ TEST_F(AssignTest, AReadingWhoseDerivedFieldsFailIsNotStored)
         w().edtTimeSlotStart[i]->clear();
     Import("2012-06-13 07:05:00 126 1\r\n");
     const int stored = Count("Result_Log");
+    ui->boxes.clear();
     w().btnAppendRecToDBClick(nullptr);
     EXPECT_EQ(Count("Result_Log"), stored);
     EXPECT_EQ(Count("Temp_Records"), 0);
+    // The user is told which reading was not stored.
+    ASSERT_EQ(ui->boxes.size(), 1);
+    EXPECT_EQ(ui->boxes[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(ui->boxes[0].text, QStringLiteral("These readings could not be stored:\r\n12-06-13 07:05:00 126"));
 }
 
 TEST_F(AssignTest, TheMeterGridTakesOnlyLeftRightAndBackspace)

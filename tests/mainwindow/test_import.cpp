@@ -91,6 +91,27 @@ TEST_F(ImportTest, DifferingCheckValuesAreRefused)
     EXPECT_EQ(Page(), kMeterPage);
 }
 
+// A zero byte inside a record passes the check value but would cut the record text there: the
+// reply is refused as garbled, and nothing of it reaches the temporary tables.
+TEST_F(ImportTest, AReplyWithAZeroByteInARecordIsRefusedAndNothingOfItIsStored)
+{
+    std::string spoilt = sim::RecordB(sim::Reading{6, 13, 12, 8, 5, 125, 1, 0});
+    spoilt.insert(spoilt.find(" 125 ") + 3, 1, '\0'); // "12\05"
+    Attach(1, Meter({sim::RecordB(sim::Reading{6, 13, 12, 7, 5, 126, 1, 0}), spoilt,
+                     sim::RecordB(sim::Reading{6, 13, 12, 9, 5, 127, 1, 0})}));
+    const int stored = Count("Result_Log");
+    Download();
+    ASSERT_EQ(ui->boxes.size(), 2) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ui->boxes[0].text.endsWith(QStringLiteral("[3/3]"))) << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(ui->boxes[1].icon, MsgIcon::Error);
+    EXPECT_EQ(ui->boxes[1].text, QStringLiteral("The records from the meter are not in the expected format, so not "
+                                                "save! Please try again!"));
+    EXPECT_EQ(Count("Temp_Records"), 0);
+    EXPECT_EQ(Count("Result_Log"), stored);
+    EXPECT_EQ(Page(), kMeterPage);
+    EXPECT_TRUE(w().btnDownloadMeter->isEnabled());
+}
+
 TEST_F(ImportTest, TheValueColumnFollowsTheDisplayUnit)
 {
     struct Case {
