@@ -194,6 +194,16 @@ double ToDayNumber(const QDateTime &dt)
     return static_cast<double>(kDayZero.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
+// A date-time as Normalise gives it for the type: a date at midnight, a time on day zero.
+bool IsInFieldForm(FieldType type, const QDateTime &dt)
+{
+    if (type == FieldType::Date)
+        return dt.time() == QTime(0, 0);
+    if (type == FieldType::Time)
+        return dt.date() == kDayZero;
+    return true;
+}
+
 QDateTime Normalise(FieldType type, const QDateTime &dt, const QTimeZone &zone)
 {
     if (type == FieldType::Date)
@@ -460,6 +470,10 @@ QVariant ConvertToFieldType(FieldType type, const QString &fieldName, const QVar
     case FieldType::DateTime:
     case FieldType::Date:
     case FieldType::Time: {
+        // A value read from the field is already in its form: no need to ask for the zone, which
+        // costs a look at the system's settings, for every row that reads one.
+        if (value.typeId() == QMetaType::QDateTime && IsInFieldForm(type, value.toDateTime()))
+            return value;
         const QTimeZone zone = QTimeZone::systemTimeZone();
         switch (value.typeId()) {
         case QMetaType::QDateTime:
