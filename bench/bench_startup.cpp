@@ -27,7 +27,7 @@ using vmk::test::VmkSandbox;
 
 constexpr char kKey[] = "bench-startup-key";
 constexpr char kBareClassName[] = "VmkBenchBareWindow";
-constexpr int kPairs = 9;
+constexpr int kPairs = 15;
 
 // True once some process has bound the endpoint name.
 bool NameIsBound(const std::string &name)
