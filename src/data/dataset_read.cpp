@@ -1,6 +1,7 @@
 // Reading a dataset's rows: the fields from the result columns, then each row's values packed as
-// the columns give them (by DatasetRowReader), in the order the statement gives them; and the
-// rows of the last read taken again for an unchanged reopen.
+// the columns give them (by DatasetRowReader, which converts a long read on a helper thread), in
+// the order the statement gives them; and the rows of the last read taken again for an unchanged
+// reopen.
 
 #include "data/dataset.h"
 #include "data/dataset_row_reader.h"
@@ -82,12 +83,13 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     // Room in each row for the calculated values set after the read.
     const size_t spare = 8 * (slotTotal - std::min(slotTotal, columns));
     DatasetRowReader reader(std::move(types), slotTotal, spare);
-    std::vector<Row> rows;
-    while (stmt.Step()) {
-        Row row;
-        row.id = nextRowId_++;
-        row.values = reader.Read(stmt);
-        rows.push_back(std::move(row));
+    while (stmt.Step())
+        reader.Take(stmt);
+    std::vector<RowCells> values = reader.Finish();
+    std::vector<Row> rows(values.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].id = nextRowId_++;
+        rows[i].values = std::move(values[i]);
     }
     rowsRead_ += static_cast<qint64>(rows.size());
     return rows;
