@@ -129,6 +129,12 @@ bool SqliteDb::Open(const QString &path, const QByteArray &key, OpenMode mode)
         lastError_ = QStringLiteral("file does not exist");
         return false;
     }
+    // A link planted at the database's place in a shared data root would have us write another
+    // user's file.
+    if (QFileInfo(path).isSymLink()) {
+        lastError_ = QStringLiteral("the database file is a symbolic link, which is not followed");
+        return false;
+    }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;

@@ -56,6 +56,19 @@ TEST_F(SqliteDbTest, MissingFileIsNotCreatedInExistingMode)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+TEST_F(SqliteDbTest, ALinkAtTheDatabasesPlaceIsNotFollowed)
+{
+    db.Exec("INSERT INTO People (fName) VALUES (?)", QVariantList{"Ann"});
+    db.Close();
+    const QString link = QString::fromStdString(dir.file("planted.dat"));
+    ASSERT_TRUE(QFile::link(path, link));
+
+    SqliteDb other;
+    EXPECT_FALSE(other.Open(link, kKey));
+    EXPECT_TRUE(other.LastError().contains("symbolic link")) << other.LastError().toStdString();
+    EXPECT_FALSE(other.Open(link, kKey, SqliteDb::OpenMode::CreateIfMissing));
+}
+
 TEST_F(SqliteDbTest, HostileTextTravelsAsBoundValue)
 {
     const QString hostile = "O'Brien'); DROP TABLE People; --\"";
