@@ -4,10 +4,16 @@
 
 namespace vmk {
 
-int DeletePatientReadings(SqliteDb &db, int32_t patientId, int32_t providerId)
+int DeletePatientWithReadings(SqliteDb &db, int32_t patientId, int32_t providerId,
+                              const std::function<void()> &deletePatientRow)
 {
-    return db.Exec(QStringLiteral("Delete from result_log where fPatientID=? AND fProviderID=?"),
-                   QVariantList{patientId, providerId});
+    SqlTransaction transaction(db);
+    const int deleted = db.Exec(QStringLiteral("Delete from result_log where fPatientID=? AND fProviderID=?"),
+                                QVariantList{patientId, providerId});
+    if (deletePatientRow)
+        deletePatientRow();
+    transaction.Commit();
+    return deleted;
 }
 
 } // namespace vmk

@@ -372,8 +372,8 @@ void TFrmMain::btnAddPatientClick()
 
 void TFrmMain::DeletePatientReadings()
 {
-    vmk::DeletePatientReadings(DM->adoConn, CurrentOperator.PatientID, CurrentOperator.ProviderID);
-    DM->qryCheckData.Delete();
+    vmk::DeletePatientWithReadings(DM->adoConn, CurrentOperator.PatientID, CurrentOperator.ProviderID,
+                                   [] { DM->qryCheckData.Delete(); });
 }
 
 void TFrmMain::btnDeletePatientClick()
