@@ -3,10 +3,10 @@
 // Breaks a long text into lines by adding up the advances of its characters, each character
 // measured once with the report font. Laying a text out with its shaping costs about a tenth of
 // a microsecond a character, so a comment of many millions of characters would hold the window
-// for seconds; adding up cached advances costs a few nanoseconds a character. The sum of the
-// advances is not the width the painter gives a line (kerning, and the shaping of scripts that
-// join or reorder their letters), so a line is filled to a little less than its width, and a
-// letter of such a script counts at least a full em.
+// for seconds; adding up cached advances costs a few nanoseconds a character. Such lines are
+// painted without kerning, which would widen some pairs of letters; a line is still filled to a
+// little less than its width, and a letter of a script that joins or reorders its letters
+// counts at least a full em, as their shaping may make them wider than their own advances.
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -24,8 +24,8 @@ using TextLines = std::vector<std::pair<qsizetype, qsizetype>>;
 
 class AdvanceLineBreaker {
 public:
-    // The share of a line's width left free for the painter's kerning.
-    static constexpr double kSpareShare = 0.02;
+    // The share of a line's width left free for what shaping changes beyond the advances.
+    static constexpr double kSpareShare = 0.01;
 
     explicit AdvanceLineBreaker(const QFontMetricsF &metrics);
     ~AdvanceLineBreaker();

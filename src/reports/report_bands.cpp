@@ -175,7 +175,9 @@ QList<ReportItem> DataListItems(const DataListCells &cells, double from, double 
     const double height = first == 0 && last == lines
                               ? cells.commentHeight
                               : cells.lineHeight + std::max(last - first - 1, 0) * cells.linePitch;
-    items << Text(names[6], text, QRectF(comments.left + 0.5, top, comments.width - 1, height), kBandFont,
+    ReportFont font = kBandFont;
+    font.kerned = !(cells.comment && cells.comment->ByAdvances());
+    items << Text(names[6], text, QRectF(comments.left + 0.5, top, comments.width - 1, height), font,
                   Qt::AlignLeft | Qt::AlignTop);
     return items;
 }

@@ -24,6 +24,9 @@ inline constexpr double kPageMarginMm = 10.0;
 struct ReportFont {
     double pointSize = 9.0;
     bool bold = false;
+    // Off for a text whose lines were measured character by character: each character then
+    // stands at its own advance, and a line is as wide as its measure.
+    bool kerned = true;
 };
 
 struct ReportItem {

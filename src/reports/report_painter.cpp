@@ -57,6 +57,7 @@ QFont ReportQFont(const ReportFont &font)
     qfont.setHintingPreference(QFont::PreferNoHinting);
     qfont.setPixelSize(std::max(1, int(std::lround(font.pointSize * kMmPerPoint * kUnitsPerMm))));
     qfont.setBold(font.bold);
+    qfont.setKerning(font.kerned);
     return qfont;
 }
 

@@ -156,6 +156,7 @@ std::shared_ptr<const WrappedText> ReportTextMeasure::Wrap(const QString &text, 
         return known;
     auto lines = std::make_shared<WrappedText>();
     lines->text_ = text;
+    lines->byAdvances_ = !laidOut;
     Measures &measures = Measured(font);
     if (!laidOut && !measures.breaker)
         measures.breaker = std::make_unique<AdvanceLineBreaker>(measures.metrics);

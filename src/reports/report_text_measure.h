@@ -30,6 +30,8 @@ namespace vmk {
 class WrappedText {
 public:
     int LineCount() const { return int(lines_.size()); }
+    // Broken by its characters' advances: its lines are to be painted without kerning.
+    bool ByAdvances() const { return byAdvances_; }
     QString Line(int line) const;
     // The lines first to last - 1, joined by line breaks.
     QString Lines(int first, int last) const;
@@ -38,6 +40,7 @@ private:
     friend class ReportTextMeasure;
     QString text_;
     TextLines lines_;
+    bool byAdvances_ = false;
 };
 
 class ReportTextMeasure {
@@ -51,7 +54,8 @@ public:
 
     // The text broken into lines no wider than widthMm: at its line breaks, between words (after
     // a blank or a hyphen), and inside a word only where the word alone is wider than the column.
-    // The lines of a text longer than kLaidOutLength are filled to a little less than widthMm.
+    // The lines of a text longer than kLaidOutLength are filled to a little less than widthMm,
+    // and fit it when painted without kerning.
     std::shared_ptr<const WrappedText> Wrap(const QString &text, const ReportFont &font, double widthMm);
     // Height of lines painted one under the other as a text item with line breaks paints them.
     double LinesHeightMm(int lines, const ReportFont &font);
