@@ -5,6 +5,7 @@
 #include "core/picture_file.h"
 #include "core/translation.h"
 #include "data/data_module.h"
+#include "data/report_tab.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_db_import.h"
 #include "mainwindow/main_db_transfer.h"
@@ -253,7 +254,7 @@ void TFrmMain::btnAppendRecToDBClick(QObject *)
     RecordsPending = false;
     if (CanLeavePage(kAssignPage)) {
         MainPage->setCurrentIndex(kReportPage);
-        PgDataList->setCurrentIndex(0);
+        PgDataList->setCurrentIndex(vmk::TabIndex(vmk::ReportTab::DataList));
         SetDateRangeFromPreset();
         UpdateToolbarState();
         RefreshReports();
@@ -279,7 +280,7 @@ void TFrmMain::btnCancelRecDataClick(QObject *)
     RecordsPending = false;
     if (CanLeavePage(kAssignPage)) {
         MainPage->setCurrentIndex(kReportPage);
-        PgDataList->setCurrentIndex(0);
+        PgDataList->setCurrentIndex(vmk::TabIndex(vmk::ReportTab::DataList));
         UpdateToolbarState();
     }
 }

@@ -3,6 +3,7 @@
 #include "core/picture_file.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
+#include "data/report_tab.h"
 #include "dialogs/frm_about.h"
 #include "mainwindow/frm_main.h"
 #include "widgets/form_controls.h"
@@ -176,7 +177,7 @@ void TFrmMain::UpdateToolbarState()
     const bool print = PrintersAvailable && page == kReportPage;
     btnPrint->setEnabled(print);
     mnuPrint->setEnabled(print);
-    const bool excel = page == kReportPage && PgDataList->currentIndex() == 0;
+    const bool excel = page == kReportPage && PgDataList->currentIndex() == vmk::TabIndex(vmk::ReportTab::DataList);
     btnExcel->setEnabled(excel);
     mnuExcel->setEnabled(excel);
     mniSavePreference->setEnabled(page == kPreferencesPage);
