@@ -530,6 +530,15 @@ void Dataset::CopyValueAt(int row, int fieldIndex, RowCells::Builder &into) cons
         into.AppendCopy(r->values, static_cast<size_t>(field.slot_));
 }
 
+std::optional<WallClock> Dataset::WallClockAt(int row, int fieldIndex) const
+{
+    const Row *r = ShownRow(row, fieldIndex);
+    const Field *field = r ? fields_[static_cast<size_t>(fieldIndex)] : nullptr;
+    if (!field || field->Kind() == FieldKind::Lookup || field->slot_ < 0)
+        return std::nullopt;
+    return r->values.WallClockAt(static_cast<size_t>(field->slot_));
+}
+
 QVariant Dataset::ValueAt(int row, const QString &fieldName) const
 {
     const Field *field = FindField(fieldName);
@@ -564,7 +573,7 @@ QVariant Dataset::RowValue(const Row &row, const Field &field) const
 {
     if (field.Kind() == FieldKind::Lookup)
         return LookupValue(field, row);
-    return field.slot_ >= 0 ? row.values.Value(static_cast<size_t>(field.slot_)) : QVariant();
+    return field.slot_ >= 0 ? row.values.Value(static_cast<size_t>(field.slot_), zone_) : QVariant();
 }
 
 } // namespace vmk

@@ -49,6 +49,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vmk {
@@ -208,6 +209,11 @@ public:
     // Appends what ValueAt gives, without making a value in between for a data or calculated
     // field.
     void CopyValueAt(int row, int fieldIndex, RowCells::Builder &into) const;
+    // The system's zone of the last read, in which its stored date-times become local ones.
+    const QTimeZone &ReadZone() const { return zone_; }
+    // The date and wall-clock time of a stored date-time in any row (as ValueAt finds the row),
+    // without a local date-time made; nothing for any other value.
+    std::optional<WallClock> WallClockAt(int row, int fieldIndex) const;
 
     // --- events
     Handler BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -273,6 +279,7 @@ private:
     int FindRow(const QString &keyFields, const QVariant &keyValues, LocateOptions options) const;
     QVariant LookupValue(const Field &field, const Row &row) const;
     void ApplySort();
+    QVariant SortValueOf(const Row &row, const Field &field) const;
 
     SqliteDb *db_ = nullptr;
     QString sql_;
@@ -302,6 +309,9 @@ private:
     QHash<QString, Field *> fieldsByName_;
     QHash<QString, Field *> fieldsByLowerName_;
     qint64 rowsRead_ = 0;
+    // The system's zone when the rows were read: their stored date-times become local
+    // date-times in it when asked for.
+    QTimeZone zone_;
 
     // The rows of the last read kept over Close for an unchanged reopen.
     struct KeptRows {

@@ -1,6 +1,9 @@
 #include "data/dataset_cell.h"
 
+#include "data/dataset_field.h"
+
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -76,6 +79,24 @@ DatasetCell DatasetCell::Boolean(bool value) noexcept
     return cell;
 }
 
+std::optional<WallClock> WallClock::Of(const QDate &date, const QTime &time)
+{
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const qint64 day = date.toJulianDay();
+    if (day < std::numeric_limits<qint32>::min() || day > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return WallClock{static_cast<qint32>(day), time.msecsSinceStartOfDay()};
+}
+
+DatasetCell DatasetCell::WallClockCell(WallClock value) noexcept
+{
+    DatasetCell cell;
+    cell.Put(value);
+    cell.tag_ = Tag::WallClock;
+    return cell;
+}
+
 DatasetCell DatasetCell::DateTime(const QDateTime &value)
 {
     if (value.isNull())
@@ -125,6 +146,7 @@ void DatasetCell::CopyFrom(const DatasetCell &other) noexcept
     case Tag::Integer:
     case Tag::Float:
     case Tag::Boolean:
+    case Tag::WallClock:
         std::memcpy(bytes_, other.bytes_, 8);
         break;
     case Tag::DateTime:
@@ -164,6 +186,10 @@ QVariant DatasetCell::Value() const
         return QVariant(Get<bool>());
     case Tag::DateTime:
         return QVariant(DateTimeRef());
+    case Tag::WallClock: {
+        const auto at = Get<WallClock>();
+        return QVariant(WallClockDateTime(at.Date(), at.Time()));
+    }
     case Tag::ShortText: {
         QString text(textLength_, Qt::Uninitialized);
         std::memcpy(text.data(), bytes_, size_t(textLength_) * sizeof(char16_t));

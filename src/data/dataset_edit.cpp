@@ -242,7 +242,7 @@ void Dataset::WriteInsert()
     for (const Field *f : fields_) {
         if (!IsWritable(*f))
             continue;
-        const QVariant v = buffer_.values.Value(static_cast<size_t>(f->slot_));
+        const QVariant v = buffer_.values.Value(static_cast<size_t>(f->slot_), zone_);
         if (!v.isValid() || v.isNull())
             continue;
         CheckSqlIdentifier(f->originColumn_, "field");
@@ -294,7 +294,7 @@ void Dataset::AppendRowMatch(QString &sql, QVariantList &args, const Row &row) c
         if (!key || !IsWritable(*key))
             throw DatabaseError(ErrorPrefix() + QStringLiteral("Key field '%1' not found").arg(keyField_));
         sql += QStringLiteral(" WHERE %1 IS ?").arg(key->originColumn_);
-        args << FieldValueToStorage(key->DataType(), row.values.Value(static_cast<size_t>(key->slot_)));
+        args << FieldValueToStorage(key->DataType(), row.values.Value(static_cast<size_t>(key->slot_), zone_));
         return;
     }
     QStringList terms;
@@ -303,7 +303,7 @@ void Dataset::AppendRowMatch(QString &sql, QVariantList &args, const Row &row) c
             continue;
         CheckSqlIdentifier(f->originColumn_, "field");
         terms << QStringLiteral("%1 IS ?").arg(f->originColumn_);
-        args << FieldValueToStorage(f->DataType(), row.values.Value(static_cast<size_t>(f->slot_)));
+        args << FieldValueToStorage(f->DataType(), row.values.Value(static_cast<size_t>(f->slot_), zone_));
     }
     if (terms.isEmpty())
         throw DatabaseError(ErrorPrefix() + QStringLiteral("No column of table '%1' in the result").arg(updateTable_));
@@ -318,11 +318,11 @@ void Dataset::WriteUpdate()
     QVariantList args;
     for (const Field *f : fields_) {
         const auto slot = static_cast<size_t>(f->slot_);
-        if (!IsWritable(*f) || SameValue(old.values.Value(slot), buffer_.values.Value(slot)))
+        if (!IsWritable(*f) || SameValue(old.values.Value(slot, zone_), buffer_.values.Value(slot, zone_)))
             continue;
         CheckSqlIdentifier(f->originColumn_, "field");
         sets << QStringLiteral("%1 = ?").arg(f->originColumn_);
-        args << FieldValueToStorage(f->DataType(), buffer_.values.Value(slot));
+        args << FieldValueToStorage(f->DataType(), buffer_.values.Value(slot, zone_));
     }
     if (sets.isEmpty())
         return;

@@ -354,9 +354,9 @@ QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, const QTi
 
 namespace {
 
-// A date-time text of digits and separators, as the program stores them, read from its bytes;
-// nothing for any other text.
-std::optional<QDateTime> StoredDateTime(FieldType type, std::string_view utf8, const QTimeZone &zone)
+// A date-time text of digits and separators, as the program stores them, read from its bytes as
+// its date and wall-clock time; nothing for any other text.
+std::optional<std::pair<QDate, QTime>> StoredWallClock(FieldType type, std::string_view utf8)
 {
     const bool dateTime = type == FieldType::DateTime || type == FieldType::Date || type == FieldType::Time;
     if (!dateTime || utf8.empty() || utf8.front() <= ' ' || utf8.back() <= ' ' ||
@@ -367,10 +367,17 @@ std::optional<QDateTime> StoredDateTime(FieldType type, std::string_view utf8, c
     if (!parts)
         return std::nullopt;
     if (type == FieldType::Date)
-        return WallClockDateTime(parts->first, QTime(0, 0), zone);
+        return std::pair(parts->first, QTime(0, 0));
     if (type == FieldType::Time)
-        return WallClockDateTime(kDayZero, parts->second, zone);
-    return WallClockDateTime(parts->first, parts->second, zone);
+        return std::pair(kDayZero, parts->second);
+    return parts;
+}
+
+std::optional<QDateTime> StoredDateTime(FieldType type, std::string_view utf8, const QTimeZone &zone)
+{
+    if (const auto at = StoredWallClock(type, utf8))
+        return WallClockDateTime(at->first, at->second, zone);
+    return std::nullopt;
 }
 
 } // namespace
@@ -392,8 +399,11 @@ QVariant FieldValueFromText(FieldType type, std::string_view utf8)
 
 DatasetCell FieldCellFromText(FieldType type, std::string_view utf8, const QTimeZone &zone)
 {
-    if (std::optional<QDateTime> stored = StoredDateTime(type, utf8, zone))
-        return DatasetCell::DateTime(*stored);
+    if (const auto stored = StoredWallClock(type, utf8)) {
+        if (const std::optional<WallClock> at = WallClock::Of(stored->first, stored->second))
+            return DatasetCell::WallClockCell(*at);
+        return DatasetCell::DateTime(WallClockDateTime(stored->first, stored->second, zone));
+    }
     return DatasetCell(FieldValueFromText(type, utf8, zone));
 }
 

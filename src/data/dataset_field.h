@@ -54,7 +54,8 @@ QVariant FieldValueFromStorage(FieldType type, const QVariant &stored, const QTi
 // The same for a stored text given by its UTF-8 bytes.
 QVariant FieldValueFromText(FieldType type, std::string_view utf8);
 QVariant FieldValueFromText(FieldType type, std::string_view utf8, const QTimeZone &zone);
-// The same as a dataset cell, without a QVariant in between for a stored date-time text.
+// The same as a dataset cell; a stored date-time text is kept as its date and wall-clock time
+// (a WallClock cell), made the local date-time in zone only when its value is asked for.
 DatasetCell FieldCellFromText(FieldType type, std::string_view utf8, const QTimeZone &zone);
 // Value to store for a field type: date-time values as their text forms, booleans as 0/1.
 QVariant FieldValueToStorage(FieldType type, const QVariant &value);

@@ -82,7 +82,8 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     const auto slotTotal = static_cast<size_t>(slotCount_);
     // Room in each row for the calculated values set after the read.
     const size_t spare = 8 * (slotTotal - std::min(slotTotal, columns));
-    DatasetRowReader reader(std::move(types), slotTotal, spare);
+    zone_ = QTimeZone::systemTimeZone();
+    DatasetRowReader reader(std::move(types), slotTotal, spare, zone_);
     while (stmt.Step())
         reader.Take(stmt);
     std::vector<RowCells> values = reader.Finish();
@@ -126,6 +127,7 @@ std::vector<Dataset::Row> Dataset::OpenRows()
     const bool sameWidth = kept.rows.empty() || kept.rows.front().values.size() == static_cast<size_t>(slotCount_);
     if (kept.valid && sameWidth && kept.sql == sql_ && kept.params == ParamValues() && kept.ownChanges == stamp.own &&
         kept.otherChanges == stamp.others && kept.zone == zone) {
+        zone_ = QTimeZone::systemTimeZone();
         keptCalculation_ = kept.calcInputs && kept.calculatedWith.isValid() && kept.calculatedWith == kept.calcInputs();
         std::vector<Row> rows = std::move(kept.rows);
         kept.rows.clear();

@@ -1,5 +1,7 @@
 #include "data/dataset_row_cells.h"
 
+#include "data/dataset_field.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -23,10 +25,11 @@ enum Kind : unsigned char {
     kFloat,
     kFalse,
     kTrue,
-    kDateTime, // the bytes of a QDateTime the row owns
-    kLatin1,   // a length byte, then the characters
-    kUtf16,    // a length byte, then the units
-    kBoxed,    // a shared box of the cell's own kind
+    kDateTime,  // the bytes of a QDateTime the row owns
+    kLatin1,    // a length byte, then the characters
+    kUtf16,     // a length byte, then the units
+    kBoxed,     // a shared box of the cell's own kind
+    kWallClock, // a stored date and wall-clock time (WallClock)
 };
 
 constexpr size_t kInlineLatin1 = RowCells::Builder::kLatin1Limit; // longer texts stay shared boxes
@@ -44,6 +47,7 @@ size_t PayloadSize(unsigned char tag, const unsigned char *payload)
         return 4;
     case kInt64:
     case kFloat:
+    case kWallClock:
         return 8;
     case kDateTime:
         return sizeof(QDateTime);
@@ -192,6 +196,10 @@ unsigned char RowCells::Encode(const DatasetCell &cell, unsigned char *out, size
         StoreDateTime(out, cell.DateTimeRef());
         size = sizeof(QDateTime);
         return kDateTime;
+    case DatasetCell::Tag::WallClock:
+        Store(out, cell.Get<WallClock>());
+        size = sizeof(WallClock);
+        return kWallClock;
     case DatasetCell::Tag::ShortLatin1:
         out[0] = cell.textLength_;
         std::memcpy(out + 1, cell.bytes_, cell.textLength_);
@@ -216,7 +224,7 @@ unsigned char RowCells::Encode(const DatasetCell &cell, unsigned char *out, size
     return kBoxed;
 }
 
-QVariant RowCells::Decode(unsigned char tag, const unsigned char *p)
+QVariant RowCells::Decode(unsigned char tag, const unsigned char *p, const QTimeZone *zone)
 {
     switch (tag) {
     case kInt8:
@@ -235,6 +243,11 @@ QVariant RowCells::Decode(unsigned char tag, const unsigned char *p)
         return QVariant(true);
     case kDateTime:
         return QVariant(LoadDateTime(p));
+    case kWallClock: {
+        const auto at = Load<WallClock>(p);
+        return QVariant(zone ? WallClockDateTime(at.Date(), at.Time(), *zone)
+                             : WallClockDateTime(at.Date(), at.Time()));
+    }
     case kLatin1:
         return QVariant(QString::fromLatin1(reinterpret_cast<const char *>(p + 1), p[0]));
     case kUtf16: {
@@ -339,7 +352,21 @@ QVariant RowCells::Value(size_t index) const
 {
     if (index >= size())
         return QVariant();
-    return Decode(Tags()[index], Payload() + OffsetOf(index));
+    return Decode(Tags()[index], Payload() + OffsetOf(index), nullptr);
+}
+
+QVariant RowCells::Value(size_t index, const QTimeZone &zone) const
+{
+    if (index >= size())
+        return QVariant();
+    return Decode(Tags()[index], Payload() + OffsetOf(index), &zone);
+}
+
+std::optional<WallClock> RowCells::WallClockAt(size_t index) const
+{
+    if (index >= size() || Tags()[index] != kWallClock)
+        return std::nullopt;
+    return Load<WallClock>(Payload() + OffsetOf(index));
 }
 
 void RowCells::Set(size_t index, const DatasetCell &cell)

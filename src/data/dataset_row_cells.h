@@ -2,16 +2,19 @@
 
 // The values of one dataset row packed into one block: a byte per value telling its kind, then
 // only the bytes each value needs (a small integer one or two, a null or a boolean none, a text
-// of up to 32 characters its characters). A row of a reading list takes some 150 bytes this
+// of up to 32 characters its characters, a stored date-time its date and wall-clock time in
+// eight). A row of a reading list takes some 150 bytes this
 // way instead of 16 for every value. Value(i) gives back exactly the QVariant the cell stored
 // at i was made from; the values are read far more often than written, and a write that changes
 // a value's size moves the values after it.
 
 #include "data/dataset_cell.h"
 
+#include <QTimeZone>
 #include <QVariant>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +33,10 @@ public:
 
     size_t size() const { return block_ ? Head()->count : 0; }
     QVariant Value(size_t index) const;
+    // The same, a wall-clock value made a local date-time in zone (the system's zone of the read).
+    QVariant Value(size_t index, const QTimeZone &zone) const;
+    // The date and wall-clock time at index when it holds a stored date-time; nothing otherwise.
+    std::optional<WallClock> WallClockAt(size_t index) const;
     void Set(size_t index, const DatasetCell &cell);
 
     // Builds a row value by value, in order; one builder serves many rows.
@@ -80,7 +87,8 @@ private:
         return sizeof(Header) + Groups(count) * sizeof(uint32_t) + count + payloadSize;
     }
     static unsigned char Encode(const DatasetCell &cell, unsigned char *out, size_t &size);
-    static QVariant Decode(unsigned char tag, const unsigned char *p);
+    // zone: where a wall-clock value is made a local date-time; null to look up the system's.
+    static QVariant Decode(unsigned char tag, const unsigned char *p, const QTimeZone *zone);
     static void Release(unsigned char tag, unsigned char *p);
     static void Retain(unsigned char tag, unsigned char *p);
     // groups: the offsets of every eighth value, counted here when not given.

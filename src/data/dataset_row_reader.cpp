@@ -24,12 +24,8 @@ bool IsShortAscii(FieldType type, std::string_view text)
 // texts of a column that repeat are converted once.
 class DatasetRowReader::Converter {
 public:
-    Converter(std::vector<FieldType> types, size_t slotTotal, size_t spare)
-        : types_(std::move(types)),
-          texts_(types_.size()),
-          zone_(QTimeZone::systemTimeZone()),
-          slotTotal_(slotTotal),
-          spare_(spare)
+    Converter(std::vector<FieldType> types, size_t slotTotal, size_t spare, const QTimeZone &zone)
+        : types_(std::move(types)), texts_(types_.size()), zone_(zone), slotTotal_(slotTotal), spare_(spare)
     {
     }
 
@@ -89,8 +85,8 @@ private:
     const size_t spare_;
 };
 
-DatasetRowReader::DatasetRowReader(std::vector<FieldType> types, size_t slotTotal, size_t spare)
-    : columns_(types.size()), converter_(std::make_unique<Converter>(std::move(types), slotTotal, spare))
+DatasetRowReader::DatasetRowReader(std::vector<FieldType> types, size_t slotTotal, size_t spare, const QTimeZone &zone)
+    : columns_(types.size()), converter_(std::make_unique<Converter>(std::move(types), slotTotal, spare, zone))
 {
 }
 

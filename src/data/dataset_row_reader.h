@@ -23,8 +23,8 @@ namespace vmk {
 class DatasetRowReader {
 public:
     // types: the type of each result column's field; each row gets slotTotal values and room for
-    // spare bytes of values set later.
-    DatasetRowReader(std::vector<FieldType> types, size_t slotTotal, size_t spare);
+    // spare bytes of values set later; zone: the system's zone, looked up once for the read.
+    DatasetRowReader(std::vector<FieldType> types, size_t slotTotal, size_t spare, const QTimeZone &zone);
     DatasetRowReader(const DatasetRowReader &) = delete;
     DatasetRowReader &operator=(const DatasetRowReader &) = delete;
     ~DatasetRowReader();

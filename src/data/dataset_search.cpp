@@ -212,6 +212,15 @@ void Dataset::SetSort(const QString &sortText)
     NotifyCurrent();
 }
 
+// A stored date-time gives its wall-clock number as it is held, without a local date-time made.
+QVariant Dataset::SortValueOf(const Row &row, const Field &field) const
+{
+    if (field.Kind() != FieldKind::Lookup && field.slot_ >= 0)
+        if (const std::optional<WallClock> at = row.values.WallClockAt(static_cast<size_t>(field.slot_)))
+            return QVariant(qlonglong(at->Key()));
+    return SortValue(RowValue(row, field));
+}
+
 // Sorts the rows by the sort text ("a, b DESC"); an empty text restores the query's order
 // (rows added since Open stay at the end). Ties keep the query's order.
 void Dataset::ApplySort()
@@ -239,7 +248,7 @@ void Dataset::ApplySort()
     values.reserve(rows_.size() * width);
     for (const Row &row : rows_)
         for (const Key &key : keys)
-            values.push_back(SortValue(RowValue(row, *key.field)));
+            values.push_back(SortValueOf(row, *key.field));
     const auto before = [&](size_t a, size_t b) {
         for (size_t k = 0; k < width; ++k) {
             const int c = CompareValues(values[a * width + k], values[b * width + k]);

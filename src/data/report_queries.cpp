@@ -82,6 +82,7 @@ DatasetSnapshot::DatasetSnapshot(const Dataset &dataset, const QStringList &fiel
 {
     if (!dataset.Active())
         return;
+    zone_ = dataset.ReadZone();
     // The fields copied, by index in the dataset. A lookup field shows the same text for the same
     // key: each key of a field is looked up once. Integer keys are told apart by their number, any
     // other key by its type and text (a text never matches a number).
@@ -135,6 +136,7 @@ DatasetSnapshot DatasetSnapshot::Slice(int first, int count) const
 {
     DatasetSnapshot slice;
     slice.fields_ = fields_;
+    slice.zone_ = zone_;
     const int begin = std::clamp(first, 0, RowCount());
     const int end = std::clamp(first + std::max(count, 0), begin, RowCount());
     slice.rows_.assign(rows_.begin() + begin, rows_.begin() + end);
@@ -153,7 +155,14 @@ QVariant DatasetSnapshot::Value(int row, int field) const
 {
     if (row < 0 || row >= RowCount() || field < 0)
         return QVariant();
-    return rows_[size_t(row)].Value(size_t(field));
+    return rows_[size_t(row)].Value(size_t(field), zone_);
+}
+
+std::optional<WallClock> DatasetSnapshot::WallClockAt(int row, int field) const
+{
+    if (row < 0 || row >= RowCount() || field < 0)
+        return std::nullopt;
+    return rows_[size_t(row)].WallClockAt(size_t(field));
 }
 
 QVariant DatasetSnapshot::Value(int row, const QString &fieldName) const

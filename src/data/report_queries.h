@@ -48,6 +48,9 @@ public:
     // position spares a long loop the search by name.
     int FieldIndex(const QString &fieldName) const;
     QVariant Value(int row, int field) const;
+    // The date and wall-clock time of a stored date-time, without a local date-time made;
+    // nothing for any other value.
+    std::optional<WallClock> WallClockAt(int row, int field) const;
     // The rows first to first + count - 1 (as far as they exist) with the same fields.
     DatasetSnapshot Slice(int first, int count) const;
 
@@ -56,6 +59,7 @@ private:
     // The values row by row, packed as the dataset packs its own, so that a copy of a long list
     // costs a fraction of the list.
     std::vector<RowCells> rows_;
+    QTimeZone zone_; // the dataset's, in which its stored date-times become local ones
 };
 
 } // namespace vmk
