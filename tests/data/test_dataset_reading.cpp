@@ -4,6 +4,7 @@
 #include "test_dataset_fixture.h"
 
 #include "data/dataset_field.h"
+#include "data/report_queries.h"
 #include "support/scoped_env.h"
 
 #include <QDateTime>
@@ -68,6 +69,42 @@ TEST(WallClockConversion, EveryPathGivesTheLocalDateTimeOfTheStoredText)
             const QString shown = QString::fromLatin1(text);
             if (shown.size() == 19)
                 EXPECT_EQ(alone.toString("yyyy-MM-dd hh:mm:ss"), shown) << what;
+        }
+    }
+}
+
+// A read keeps each stored date-time as its date and wall-clock time and makes the local
+// date-time when a value is asked for: in the zone of the read, by the dataset and by a copy of its
+// rows alike, also when the system's zone changed since.
+TEST(WallClockConversion, ValuesAskedForLaterAreTheLocalDateTimesOfTheRead)
+{
+    ScopedTimeZone berlin("Europe/Berlin");
+    TempDir dir;
+    SqliteDb db;
+    ASSERT_TRUE(db.Open(QString::fromStdString(dir.file("t.dat")), "key", SqliteDb::OpenMode::CreateIfMissing));
+    db.Exec("CREATE TABLE T (fID INTEGER PRIMARY KEY, fAt DATETIME)");
+    std::vector<QDateTime> expected;
+    for (const char *text : kStoredTexts) {
+        db.Exec("INSERT INTO T (fAt) VALUES (?)", {QString::fromLatin1(text)});
+        expected.push_back(FieldValueFromStorage(FieldType::DateTime, QString::fromLatin1(text)).toDateTime());
+    }
+    Dataset ds(&db);
+    ds.SetSQL("SELECT fAt FROM T ORDER BY fID");
+    ds.Open();
+    const DatasetSnapshot copy(ds);
+    ScopedTimeZone santiago("America/Santiago");
+    for (int row = 0; row < static_cast<int>(expected.size()); ++row) {
+        const QDateTime &want = expected[size_t(row)];
+        const std::string what = kStoredTexts[row];
+        for (const QDateTime &got : {ds.ValueAt(row, 0).toDateTime(), copy.Value(row, 0).toDateTime()}) {
+            EXPECT_EQ(got, want) << what;
+            EXPECT_EQ(got.timeSpec(), want.timeSpec()) << what;
+            EXPECT_EQ(got.offsetFromUtc(), want.offsetFromUtc()) << what;
+        }
+        for (const std::optional<WallClock> &at : {ds.WallClockAt(row, 0), copy.WallClockAt(row, 0)}) {
+            ASSERT_TRUE(at.has_value()) << what;
+            EXPECT_EQ(at->Date(), want.date()) << what;
+            EXPECT_EQ(at->Time(), want.time()) << what;
         }
     }
 }
