@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 
 namespace vmk {
@@ -37,6 +38,17 @@ namespace {
 
 // How long a resize must rest before the reports are rebuilt for the new size.
 constexpr int kResizeSettleMs = 200;
+
+// What the frame adds to the window's size. A shown window knows its frame; before the first show
+// only the platform window can tell it (a window manager's frame is known only once mapped).
+QSize FrameExtra(const QWidget &window)
+{
+    if (!window.isVisible() && window.windowHandle()) {
+        const QMargins margins = window.windowHandle()->frameMargins();
+        return QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    }
+    return window.frameGeometry().size() - window.size();
+}
 
 } // namespace
 
@@ -67,6 +79,11 @@ TFrmMain::TFrmMain(QWidget *parent, const std::string &className) : QMainWindow(
     CreateMeters();
     for (QToolButton *button : MainToolBar->findChildren<QToolButton *>())
         button->installEventFilter(this);
+    // Fitted before it is shown, with the frame its platform window already tells, the window is
+    // laid out once, at the size it is shown with; the fit at the first show centres it.
+    create();
+    FitToScreen();
+    fittedOnce_ = false;
 }
 
 TFrmMain::~TFrmMain()
@@ -116,7 +133,7 @@ void TFrmMain::DoLoadResource()
 
 void TFrmMain::FitToScreen()
 {
-    const QSize frameExtra = frameGeometry().size() - size();
+    const QSize frameExtra = FrameExtra(*this);
     setMinimumSize((QSize(800, 600) - frameExtra).expandedTo(QSize(600, 400)));
     QScreen *screen = this->screen();
     if (!screen)
