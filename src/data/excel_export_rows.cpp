@@ -89,10 +89,16 @@ std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, c
     for (int i = 0; i < readings.RowCount(); ++i) {
         const auto text = [&](int f) { return VariantToStr(readings.Value(i, f)); };
         ExcelReadingRow row;
-        const QVariant date = readings.Value(i, fDate);
-        QDate day = date.toDate();
-        if (!day.isValid())
-            day = QDate::fromString(date.toString().left(10), Qt::ISODate);
+        // A stored date-time gives its date as it is held, without a local date-time made.
+        QDate day;
+        if (const std::optional<WallClock> at = readings.WallClockAt(i, fDate)) {
+            day = at->Date();
+        } else {
+            const QVariant date = readings.Value(i, fDate);
+            day = date.toDate();
+            if (!day.isValid())
+                day = QDate::fromString(date.toString().left(10), Qt::ISODate);
+        }
         // The readings of a day follow each other: their date is written once.
         if (day != lastDay || lastDayText.isNull()) {
             lastDayText = FormatDateTime(dateFormat, QDateTime(day, QTime(0, 0)), dateSettings);
