@@ -8,6 +8,7 @@
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
 #include "widgets/key_filters.h"
+#include "widgets/window_translation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,29 +74,50 @@ TFrmUserMan::TFrmUserMan(QWidget *parent) : QDialog(parent)
     setModal(true);
     setMinimumSize(800, 600);
     resize(1008, 642);
-    Background = NewBackground(this, "Background");
-    BuildMenu();
-    BuildProviderPanel();
-    BuildPatientPanels();
-    BuildButtons();
-    ConnectEditHandlers();
-
     FEditMode = kBrowse;
     GModified = false;
     GReturnToLogin = false;
-    InitControls();
-    SetEditMaxLengths();
-    SetEditColors();
-    const QString background = AppPath + GlobalOption.BackgroundFile;
-    if (!GlobalOption.BackgroundFile.isEmpty() && QFile::exists(background))
-        Background->LoadFromFile(background);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     if (DM)
         DM->SetUserManagerHooks(this);
     if (!FrmUserMan)
         FrmUserMan = this;
+}
+
+void TFrmUserMan::EnsureBuilt()
+{
+    if (built_)
+        return;
+    built_ = true;
+    BuildContents();
+}
+
+void TFrmUserMan::setVisible(bool visible)
+{
+    if (visible)
+        EnsureBuilt();
+    QDialog::setVisible(visible);
+}
+
+void TFrmUserMan::BuildContents()
+{
+    Background = NewBackground(this, "Background");
+    BuildMenu();
+    BuildProviderPanel();
+    BuildPatientPanels();
+    BuildButtons();
+    ConnectEditHandlers();
+    InitControls();
+    SetEditMaxLengths();
+    SetEditColors();
+    const QString background = AppPath + GlobalOption.BackgroundFile;
+    if (!GlobalOption.BackgroundFile.isEmpty() && QFile::exists(background))
+        Background->LoadFromFile(background);
     FormResize();
+    // Made after a language was applied, the controls take it now.
+    if (DM)
+        TranslateWidget(DM->LanMan, this);
 }
 
 TFrmUserMan::~TFrmUserMan()
@@ -344,6 +366,8 @@ void TFrmUserMan::ArrangeControls(const QList<QWidget *> &controls, int left, in
 
 void TFrmUserMan::FormResize()
 {
+    if (!built_)
+        return;
     const int w = width();
     const int h = height() - kMenuHeight;
     MainMenu1->setGeometry(0, 0, w, kMenuHeight);

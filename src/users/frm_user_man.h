@@ -44,11 +44,20 @@ public:
     explicit TFrmUserMan(QWidget *parent = nullptr);
     ~TFrmUserMan() override;
 
+    // The window's controls are made when it is first shown or one of the methods below that
+    // use them is called; a run that never opens user management never pays for them. Until
+    // then the control members are null.
+    void EnsureBuilt();
+    bool Built() const { return built_; }
+    void setVisible(bool visible) override;
+
     // UserManagerHooks
     bool AddingProvider() const override { return FEditMode == kAdding; }
+    // Does nothing before the controls are made: they show the current patient when made.
     void ShowPatientInfo() override;
 
     void ResetView();
+    // Does nothing before the controls are made: they fill the list when made.
     void FillGenderCombo();
     void FillComboProvider();
     void cboSelProviderChange();
@@ -139,6 +148,9 @@ private:
     bool LocateSelectedProvider();
     void AfterNewProviderSaved();
 
+    void BuildContents();
+
+    bool built_ = false;
     unsigned char FEditMode = kBrowse;
     bool GModified = false;
     bool GReturnToLogin = false;

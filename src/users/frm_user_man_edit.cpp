@@ -74,12 +74,15 @@ void TFrmUserMan::AttachPatientGrid(bool attached)
 
 void TFrmUserMan::FillGenderCombo()
 {
+    if (!built_)
+        return;
     if (DM)
         FillBaseInfoCombo(*DM, cboPD_Gender, QLatin1String(baseinfo::Gender), false);
 }
 
 void TFrmUserMan::FillComboProvider()
 {
+    EnsureBuilt();
     QList<ProviderEntry> entries;
     if (DM && DM->qryProviderData.Active()) {
         Dataset &providers = DM->qryProviderData;
@@ -106,6 +109,7 @@ bool TFrmUserMan::LocateSelectedProvider()
 
 void TFrmUserMan::cboSelProviderChange()
 {
+    EnsureBuilt();
     if (ConfirmSaveChanges(false)) {
         if (cboSelProvider->currentIndex() < 0)
             return;
@@ -121,6 +125,7 @@ void TFrmUserMan::cboSelProviderChange()
 
 void TFrmUserMan::ShowProviderInfo()
 {
+    EnsureBuilt();
     if (!DM || !DM->qryProviderData.Active() || DM->qryProviderData.IsEmpty())
         return;
     Dataset &row = DM->qryProviderData;
@@ -143,6 +148,8 @@ void TFrmUserMan::ShowProviderInfo()
 
 void TFrmUserMan::ShowPatientInfo()
 {
+    if (!built_)
+        return;
     if (!DM || !DM->qryPatientData.Active() || DM->qryPatientData.IsEmpty()) {
         for (QLineEdit *edit : {edtFirstName, edtLastName, edtMiddleName, edtDateofBirth, cboGender, edtAddress,
                                 edtCity, edtState, edtPhone})
@@ -167,6 +174,7 @@ void TFrmUserMan::ShowPatientInfo()
 
 bool TFrmUserMan::ConfirmSaveChanges(bool refreshAfter)
 {
+    EnsureBuilt();
     if (!GModified)
         return true;
     bool result = false;
@@ -188,6 +196,7 @@ bool TFrmUserMan::ConfirmSaveChanges(bool refreshAfter)
 
 void TFrmUserMan::ResetView()
 {
+    EnsureBuilt();
     GModified = false;
     FEditMode = kBrowse;
     btnAddProvider->setEnabled(true);
@@ -205,18 +214,21 @@ void TFrmUserMan::ResetView()
 
 void TFrmUserMan::btnCancelProviderClick()
 {
+    EnsureBuilt();
     ResetView();
     btnCancelProviderOuter->setFocus();
 }
 
 void TFrmUserMan::ShowPasswordButtons(bool visible)
 {
+    EnsureBuilt();
     for (QWidget *w : std::initializer_list<QWidget *>{lbl_pr_pass1, lbl_pr_pass2, edtpd_pass1, edtpd_pass2})
         w->setVisible(visible);
 }
 
 void TFrmUserMan::btnAddProviderClick()
 {
+    EnsureBuilt();
     if (!ConfirmSaveChanges(false))
         return;
     FEditMode = kAdding;
@@ -240,6 +252,7 @@ void TFrmUserMan::btnAddProviderClick()
 
 bool TFrmUserMan::CheckValidate()
 {
+    EnsureBuilt();
     if (!CheckNameEdits(edtPd_FirstName, edtPD_LastName))
         return false;
     if (FEditMode != kAdding)
@@ -259,6 +272,7 @@ bool TFrmUserMan::CheckValidate()
 
 bool TFrmUserMan::CheckDuplicated()
 {
+    EnsureBuilt();
     QVariant found;
     const QString fullName = edtPd_FirstName->text().trimmed() + u',' + edtPD_LastName->text().trimmed();
     const LookupStatus status = DM ? DM->LookupValue(QLatin1String(col::fFullName), QLatin1String(tbl::Provider_Info),
@@ -277,6 +291,7 @@ bool TFrmUserMan::CheckDuplicated()
 
 bool TFrmUserMan::SaveCurrentProvider(bool isNew)
 {
+    EnsureBuilt();
     const int gender = SelectedGenderId(*cboPD_Gender);
     if (gender < 0) {
         ShowErrorMsg(QStringLiteral("Please choose the provider's gender."));
@@ -338,6 +353,7 @@ void TFrmUserMan::AfterNewProviderSaved()
 
 bool TFrmUserMan::SaveProvider(bool showMessage)
 {
+    EnsureBuilt();
     if (!DM || (cboSelProvider->currentIndex() < 0 && !cboSelProvider->isHidden()) || !CheckValidate())
         return false;
     if (FEditMode == kAdding) {
@@ -372,11 +388,13 @@ bool TFrmUserMan::SaveProvider(bool showMessage)
 
 void TFrmUserMan::btnSaveProviderClick()
 {
+    EnsureBuilt();
     SaveProvider(true);
 }
 
 bool TFrmUserMan::DeleteCurrentProvider()
 {
+    EnsureBuilt();
     Dataset &providers = DM->qryProviderData;
     const QVariant id = providers.FieldByName(QLatin1String(col::fID)).Value();
     try {
@@ -396,6 +414,7 @@ bool TFrmUserMan::DeleteCurrentProvider()
 
 void TFrmUserMan::btnDeleteProviderClick()
 {
+    EnsureBuilt();
     if (!DM || !LocateSelectedProvider())
         return;
     if (DM->qryProviderData.FieldByName(QLatin1String(col::fID)).AsInteger() < 0) {
@@ -424,6 +443,7 @@ void TFrmUserMan::btnDeleteProviderClick()
 
 void TFrmUserMan::btnChangeProviderPasswdClick()
 {
+    EnsureBuilt();
     if (!DM || !ConfirmSaveChanges(true) || !LocateSelectedProvider())
         return;
     Dataset &row = DM->qryProviderData;
@@ -453,6 +473,7 @@ void TFrmUserMan::btnChangeProviderPasswdClick()
 
 void TFrmUserMan::btnChangeUMSPasswdClick()
 {
+    EnsureBuilt();
     if (!DM || !ConfirmSaveChanges(true))
         return;
     QString newPassword;
@@ -473,6 +494,7 @@ void TFrmUserMan::btnChangeUMSPasswdClick()
 
 void TFrmUserMan::mnuUM_ReturnLoginClick()
 {
+    EnsureBuilt();
     GReturnToLogin = true;
     close();
 }
@@ -499,6 +521,7 @@ void TFrmUserMan::closeEvent(QCloseEvent *event)
 
 void TFrmUserMan::mnuUM_ExitClick()
 {
+    EnsureBuilt();
     if (ConfirmSaveChanges(false) && AskYesNo(QStringLiteral("Do you want to exit the software?")) == MsgResult::Yes)
         TerminateApplication();
 }

@@ -47,6 +47,8 @@ protected:
         passwd = std::make_unique<TFrmPasswd>();
         userMan = std::make_unique<TFrmUserMan>();
         login = std::make_unique<TfrmLogin>();
+        // The cases look at the controls before the windows are first shown.
+        userMan->EnsureBuilt();
     }
     void TearDown() override
     {
