@@ -14,6 +14,7 @@
 #include "users/provider_list.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
+#include "widgets/window_translation.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -62,6 +63,28 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     setStyleSheet(QStringLiteral("vmk--TfrmLogin { background-color: rgb(226, 242, 252); }"
                                  "QLineEdit { lineedit-password-character: 42; }"));
 
+    CentreOnScreen();
+    if (!frmLogin)
+        frmLogin = this;
+}
+
+void TfrmLogin::EnsureBuilt()
+{
+    if (built_)
+        return;
+    built_ = true;
+    BuildContents();
+}
+
+void TfrmLogin::setVisible(bool visible)
+{
+    if (visible)
+        EnsureBuilt();
+    QDialog::setVisible(visible);
+}
+
+void TfrmLogin::BuildContents()
+{
     pgControl = new QTabWidget(this);
     pgControl->setObjectName(QStringLiteral("pgControl"));
     pgControl->setGeometry(0, 0, kFormWidth, 281);
@@ -73,10 +96,9 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     GGuestSelected = true;
     pgControl->setCurrentIndex(0);
     PaintTabs();
-
-    CentreOnScreen();
-    if (!frmLogin)
-        frmLogin = this;
+    // Made after a language was applied, the controls take it now.
+    if (DM)
+        TranslateWidget(DM->LanMan, this);
 }
 
 TfrmLogin::~TfrmLogin()
@@ -179,12 +201,14 @@ int TfrmLogin::exec()
 
 void TfrmLogin::FormShow()
 {
+    EnsureBuilt();
     FillProvider();
     pgControlChange();
 }
 
 void TfrmLogin::pgControlChange()
 {
+    EnsureBuilt();
     PaintTabs();
     edtProviderPasswd->clear();
     edtPassword->clear();
@@ -199,6 +223,7 @@ void TfrmLogin::pgControlChange()
 
 void TfrmLogin::FillProvider()
 {
+    EnsureBuilt();
     QList<ProviderEntry> entries;
     if (DM && DM->adoConn.IsOpen())
         for (const StoredProvider &provider : ReadProviderNames(DM->adoConn))
@@ -219,6 +244,7 @@ void TfrmLogin::ApplyGuestRule()
 
 void TfrmLogin::cboProviderChange()
 {
+    EnsureBuilt();
     ApplyGuestRule();
     edtProviderPasswd->clear();
     if (!GGuestSelected)
@@ -227,6 +253,7 @@ void TfrmLogin::cboProviderChange()
 
 void TfrmLogin::CheckifEmptyPasswd()
 {
+    EnsureBuilt();
     const bool firstRun = CurrentOperator.AdminPassword.isEmpty();
     lblEnterUserSys->setText(firstRun ? GetLangStr("Please set UMS password")
                                       : GetLangStr("Enter Diabetes User Management System"));
@@ -269,6 +296,7 @@ bool TfrmLogin::SetFirstAdminPassword()
 
 void TfrmLogin::btnDataOkClick()
 {
+    EnsureBuilt();
     const QString password = TrimBlanks(edtProviderPasswd->text());
     const QVariant id = cboProvider->currentData();
     Dataset *providers = DM ? &DM->qryProviderData : nullptr;
@@ -300,6 +328,7 @@ void TfrmLogin::btnDataOkClick()
 
 void TfrmLogin::btnUserOKClick()
 {
+    EnsureBuilt();
     if (!DM)
         return;
     if (CurrentOperator.AdminPassword.isEmpty() && !SetFirstAdminPassword())
@@ -332,6 +361,7 @@ bool TfrmLogin::ShowUserManager()
 
 void TfrmLogin::btnUserCancelClick()
 {
+    EnsureBuilt();
     QuitRequested = true;
     edtProviderPasswd->clear();
     edtPassword->clear();

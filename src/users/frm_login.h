@@ -30,6 +30,12 @@ public:
     explicit TfrmLogin(QWidget *parent = nullptr);
     ~TfrmLogin() override;
 
+    // The window's controls are made when it is first shown or one of the methods below that
+    // use them is called; the start, which logs in the guest without the window, never pays for
+    // them. Until then the control members are null.
+    void EnsureBuilt();
+    void setVisible(bool visible) override;
+
     // Logs in as "Guest,Guest" without showing the window: sets ProviderName, DisplayName and,
     // when the guest row is found in the data module's qryProviderData, ProviderID, and clears
     // QuitRequested. Without the row: the error box "Error occurs". Database errors reach the
@@ -93,6 +99,9 @@ private:
     void ApplyGuestRule();
     void PaintTabs();
 
+    void BuildContents();
+
+    bool built_ = false;
     bool GGuestSelected = true;
     bool inModalRun_ = false;
     bool userManagerPending_ = false;

@@ -49,6 +49,7 @@ protected:
         login = std::make_unique<TfrmLogin>();
         // The cases look at the controls before the windows are first shown.
         userMan->EnsureBuilt();
+        login->EnsureBuilt();
     }
     void TearDown() override
     {
