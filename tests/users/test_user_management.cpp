@@ -75,6 +75,23 @@ protected:
     std::unique_ptr<TFrmUserMan> form;
 };
 
+// A window made before a language switch but shown only after it shows that language.
+TEST_F(UserManagementTest, AWindowFirstShownAfterALanguageSwitchShowsThatLanguage)
+{
+    QDir().mkpath(AppPath + "1035");
+    test::WriteTextFile((AppPath + "1035/Vmk.lng").toStdString(), "Provider Information=Tarjoajan tiedot\n");
+    TFrmUserMan later;
+    ASSERT_FALSE(later.Built());
+    later.FillGenderCombo();
+    later.ShowPatientInfo();
+    dm->LanMan.SetLanguagePath(AppPath);
+    dm->LanMan.SetCurrentLanguageIndex(int(dm->LanMan.LanguageIds().indexOf(1035)));
+    later.show();
+    EXPECT_EQ(later.GPProviderInfo->text(), "Tarjoajan tiedot");
+    EXPECT_EQ(later.edtPd_FirstName->text(), "Ann");
+    later.hide();
+}
+
 TEST_F(UserManagementTest, ShowsTheSelectedProviderAndItsPatients)
 {
     Select("Ann,Lee");
