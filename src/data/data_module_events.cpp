@@ -325,8 +325,8 @@ void TDM::qryCheckDataEntryCalcFields(Dataset &ds)
     } else if (overRange == 2) {
         f.shown->SetValue(QStringLiteral("LO"));
     }
-    const QDateTime time = f.time->AsDateTime();
-    f.timeText->SetValue(TimeText(time.isValid() ? time.time() : QTime(0, 0)));
+    const std::optional<WallClock> time = f.time->AsWallClock();
+    f.timeText->SetValue(TimeText(time ? time->Time() : QTime(0, 0)));
 }
 
 void TDM::qryMetersRecCalcFields(Dataset &ds)

@@ -587,6 +587,17 @@ QDateTime Field::AsDateTime() const
     return ConvertToFieldType(FieldType::DateTime, name_, v).toDateTime();
 }
 
+std::optional<WallClock> Field::AsWallClock() const
+{
+    dataset_->CheckActive();
+    const Dataset::Row *row = dataset_->ActiveRow();
+    if (row && kind_ != FieldKind::Lookup && slot_ >= 0)
+        if (const std::optional<WallClock> clock = row->values.WallClockAt(static_cast<size_t>(slot_)))
+            return clock;
+    const QDateTime value = AsDateTime();
+    return WallClock::Of(value.date(), value.time());
+}
+
 void Field::SetValue(const QVariant &value)
 {
     dataset_->CheckActive();

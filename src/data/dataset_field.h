@@ -94,6 +94,9 @@ public:
     double AsFloat() const;
     bool AsBoolean() const;
     QDateTime AsDateTime() const;
+    // The stored date and wall-clock time, without the local date-time they stand for: a time
+    // the clock skipped keeps its stored text. Nothing for null or a value that is no date-time.
+    std::optional<WallClock> AsWallClock() const;
 
     // Writes the active record. Allowed for data and calculated fields while editing or inserting,
     // and for calculated fields inside OnCalcFields; otherwise throws "Dataset not in edit or
