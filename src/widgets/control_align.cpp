@@ -3,8 +3,12 @@
 #include "widgets/form_controls.h"
 #include "widgets/tab_control.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QVariant>
 #include <QWidget>
+
+#include <vector>
 
 namespace vmk {
 
@@ -13,15 +17,41 @@ namespace {
 constexpr char kAlignProperty[] = "vmkAlign";
 constexpr char kBottomAnchorProperty[] = "vmkBottomAnchor";
 
-void MoveBottomAnchored(QWidget *container)
+// QObject::property looks the name up among the class's declared properties before the dynamic
+// ones, which is costly for widgets; the layout pass asks it of every control at every resize.
+QVariant DynamicProperty(const QObject *object, const char *name)
+{
+    const QList<QByteArray> names = object->dynamicPropertyNames();
+    if (names.isEmpty() || !names.contains(QByteArray::fromRawData(name, qsizetype(qstrlen(name)))))
+        return {};
+    return object->property(name);
+}
+
+struct Docked {
+    QWidget *control;
+    Align align;
+};
+
+// The shown children that are docked to a side, and the bottom-anchored children shown or not.
+void CollectChildren(const QWidget *container, std::vector<Docked> &docked, std::vector<QWidget *> &anchored)
 {
     for (QObject *child : container->children()) {
         auto *control = qobject_cast<QWidget *>(child);
-        if (!control || control->isWindow())
+        if (!control || control->isWindow() || control->dynamicPropertyNames().isEmpty())
             continue;
-        const QVariant distance = control->property(kBottomAnchorProperty);
-        if (distance.isValid())
-            control->move(control->x(), container->height() - distance.toInt() - control->height());
+        const Align align = AlignOf(control);
+        if (align != Align::None && !control->isHidden())
+            docked.push_back({control, align});
+        if (DynamicProperty(control, kBottomAnchorProperty).isValid())
+            anchored.push_back(control);
+    }
+}
+
+void MoveBottomAnchored(QWidget *container, const std::vector<QWidget *> &anchored)
+{
+    for (QWidget *control : anchored) {
+        const int distance = DynamicProperty(control, kBottomAnchorProperty).toInt();
+        control->move(control->x(), container->height() - distance - control->height());
     }
 }
 
@@ -34,7 +64,7 @@ void SetAlign(QWidget *control, Align align)
 
 Align AlignOf(const QWidget *control)
 {
-    return static_cast<Align>(control->property(kAlignProperty).toInt());
+    return static_cast<Align>(DynamicProperty(control, kAlignProperty).toInt());
 }
 
 void SetBottomAnchor(QWidget *control, int distance)
@@ -44,12 +74,14 @@ void SetBottomAnchor(QWidget *control, int distance)
 
 void AlignChildren(QWidget *container)
 {
+    std::vector<Docked> docked;
+    std::vector<QWidget *> anchored;
+    CollectChildren(container, docked, anchored);
     QRect free = container->contentsRect();
     const Align order[] = {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client};
     for (Align pass : order) {
-        for (QObject *child : container->children()) {
-            auto *control = qobject_cast<QWidget *>(child);
-            if (!control || control->isWindow() || AlignOf(control) != pass || control->isHidden())
+        for (const auto &[control, align] : docked) {
+            if (align != pass)
                 continue;
             QRect g;
             switch (pass) {
@@ -76,7 +108,7 @@ void AlignChildren(QWidget *container)
             control->setGeometry(g);
         }
     }
-    MoveBottomAnchored(container);
+    MoveBottomAnchored(container, anchored);
 }
 
 void RealignTree(QWidget *root)
