@@ -10,6 +10,7 @@
 #include "reports/frm_report.h"
 #include "reports/report_snapshot.h"
 #include "support/bench_measure.h"
+#include "support/data_list_preview.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -77,23 +78,11 @@ double SelectMs(SqliteDb &db)
 
 double PreviewMs(const Dataset &shown, TFrmReport &form)
 {
-    QElapsedTimer timer;
-    timer.start();
-    ReportInput input;
-    input.dataList = SnapshotDataList(shown, input.printErrors);
-    form.RunReport(QStringLiteral("Data List"), ReportKind::DataList, std::move(input));
-    QCoreApplication::processEvents();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (std::getenv("VMK_BENCH_PHASES")) {
-        QStringList errors;
-        timer.restart();
-        ReportInput copy;
-        copy.dataList = SnapshotDataList(shown, errors);
-        const double snapshot = timer.nsecsElapsed() / 1e6;
-        timer.restart();
-        const ReportDocument document = form.BuildReport(QStringLiteral("Data List"), ReportKind::DataList, copy);
-        std::fprintf(stderr, "copy of the rows %.1f ms, layout %.1f ms, %d pages\n", snapshot,
-                     timer.nsecsElapsed() / 1e6, document.PageCount());
+    const double ms = TimeDataListPreview(shown, form);
+    if (PreviewPhasesWanted()) {
+        const PreviewPhases phases = MeasurePreviewPhases(shown, form);
+        std::fprintf(stderr, "copy of the rows %.1f ms, layout %.1f ms, %d pages\n", phases.copyMs, phases.layoutMs,
+                     phases.document.PageCount());
     }
     TFrmPreview *preview = form.Preview(ReportKind::DataList);
     if (!preview || preview->FLastPage < kReadings / 80)

@@ -16,6 +16,7 @@
 #include "reports/report_snapshot.h"
 #include "reports/report_text_measure.h"
 #include "support/bench_measure.h"
+#include "support/data_list_preview.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -140,26 +141,14 @@ double SelectMs(SqliteDb &db)
 
 double PreviewMs(const Dataset &shown, TFrmReport &form, double &longestTurnMs)
 {
+    const double ms = TimeDataListPreview(shown, form);
     QElapsedTimer timer;
-    timer.start();
-    ReportInput input;
-    input.dataList = SnapshotDataList(shown, input.printErrors);
-    form.RunReport(QStringLiteral("Data List"), ReportKind::DataList, std::move(input));
-    QCoreApplication::processEvents();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (std::getenv("VMK_BENCH_PHASES")) {
-        QStringList errors;
-        timer.restart();
-        ReportInput copy;
-        copy.dataList = SnapshotDataList(shown, errors);
-        const double snapshot = timer.nsecsElapsed() / 1e6;
-        timer.restart();
-        const ReportDocument document = form.BuildReport(QStringLiteral("Data List"), ReportKind::DataList, copy);
-        const double layout = timer.nsecsElapsed() / 1e6;
-        timer.restart();
-        const QImage page = RenderPageImage(document.pages[1], 4.0);
+    if (PreviewPhasesWanted()) {
+        const PreviewPhases phases = MeasurePreviewPhases(shown, form);
+        timer.start();
+        const QImage page = RenderPageImage(phases.document.pages[1], 4.0);
         std::fprintf(stderr, "copy of the rows %.1f ms, layout %.1f ms, a page of the comment %.1f ms, %d pages\n",
-                     snapshot, layout, timer.nsecsElapsed() / 1e6, document.PageCount());
+                     phases.copyMs, phases.layoutMs, timer.nsecsElapsed() / 1e6, phases.document.PageCount());
     }
     TFrmPreview *preview = form.Preview(ReportKind::DataList);
     if (!preview || preview->FLastPage < 100 || preview->PageImage().isNull())

@@ -82,6 +82,13 @@ public:
         return *found;
     }
 
+    // The stored date and wall-clock time of a date-time field, without a local date-time made
+    // for it; nothing for other values.
+    std::optional<WallClock> Clock(int row) const
+    {
+        return key_ < 0 && index_ >= 0 ? query_.WallClockAt(row, index_) : std::nullopt;
+    }
+
 private:
     const Dataset &query_;
     int index_ = -1;
@@ -134,11 +141,15 @@ std::vector<DataListRow> SnapshotDataList(const Dataset &readings, QStringList &
     rows.reserve(size_t(readings.RecordCount()));
     for (int r = 0; r < readings.RecordCount(); ++r) {
         DataListRow row;
-        row.date = DateOf(field[0].Value(r));
-        const QVariant time = field[1].Value(r);
-        const bool clock = time.typeId() == QMetaType::QTime || time.typeId() == QMetaType::QDateTime;
+        const std::optional<WallClock> day = field[0].Clock(r);
+        row.date = day ? day->Date() : DateOf(field[0].Value(r));
+        const std::optional<WallClock> stored = field[1].Clock(r);
+        const QVariant time = stored ? QVariant() : field[1].Value(r);
+        const bool clock = stored || time.typeId() == QMetaType::QTime || time.typeId() == QMetaType::QDateTime;
         if (clock) {
-            const QTime at = time.typeId() == QMetaType::QTime ? time.toTime() : time.toDateTime().time();
+            const QTime at = stored                              ? stored->Time()
+                             : time.typeId() == QMetaType::QTime ? time.toTime()
+                                                                 : time.toDateTime().time();
             auto text = timeTexts.constFind(at.msecsSinceStartOfDay());
             if (text == timeTexts.constEnd())
                 text = timeTexts.insert(at.msecsSinceStartOfDay(), TimeText(at));
