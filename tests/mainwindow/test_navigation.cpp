@@ -5,7 +5,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
+#include <QStyle>
 #include <QToolButton>
+
+#include <utility>
 
 using namespace vmk;
 using vmk::test::MainWindowTest;
@@ -298,4 +303,34 @@ TEST_F(Navigation, ToolBarHintsShowInTheStatusBar)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(w().btnReport, &leave);
     EXPECT_EQ(w().StatBar->PanelText(0), QString());
+}
+
+// Each tool bar button shows, at the size the tool bar gives it, pressed or not and enabled or
+// not, the picture of the style's own icon it falls back to without an icon theme.
+TEST_F(Navigation, ToolBarButtonsShowTheStylesPictures)
+{
+    if (!QIcon::themeName().isEmpty())
+        GTEST_SKIP() << "an icon theme supplies the tool bar's icons";
+    const std::pair<QToolButton *, QStyle::StandardPixmap> cases[] = {
+        {w().btnBack, QStyle::SP_ArrowBack},
+        {w().btnHome, QStyle::SP_DirHomeIcon},
+        {w().btnPreference, QStyle::SP_FileDialogDetailedView},
+        {w().btnPatient, QStyle::SP_FileDialogInfoView},
+        {w().btnMeter, QStyle::SP_DriveHDIcon},
+        {w().btnReport, QStyle::SP_FileDialogContentsView},
+        {w().btnPrint, QStyle::SP_DialogSaveButton},
+        {w().btnExcel, QStyle::SP_DialogSaveButton},
+        {w().btnRefresh, QStyle::SP_BrowserReload},
+        {w().btnClearUserData, QStyle::SP_TrashIcon},
+    };
+    for (const auto &[button, pixmap] : cases) {
+        const QIcon want = w().style()->standardIcon(pixmap);
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+            for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+                const QImage shown = button->icon().pixmap(button->iconSize(), mode, state).toImage();
+                const QImage style = want.pixmap(button->iconSize(), mode, state).toImage();
+                EXPECT_EQ(shown.convertToFormat(style.format()), style)
+                    << button->objectName().toStdString() << " mode " << mode << " state " << state;
+            }
+    }
 }
