@@ -55,7 +55,35 @@ TFrmAbout::TFrmAbout(DatabaseCopier copyDatabase, QWidget *parent)
     QPalette back = palette();
     back.setColor(QPalette::Window, QColor(226, 242, 252));
     setPalette(back);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    if (!FrmAbout)
+        FrmAbout = this;
+}
 
+TFrmAbout::~TFrmAbout()
+{
+    if (FrmAbout == this)
+        FrmAbout = nullptr;
+}
+
+void TFrmAbout::EnsureBuilt()
+{
+    if (built_)
+        return;
+    built_ = true;
+    BuildContents();
+}
+
+void TFrmAbout::setVisible(bool visible)
+{
+    if (visible)
+        EnsureBuilt();
+    QDialog::setVisible(visible);
+}
+
+void TFrmAbout::BuildContents()
+{
     ImgLogo = new QLabel(this);
     ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
     ImgLogo->setGeometry(16, 16, 96, 96);
@@ -73,22 +101,12 @@ TFrmAbout::TFrmAbout(DatabaseCopier copyDatabase, QWidget *parent)
     btkOKOuter = NewFramedButton(this, "btkOK", "Close", QRect(237, 244, 120, 34), btkOK, FramedButtonLook{true, 2});
     connect(btnEmailUs, &QPushButton::clicked, this, &TFrmAbout::btnEmailUsClick);
     connect(btkOK, &QPushButton::clicked, this, &TFrmAbout::btkOKClick);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
     FormCreate();
-    if (!FrmAbout)
-        FrmAbout = this;
-}
-
-TFrmAbout::~TFrmAbout()
-{
-    if (FrmAbout == this)
-        FrmAbout = nullptr;
 }
 
 void TFrmAbout::FormCreate()
 {
+    EnsureBuilt();
     const QString logo = AppPath + GlobalOption.LogoFile;
     if (!GlobalOption.LogoFile.isEmpty()) {
         const QPixmap picture = ReadPixmapFile(logo);
@@ -99,6 +117,7 @@ void TFrmAbout::FormCreate()
 
 void TFrmAbout::FormShow()
 {
+    EnsureBuilt();
     lblTitle->setText(GetLangStr("Vorlen Diabetes Management Software") + u'(' + GetLangStr("Home") + u')');
     lblVersion->setText(GetLangStr("VERSION") + u':' + QLatin1String(kProgramVersion) + QStringLiteral(" (") +
                         QLatin1String(kProgramBuildDate) + u')');

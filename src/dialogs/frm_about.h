@@ -1,8 +1,8 @@
 #pragma once
 
 // The about box (FrmAbout): the program's title, version, logo and maker, and the button that
-// prepares the feedback mail (feedback_mail.h). Created once at start-up and shown modally from
-// the main window's menu and from the user management window.
+// prepares the feedback mail (feedback_mail.h). Created once at start-up, its controls made when
+// first shown; shown modally from the main window's menu and from the user management window.
 
 #include "core/feedback_mail.h"
 
@@ -24,6 +24,12 @@ public:
     explicit TFrmAbout(DatabaseCopier copyDatabase = {}, QWidget *parent = nullptr);
     ~TFrmAbout() override;
 
+    // The box's controls and logo are made when it is first shown or FormCreate or FormShow is
+    // called; the start, which creates the box, does not pay for them. Until then the control
+    // members are null.
+    void EnsureBuilt();
+    void setVisible(bool visible) override;
+
     void FormCreate();
     // Sets the texts; runs each time the box is shown.
     void FormShow();
@@ -44,7 +50,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void BuildContents();
+
     DatabaseCopier copyDatabase_;
+    bool built_ = false;
 };
 
 // The one about box, set while it exists.
