@@ -27,7 +27,34 @@ TFrmPasswd::TFrmPasswd(QWidget *parent) : QDialog(parent)
     // "*" for every character, whatever the style's own password character is.
     setStyleSheet(QStringLiteral("vmk--TFrmPasswd, QLineEdit { background-color: rgb(226, 242, 252); }"
                                  "QLineEdit { lineedit-password-character: 42; }"));
+    setWindowTitle(GetLangStr("Change Password"));
+    if (!FrmPasswd)
+        FrmPasswd = this;
+}
 
+TFrmPasswd::~TFrmPasswd()
+{
+    if (FrmPasswd == this)
+        FrmPasswd = nullptr;
+}
+
+void TFrmPasswd::EnsureBuilt()
+{
+    if (built_)
+        return;
+    built_ = true;
+    BuildContents();
+}
+
+void TFrmPasswd::setVisible(bool visible)
+{
+    if (visible)
+        EnsureBuilt();
+    QDialog::setVisible(visible);
+}
+
+void TFrmPasswd::BuildContents()
+{
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameShape(QFrame::Box);
@@ -60,21 +87,12 @@ TFrmPasswd::TFrmPasswd(QWidget *parent) : QDialog(parent)
     btnCancelOuter->setFocusPolicy(Qt::StrongFocus);
     connect(btnOK, &QPushButton::clicked, this, &TFrmPasswd::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmPasswd::btnCancelClick);
-
-    FAccepted = false;
     SetRescource();
-    if (!FrmPasswd)
-        FrmPasswd = this;
-}
-
-TFrmPasswd::~TFrmPasswd()
-{
-    if (FrmPasswd == this)
-        FrmPasswd = nullptr;
 }
 
 void TFrmPasswd::SetRescource()
 {
+    EnsureBuilt();
     setWindowTitle(GetLangStr("Change Password"));
     btnOK->setText(GetLangStr("OK"));
     btnCancel->setText(GetLangStr("Cancel"));
@@ -85,6 +103,7 @@ void TFrmPasswd::SetRescource()
 
 bool TFrmPasswd::ChangePassword(const QString &oldPasswordHash, QString &newPassword, const QString &caption)
 {
+    EnsureBuilt();
     setWindowTitle(caption);
     FOldPassword = oldPasswordHash;
     edtOldPass->clear();
@@ -114,6 +133,7 @@ void TFrmPasswd::showEvent(QShowEvent *event)
 
 void TFrmPasswd::ClearNewEdits()
 {
+    EnsureBuilt();
     edtNewPass->clear();
     edtNewPass2->clear();
     edtNewPass->setFocus();
@@ -121,6 +141,7 @@ void TFrmPasswd::ClearNewEdits()
 
 void TFrmPasswd::btnOKClick()
 {
+    EnsureBuilt();
     if (!VerifyPassword(edtOldPass->text(), FOldPassword)) {
         ShowErrorMsg(QStringLiteral("Old Password is invalid!"));
         edtOldPass->clear();
@@ -147,6 +168,7 @@ void TFrmPasswd::btnOKClick()
 
 void TFrmPasswd::btnCancelClick()
 {
+    EnsureBuilt();
     FAccepted = false;
     reject();
 }

@@ -2,7 +2,8 @@
 
 // The change-password dialog (FrmPasswd): asks for the old password, a new one and its
 // confirmation, and hands the accepted new password back to its caller, which stores it. The
-// dialog never touches the database. Created once at start-up and reused for every request.
+// dialog never touches the database. Created once at start-up and reused for every request; its
+// controls are made when first shown or used.
 
 #include <QDialog>
 #include <QString>
@@ -19,6 +20,11 @@ class TFrmPasswd : public QDialog {
 public:
     explicit TFrmPasswd(QWidget *parent = nullptr);
     ~TFrmPasswd() override;
+
+    // Makes the controls, once; showing the dialog or calling a method below that uses them does
+    // so. Until then the control members are null.
+    void EnsureBuilt();
+    void setVisible(bool visible) override;
 
     // Shows the dialog modally with the caption given (callers translate it). oldPasswordHash is
     // the stored hash that the old-password text, untrimmed, must match (an empty stored value is
@@ -48,8 +54,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void BuildContents();
     void ClearNewEdits();
 
+    bool built_ = false;
     QString FOldPassword;
     QString FNewPassword;
     bool FAccepted = false;
