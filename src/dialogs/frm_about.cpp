@@ -45,7 +45,7 @@ public:
 } // namespace
 
 TFrmAbout::TFrmAbout(DatabaseCopier copyDatabase, QWidget *parent)
-    : QDialog(parent), copyDatabase_(std::move(copyDatabase))
+    : LazyDialog(parent), copyDatabase_(std::move(copyDatabase))
 {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(QStringLiteral("About..."));
@@ -65,21 +65,6 @@ TFrmAbout::~TFrmAbout()
 {
     if (FrmAbout == this)
         FrmAbout = nullptr;
-}
-
-void TFrmAbout::EnsureBuilt()
-{
-    if (built_)
-        return;
-    built_ = true;
-    BuildContents();
-}
-
-void TFrmAbout::setVisible(bool visible)
-{
-    if (visible)
-        EnsureBuilt();
-    QDialog::setVisible(visible);
 }
 
 void TFrmAbout::BuildContents()

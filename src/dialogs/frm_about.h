@@ -5,8 +5,7 @@
 // first shown; shown modally from the main window's menu and from the user management window.
 
 #include "core/feedback_mail.h"
-
-#include <QDialog>
+#include "widgets/lazy_dialog.h"
 
 class QFrame;
 class QLabel;
@@ -17,7 +16,7 @@ namespace vmk {
 inline constexpr char kProgramBuildDate[] = "20190123";
 inline constexpr char kCompanyName[] = "VMK Project";
 
-class TFrmAbout : public QDialog {
+class TFrmAbout : public LazyDialog {
     Q_OBJECT
 public:
     // copyDatabase makes the database copy that the feedback archive takes.
@@ -27,8 +26,6 @@ public:
     // The box's controls and logo are made when it is first shown or FormCreate or FormShow is
     // called; the start, which creates the box, does not pay for them. Until then the control
     // members are null.
-    void EnsureBuilt();
-    void setVisible(bool visible) override;
 
     void FormCreate();
     // Sets the texts; runs each time the box is shown.
@@ -50,10 +47,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void BuildContents();
+    void BuildContents() override;
 
     DatabaseCopier copyDatabase_;
-    bool built_ = false;
 };
 
 // The one about box, set while it exists.

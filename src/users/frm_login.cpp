@@ -52,7 +52,7 @@ ButtonFrame *NewLoginButton(QWidget *parent, const char *name, const char *capti
 
 } // namespace
 
-TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TfrmLogin::TfrmLogin(QWidget *parent) : LazyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login"));
@@ -66,21 +66,6 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     CentreOnScreen();
     if (!frmLogin)
         frmLogin = this;
-}
-
-void TfrmLogin::EnsureBuilt()
-{
-    if (built_)
-        return;
-    built_ = true;
-    BuildContents();
-}
-
-void TfrmLogin::setVisible(bool visible)
-{
-    if (visible)
-        EnsureBuilt();
-    QDialog::setVisible(visible);
 }
 
 void TfrmLogin::BuildContents()

@@ -8,7 +8,7 @@
 // (negative ID) logs in without a password, every other account only with its own password,
 // checked on the row of that ID.
 
-#include <QDialog>
+#include "widgets/lazy_dialog.h"
 #include <QSize>
 
 class QComboBox;
@@ -24,7 +24,7 @@ inline constexpr char kGuestProviderName[] = "Guest,Guest";
 
 class ButtonFrame;
 
-class TfrmLogin : public QDialog {
+class TfrmLogin : public LazyDialog {
     Q_OBJECT
 public:
     explicit TfrmLogin(QWidget *parent = nullptr);
@@ -33,8 +33,6 @@ public:
     // The window's controls are made when it is first shown or one of the methods below that
     // use them is called; the start, which logs in the guest without the window, never pays for
     // them. Until then the control members are null.
-    void EnsureBuilt();
-    void setVisible(bool visible) override;
 
     // Logs in as "Guest,Guest" without showing the window: sets ProviderName, DisplayName and,
     // when the guest row is found in the data module's qryProviderData, ProviderID, and clears
@@ -99,9 +97,8 @@ private:
     void ApplyGuestRule();
     void PaintTabs();
 
-    void BuildContents();
+    void BuildContents() override;
 
-    bool built_ = false;
     bool GGuestSelected = true;
     bool inModalRun_ = false;
     bool userManagerPending_ = false;

@@ -18,7 +18,7 @@ namespace vmk {
 
 TFrmPasswd *FrmPasswd = nullptr;
 
-TFrmPasswd::TFrmPasswd(QWidget *parent) : QDialog(parent)
+TFrmPasswd::TFrmPasswd(QWidget *parent) : LazyDialog(parent)
 {
     setObjectName(QStringLiteral("FrmPasswd"));
     setModal(true);
@@ -36,21 +36,6 @@ TFrmPasswd::~TFrmPasswd()
 {
     if (FrmPasswd == this)
         FrmPasswd = nullptr;
-}
-
-void TFrmPasswd::EnsureBuilt()
-{
-    if (built_)
-        return;
-    built_ = true;
-    BuildContents();
-}
-
-void TFrmPasswd::setVisible(bool visible)
-{
-    if (visible)
-        EnsureBuilt();
-    QDialog::setVisible(visible);
 }
 
 void TFrmPasswd::BuildContents()

@@ -5,7 +5,7 @@
 // dialog never touches the database. Created once at start-up and reused for every request; its
 // controls are made when first shown or used.
 
-#include <QDialog>
+#include "widgets/lazy_dialog.h"
 #include <QString>
 
 class QLabel;
@@ -15,16 +15,14 @@ class QFrame;
 
 namespace vmk {
 
-class TFrmPasswd : public QDialog {
+class TFrmPasswd : public LazyDialog {
     Q_OBJECT
 public:
     explicit TFrmPasswd(QWidget *parent = nullptr);
     ~TFrmPasswd() override;
 
-    // Makes the controls, once; showing the dialog or calling a method below that uses them does
-    // so. Until then the control members are null.
-    void EnsureBuilt();
-    void setVisible(bool visible) override;
+    // The controls are made when the dialog is first shown or a method below that uses them is
+    // called. Until then the control members are null.
 
     // Shows the dialog modally with the caption given (callers translate it). oldPasswordHash is
     // the stored hash that the old-password text, untrimmed, must match (an empty stored value is
@@ -54,10 +52,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void BuildContents();
+    void BuildContents() override;
     void ClearNewEdits();
 
-    bool built_ = false;
     QString FOldPassword;
     QString FNewPassword;
     bool FAccepted = false;

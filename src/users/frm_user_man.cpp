@@ -67,7 +67,7 @@ struct LabelEdit {
 
 } // namespace
 
-TFrmUserMan::TFrmUserMan(QWidget *parent) : QDialog(parent)
+TFrmUserMan::TFrmUserMan(QWidget *parent) : LazyDialog(parent)
 {
     setObjectName(QStringLiteral("FrmUserMan"));
     setWindowTitle(QStringLiteral("User Mangement System"));
@@ -83,21 +83,6 @@ TFrmUserMan::TFrmUserMan(QWidget *parent) : QDialog(parent)
         DM->SetUserManagerHooks(this);
     if (!FrmUserMan)
         FrmUserMan = this;
-}
-
-void TFrmUserMan::EnsureBuilt()
-{
-    if (built_)
-        return;
-    built_ = true;
-    BuildContents();
-}
-
-void TFrmUserMan::setVisible(bool visible)
-{
-    if (visible)
-        EnsureBuilt();
-    QDialog::setVisible(visible);
 }
 
 void TFrmUserMan::BuildContents()
@@ -366,7 +351,7 @@ void TFrmUserMan::ArrangeControls(const QList<QWidget *> &controls, int left, in
 
 void TFrmUserMan::FormResize()
 {
-    if (!built_)
+    if (!Built())
         return;
     const int w = width();
     const int h = height() - kMenuHeight;

@@ -12,8 +12,8 @@
 // as the duplicate check compares them; passwords are stored as hashes.
 
 #include "data/data_module_hooks.h"
+#include "widgets/lazy_dialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <memory>
 
@@ -34,7 +34,7 @@ class DatasetModel;
 class Image;
 class Panel;
 
-class TFrmUserMan : public QDialog, public UserManagerHooks {
+class TFrmUserMan : public LazyDialog, public UserManagerHooks {
     Q_OBJECT
 public:
     enum EditMode : unsigned char { kBrowse = 1, kAdding = 3 };
@@ -47,9 +47,6 @@ public:
     // The window's controls are made when it is first shown or one of the methods below that
     // use them is called; a run that never opens user management never pays for them. Until
     // then the control members are null.
-    void EnsureBuilt();
-    bool Built() const { return built_; }
-    void setVisible(bool visible) override;
 
     // UserManagerHooks
     bool AddingProvider() const override { return FEditMode == kAdding; }
@@ -148,9 +145,8 @@ private:
     bool LocateSelectedProvider();
     void AfterNewProviderSaved();
 
-    void BuildContents();
+    void BuildContents() override;
 
-    bool built_ = false;
     unsigned char FEditMode = kBrowse;
     bool GModified = false;
     bool GReturnToLogin = false;

@@ -74,7 +74,7 @@ void TFrmUserMan::AttachPatientGrid(bool attached)
 
 void TFrmUserMan::FillGenderCombo()
 {
-    if (!built_)
+    if (!Built())
         return;
     if (DM)
         FillBaseInfoCombo(*DM, cboPD_Gender, QLatin1String(baseinfo::Gender), false);
@@ -148,7 +148,7 @@ void TFrmUserMan::ShowProviderInfo()
 
 void TFrmUserMan::ShowPatientInfo()
 {
-    if (!built_)
+    if (!Built())
         return;
     if (!DM || !DM->qryPatientData.Active() || DM->qryPatientData.IsEmpty()) {
         for (QLineEdit *edit : {edtFirstName, edtLastName, edtMiddleName, edtDateofBirth, cboGender, edtAddress,
