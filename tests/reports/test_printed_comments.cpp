@@ -234,8 +234,9 @@ TEST_P(LongPrintedComments, ContinueOnTheNextPagesAndNeverReachTheFooter)
         // No item of a row reaches into the footer...
         ReportPage footer;
         for (const ReportItem &item : doc.pages[p].items) {
-            if (item.name.startsWith(QLatin1String("qlf_")))
+            if (item.name.startsWith(QLatin1String("qlf_"))) {
                 EXPECT_LE(item.rect.bottom(), footerTop + 0.01) << item.name.toStdString() << " on page " << p + 1;
+            }
             if (item.rect.top() >= footerTop)
                 footer.items.append(item);
         }
@@ -246,8 +247,9 @@ TEST_P(LongPrintedComments, ContinueOnTheNextPagesAndNeverReachTheFooter)
         EXPECT_TRUE(page.copy(0, top, page.width(), page.height() - top) ==
                     alone.copy(0, top, alone.width(), alone.height() - top))
             << "something drawn over the footer of page " << p + 1;
-        if (p == first || p == first + 1)
+        if (p == first || p == first + 1) {
             EXPECT_TRUE(page.save(saved + QStringLiteral("-page%1.png").arg(p + 1)));
+        }
     }
 }
 
