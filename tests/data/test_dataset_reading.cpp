@@ -67,8 +67,9 @@ TEST(WallClockConversion, EveryPathGivesTheLocalDateTimeOfTheStoredText)
                 EXPECT_EQ(local.time(), alone.time()) << what;
             }
             const QString shown = QString::fromLatin1(text);
-            if (shown.size() == 19)
+            if (shown.size() == 19) {
                 EXPECT_EQ(alone.toString("yyyy-MM-dd hh:mm:ss"), shown) << what;
+            }
         }
     }
 }
