@@ -2,6 +2,7 @@
 // and the export show them in their stored order with their stored wall-clock texts, exactly as
 // the same database shows them in UTC.
 
+#include "export_sheet.h"
 #include "report_views_fixture.h"
 
 #include "../reports/fake_print_services.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QTableView>
-#include <QXmlStreamReader>
 
 namespace vmk {
 namespace {
@@ -59,19 +59,10 @@ const ClockChangeCase kCases[] = {
 // The cell texts of the sheet's reading rows (after the twelve rows of its head).
 QStringList SheetReadings(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("cannot open ") + path};
-    QXmlStreamReader reader(&file);
-    QList<QStringList> rows;
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name() == u"Row")
-            rows.append(QStringList());
-        else if (reader.name() == u"Data")
-            rows.last().append(reader.readElementText().trimmed());
-    }
+    QString error;
+    const QList<QStringList> rows = test::SheetRows(path, error);
+    if (!error.isEmpty())
+        return {error};
     QStringList readings;
     for (qsizetype r = 12; r < rows.size(); ++r)
         readings << rows[r].mid(0, 4).join(QLatin1Char('|'));

@@ -1,3 +1,4 @@
+#include "export_sheet.h"
 #include "report_page_fixture.h"
 
 #include "core/file_routines.h"
@@ -19,6 +20,7 @@ namespace vmk {
 namespace {
 
 using test::ReportPageTest;
+using test::SheetRows;
 
 // build/exports/, made when missing.
 QString ExportsFolder()
@@ -27,29 +29,6 @@ QString ExportsFolder()
     const QString folder = QDir(bin + QStringLiteral("/../exports")).absolutePath();
     QDir().mkpath(folder);
     return folder;
-}
-
-// The cell texts of each row of the sheet, trimmed, in document order.
-QList<QStringList> SheetRows(const QString &path, QString &error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open ") + path;
-        return {};
-    }
-    QXmlStreamReader reader(&file);
-    QList<QStringList> rows;
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name() == u"Row")
-            rows.append(QStringList());
-        else if (reader.name() == u"Data")
-            rows.last().append(reader.readElementText().trimmed());
-    }
-    if (reader.hasError())
-        error = reader.errorString();
-    return rows;
 }
 
 // The style of each reading's value cell (the fourth cell of the rows after the head), in
