@@ -6,9 +6,12 @@
 #include "report_views_fixture.h"
 
 #include "../reports/fake_print_services.h"
+#include "../reports/report_fixture.h"
 #include "reports/frm_preview.h"
 #include "reports/frm_report.h"
+#include "reports/report_painter.h"
 #include "support/scoped_env.h"
+#include "support/xvfb_display.h"
 
 #include <QFile>
 #include <QTableView>
@@ -94,8 +97,9 @@ protected:
         }
     }
 
-    // Shows the range in the data list, prints it and exports it.
-    Shown ShowPrintAndExport(const ClockChangeCase &c, const QString &exportName)
+    // Shows the range in the data list, prints it and exports it. With a review name the list's
+    // picture, the printed pages and the sheet are left in the build folder for a look.
+    Shown ShowPrintAndExport(const ClockChangeCase &c, const QString &exportName, const QString &review = {})
     {
         SetRange(QLatin1String(c.from), QLatin1String(c.to));
         ShowTab(0);
@@ -106,10 +110,15 @@ protected:
             shown.list << QStringList{grid->index(r, 3).data().toString(), grid->index(r, 0).data().toString(),
                                       grid->index(r, 1).data().toString()}
                               .join(QLatin1Char('|'));
+        if (!review.isEmpty())
+            EXPECT_TRUE(w().GridDataList->grab().save(test::ScreenshotPath(review + QStringLiteral(".png"))));
 
         w().btnPrintClick();
         if (TFrmPreview *preview = form.Preview(ReportKind::DataList)) {
             const ReportDocument &doc = *preview->FReport;
+            if (!review.isEmpty())
+                EXPECT_TRUE(WriteReportPdf(doc, test::BuildFolder("reports") + QLatin1Char('/') + review +
+                                                    QStringLiteral(".pdf")));
             QStringList values, dates, times;
             for (int p = 0; p < doc.PageCount(); ++p) {
                 values << doc.Texts(p, QStringLiteral("qlf_value1"));
@@ -122,7 +131,8 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
 
-        const QString path = QString::fromStdString(dir.path()) + QLatin1Char('/') + exportName;
+        const QString path = (review.isEmpty() ? QString::fromStdString(dir.path()) : test::BuildFolder("exports")) +
+                             QLatin1Char('/') + (review.isEmpty() ? exportName : review);
         ui->fileAnswers.push_back({{path}, 1});
         ui->boxes.clear();
         w().btnExcelClick();
@@ -152,7 +162,10 @@ TEST_F(ClockChangeListTest, ReadingsAroundAClockChangeShowInTheirStoredOrderAndT
         Shown inZone;
         {
             test::ScopedTimeZone zone(c.zone);
-            inZone = ShowPrintAndExport(c, QStringLiteral("zone%1").arg(run));
+            const QString review = QStringLiteral("clock-change-%1-%2")
+                                       .arg(QString::fromLatin1(c.zone).replace(QLatin1Char('/'), QLatin1Char('-')),
+                                            QLatin1String(c.from));
+            inZone = ShowPrintAndExport(c, QStringLiteral("zone%1").arg(run), review);
         }
         ++run;
         // In UTC every stored time exists once: the stored order and texts.
