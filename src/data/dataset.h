@@ -133,10 +133,9 @@ public:
     // When set, an Open of the same statement with the same parameter values takes the rows of
     // the last read again, in the query's order, as long as nothing was written to the database
     // since (by any connection) and the local time zone is the same; every event fires as for a
-    // read. Requery and Refresh always
-    // read. Off by default. calcInputs, when given, tells what the calculated fields depend on
-    // besides the row: rows taken again while it gives the same value keep their calculated
-    // values, without OnCalcFields.
+    // read. Requery and Refresh always read. Off by default. calcInputs, when given, tells what
+    // the calculated fields depend on besides the row: rows taken again while it gives the same
+    // value keep their calculated values, without OnCalcFields.
     void SetReuseUnchangedRows(bool reuse, std::function<QVariant()> calcInputs = {});
     // Rows read from the database since the dataset was made.
     qint64 RowsRead() const { return rowsRead_; }
