@@ -4,22 +4,15 @@
 #include "widgets/status_bar.h"
 
 #include <QAction>
-#include <QFile>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
-#include <algorithm>
-#include <iterator>
-
 namespace vmk {
 
 namespace {
-
-constexpr int kToolIconSize = 32;
 
 template <typename Button>
 Button *AddToolButton(QToolBar *bar, const char *name, const char *caption, const QIcon &icon)
@@ -31,7 +24,7 @@ Button *AddToolButton(QToolBar *bar, const char *name, const char *caption, cons
     button->setIcon(icon);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIconSize(QSize(kToolIconSize, kToolIconSize));
+    button->setIconSize(QSize(32, 32));
     // Tab reaches every button; a click leaves the focus in the control that has it.
     button->setFocusPolicy(Qt::TabFocus);
     bar->addWidget(button)->setObjectName(QLatin1String(name) + QStringLiteral("Action"));
@@ -53,53 +46,9 @@ QMenu *AddMenu(QMenuBar *bar, const char *name, const char *caption)
     return menu;
 }
 
-// Fusion's own pictures of the tool bar's fallback icons, with the one a checked button shows.
-struct StylePicture {
-    QStyle::StandardPixmap pixmap;
-    const char *off;
-    const char *on;
-};
-
-constexpr StylePicture kStylePictures[] = {
-    {QStyle::SP_ArrowBack, "left", nullptr},
-    {QStyle::SP_DirHomeIcon, "dirclosed", "diropen"},
-    {QStyle::SP_FileDialogDetailedView, "viewdetailed", nullptr},
-    {QStyle::SP_FileDialogInfoView, "fileinfo", nullptr},
-    {QStyle::SP_FileDialogContentsView, "filecontents", nullptr},
-    {QStyle::SP_DialogSaveButton, "standardbutton-save", nullptr},
-    {QStyle::SP_BrowserReload, "refresh", nullptr},
-    {QStyle::SP_TrashIcon, "trash", nullptr},
-};
-
-QString StylePicturePath(const char *picture)
+QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback, const QStyle *style)
 {
-    return QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
-        .arg(QLatin1String(picture))
-        .arg(kToolIconSize);
-}
-
-// The style's icon decodes every size it has, up to 128 pixels, at each start; where the style
-// would take the picture from its own files, only the one the tool bar shows at its size is read.
-QIcon FallbackIcon(QStyle::StandardPixmap fallback, const QStyle *style, qreal pixelRatio)
-{
-    const bool ownPictures = style->name() == QLatin1String("fusion") && QIcon::themeName().isEmpty() &&
-                             pixelRatio <= 1.0 && QGuiApplication::layoutDirection() == Qt::LeftToRight;
-    const auto found = std::find_if(std::begin(kStylePictures), std::end(kStylePictures),
-                                    [fallback](const StylePicture &p) { return p.pixmap == fallback; });
-    if (!ownPictures || found == std::end(kStylePictures) || !QFile::exists(StylePicturePath(found->off)) ||
-        (found->on && !QFile::exists(StylePicturePath(found->on))))
-        return style->standardIcon(fallback);
-    const QSize size(kToolIconSize, kToolIconSize);
-    QIcon icon;
-    icon.addFile(StylePicturePath(found->off), size, QIcon::Normal, QIcon::Off);
-    if (found->on)
-        icon.addFile(StylePicturePath(found->on), size, QIcon::Normal, QIcon::On);
-    return icon;
-}
-
-QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback, const QStyle *style, qreal pixelRatio)
-{
-    return QIcon::fromTheme(QLatin1String(name), FallbackIcon(fallback, style, pixelRatio));
+    return QIcon::fromTheme(QLatin1String(name), style->standardIcon(fallback));
 }
 
 } // namespace
@@ -128,27 +77,26 @@ void TFrmMain::BuildToolBar()
     MainToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, MainToolBar);
     const QStyle *s = style();
-    const qreal r = devicePixelRatioF();
-    btnBack = AddToolButton<QToolButton>(MainToolBar, "btnBack", "Back",
-                                         ThemeIcon("go-previous", QStyle::SP_ArrowBack, s, r));
+    btnBack =
+        AddToolButton<QToolButton>(MainToolBar, "btnBack", "Back", ThemeIcon("go-previous", QStyle::SP_ArrowBack, s));
     btnHome =
-        AddToolButton<PageButton>(MainToolBar, "btnHome", "Home", ThemeIcon("go-home", QStyle::SP_DirHomeIcon, s, r));
+        AddToolButton<PageButton>(MainToolBar, "btnHome", "Home", ThemeIcon("go-home", QStyle::SP_DirHomeIcon, s));
     btnPreference = AddToolButton<PageButton>(MainToolBar, "btnPreference", "Preference Setup",
-                                              ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView, s, r));
+                                              ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView, s));
     btnPatient = AddToolButton<PageButton>(MainToolBar, "btnPatient", "Patient Setup",
-                                           ThemeIcon("user-info", QStyle::SP_FileDialogInfoView, s, r));
+                                           ThemeIcon("user-info", QStyle::SP_FileDialogInfoView, s));
     btnMeter = AddToolButton<PageButton>(MainToolBar, "btnMeter", "Meter",
-                                         ThemeIcon("drive-removable-media", QStyle::SP_DriveHDIcon, s, r));
+                                         ThemeIcon("drive-removable-media", QStyle::SP_DriveHDIcon, s));
     btnReport = AddToolButton<PageButton>(MainToolBar, "btnReport", "View Report",
-                                          ThemeIcon("x-office-spreadsheet", QStyle::SP_FileDialogContentsView, s, r));
+                                          ThemeIcon("x-office-spreadsheet", QStyle::SP_FileDialogContentsView, s));
     btnPrint = AddToolButton<QToolButton>(MainToolBar, "btnPrint", "Print",
-                                          ThemeIcon("document-print", QStyle::SP_DialogSaveButton, s, r));
+                                          ThemeIcon("document-print", QStyle::SP_DialogSaveButton, s));
     btnExcel = AddToolButton<QToolButton>(MainToolBar, "btnExcel", "Export Excel",
-                                          ThemeIcon("document-export", QStyle::SP_DialogSaveButton, s, r));
+                                          ThemeIcon("document-export", QStyle::SP_DialogSaveButton, s));
     btnRefresh = AddToolButton<QToolButton>(MainToolBar, "btnRefresh", "Refresh",
-                                            ThemeIcon("view-refresh", QStyle::SP_BrowserReload, s, r));
+                                            ThemeIcon("view-refresh", QStyle::SP_BrowserReload, s));
     btnClearUserData = AddToolButton<QToolButton>(MainToolBar, "btnClearUserData", "Clear User Data",
-                                                  ThemeIcon("edit-clear", QStyle::SP_TrashIcon, s, r));
+                                                  ThemeIcon("edit-clear", QStyle::SP_TrashIcon, s));
     // A widget in a tool bar is shown and hidden through its action.
     MainToolBar->findChild<QAction *>(QStringLiteral("btnClearUserDataAction"))->setVisible(false);
     btnHome->setChecked(true);
