@@ -1,5 +1,6 @@
 #include "app/startup_sequence.h"
 
+#include "app/start_warm_up.h"
 #include "app/termination_signals.h"
 #include "app/vmk_application.h"
 #include "core/app_settings.h"
@@ -86,9 +87,20 @@ void CreateWindows(Windows &w)
     splash.close();
 }
 
+// The data module, made while a helper prepares the fonts and the first windows' pictures.
+std::unique_ptr<TDM> CreateDataModule()
+{
+    QStringList pictures = TFrmMain::PicturesShownFirst();
+    pictures.prepend(TFrmSplash::PicturePath());
+    StartWarmUp warmUp(std::move(pictures));
+    auto dm = std::make_unique<TDM>();
+    warmUp.Finish();
+    return dm;
+}
+
 int RunWithDataModule(const TerminationSignals &endSignals)
 {
-    auto dm = std::make_unique<TDM>();
+    auto dm = CreateDataModule();
     TranslateWindowsOnChange(dm->LanMan);
     if (QuitRequested)
         return kExitNoDatabase;

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPixmapCache>
 #include <array>
 #include <string>
 #include <sys/stat.h>
@@ -91,6 +92,8 @@ QImage ReadPictureFile(const QString &path)
 
 QPixmap ReadPixmapFile(const QString &path)
 {
+    if (QPixmap kept = TakeDecodedAhead(path); !kept.isNull())
+        return kept;
     return QPixmap::fromImage(ReadPictureFile(path));
 }
 
@@ -98,6 +101,29 @@ QIcon ReadIconFile(const QString &path)
 {
     const QPixmap picture = ReadPixmapFile(path);
     return picture.isNull() ? QIcon() : QIcon(picture);
+}
+
+namespace {
+
+QString DecodedAheadKey(const QString &path)
+{
+    return QStringLiteral("vmk-decoded-ahead:") + path;
+}
+
+} // namespace
+
+void KeepDecodedAhead(const QString &path, const QImage &picture)
+{
+    if (!path.isEmpty() && !picture.isNull())
+        QPixmapCache::insert(DecodedAheadKey(path), QPixmap::fromImage(picture));
+}
+
+QPixmap TakeDecodedAhead(const QString &path)
+{
+    QPixmap kept;
+    if (!path.isEmpty() && QPixmapCache::find(DecodedAheadKey(path), &kept))
+        QPixmapCache::remove(DecodedAheadKey(path));
+    return kept;
 }
 
 bool IsRegularFile(const QString &path)

@@ -25,6 +25,13 @@ QImage ReadPictureFile(const QString &path);
 QPixmap ReadPixmapFile(const QString &path);
 // A null icon under the same rule.
 QIcon ReadIconFile(const QString &path);
+
+// A picture decoded ahead (beside other work of the start) waits in Qt's pixmap cache under its
+// path until the first read of that path takes it; later reads decode the file again. Both are
+// called on the GUI thread.
+void KeepDecodedAhead(const QString &path, const QImage &picture);
+// The picture kept for the path, taken out of the cache; a null picture when none is kept.
+QPixmap TakeDecodedAhead(const QString &path);
 // True when the path names a regular file (following links); for files another program opens.
 bool IsRegularFile(const QString &path);
 

@@ -46,10 +46,14 @@ TFrmSplash::TFrmSplash(std::function<void()> applyLanguage, QWidget *parent)
     FormCreate(applyLanguage);
 }
 
+QString TFrmSplash::PicturePath()
+{
+    return AppPath + QStringLiteral("Image/Splash.jpg");
+}
+
 void TFrmSplash::FormCreate(const std::function<void()> &applyLanguage)
 {
-    const QString splash = AppPath + QStringLiteral("Image/Splash.jpg");
-    if (const QPixmap picture = ReadPixmapFile(splash); !picture.isNull())
+    if (const QPixmap picture = ReadPixmapFile(PicturePath()); !picture.isNull())
         ImgLogo->setPixmap(picture);
     if (applyLanguage)
         applyLanguage();

@@ -17,6 +17,8 @@ public:
     // applyLanguage applies the configured language to every window (the data module's
     // ApplyLanguage); it runs during creation, as the form's creation handler does.
     explicit TFrmSplash(std::function<void()> applyLanguage = {}, QWidget *parent = nullptr);
+    // The picture file the window shows.
+    static QString PicturePath();
 
     QLabel *ImgLogo = nullptr;
     QLabel *txtTitle = nullptr;

@@ -95,6 +95,9 @@ public:
     // Runs the handler of a window message posted to this window.
     void HandleWindowMessage(const WinMessage &message);
 
+    // The picture files the window shows on its first page (icon, logo, background, buttons).
+    static QStringList PicturesShownFirst();
+
     // Start-up and captions.
     void DoLoadResource();
     void InitMainWindow();

@@ -34,7 +34,19 @@ QString ProgramFile(const QString &relative)
     return AppPath + path;
 }
 
+constexpr const char *kHomeButtonPictures[] = {"Image/MainButton1.jpg", "Image/MainButton2.jpg",
+                                               "Image/MainButton3.jpg"};
+
 } // namespace
+
+QStringList TFrmMain::PicturesShownFirst()
+{
+    QStringList paths{ProgramFile(GlobalOption.IconFile), ProgramFile(GlobalOption.LogoFile),
+                      ProgramFile(GlobalOption.BackgroundFile)};
+    for (const char *file : kHomeButtonPictures)
+        paths << ProgramFile(QString::fromLatin1(file));
+    return paths;
+}
 
 void TFrmMain::RegisterWithDataModule()
 {
@@ -68,9 +80,9 @@ void TFrmMain::InitMainWindow()
     }
     LoadPicture(ImgLogo, ProgramFile(GlobalOption.LogoFile));
     ImgLogo->adjustSize();
-    const std::pair<Image *, const char *> buttons[] = {{MBtnPatient_Img, "Image/MainButton1.jpg"},
-                                                        {MBtnMeter_Img, "Image/MainButton2.jpg"},
-                                                        {MBtnReport_Img, "Image/MainButton3.jpg"}};
+    const std::pair<Image *, const char *> buttons[] = {{MBtnPatient_Img, kHomeButtonPictures[0]},
+                                                        {MBtnMeter_Img, kHomeButtonPictures[1]},
+                                                        {MBtnReport_Img, kHomeButtonPictures[2]}};
     for (const auto &[image, file] : buttons) {
         image->SetStretch(true);
         LoadPicture(image, ProgramFile(QString::fromLatin1(file)));

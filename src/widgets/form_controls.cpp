@@ -80,6 +80,7 @@ bool Image::LoadFromFile(const QString &path)
     // Most pictures sit on pages and windows that may never be opened: they are decoded when
     // first shown.
     pending_ = std::move(bytes);
+    pendingPath_ = path;
     if (isVisible())
         DecodePending();
     return true;
@@ -92,8 +93,11 @@ bool Image::HasPicture() const
 
 void Image::DecodePending()
 {
-    const QPixmap picture = QPixmap::fromImage(DecodePicture(pending_));
+    QPixmap picture = TakeDecodedAhead(pendingPath_);
+    if (picture.isNull())
+        picture = QPixmap::fromImage(DecodePicture(pending_));
     pending_.clear();
+    pendingPath_.clear();
     if (!picture.isNull())
         setPixmap(picture);
 }

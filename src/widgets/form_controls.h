@@ -62,7 +62,8 @@ protected:
 
 private:
     void DecodePending();
-    QByteArray pending_; // a loaded picture not decoded yet
+    QByteArray pending_;  // a loaded picture not decoded yet
+    QString pendingPath_; // the file it came from
 };
 
 class TabSheet : public QWidget {

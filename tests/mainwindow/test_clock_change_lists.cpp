@@ -110,15 +110,17 @@ protected:
             shown.list << QStringList{grid->index(r, 3).data().toString(), grid->index(r, 0).data().toString(),
                                       grid->index(r, 1).data().toString()}
                               .join(QLatin1Char('|'));
-        if (!review.isEmpty())
+        if (!review.isEmpty()) {
             EXPECT_TRUE(w().GridDataList->grab().save(test::ScreenshotPath(review + QStringLiteral(".png"))));
+        }
 
         w().btnPrintClick();
         if (TFrmPreview *preview = form.Preview(ReportKind::DataList)) {
             const ReportDocument &doc = *preview->FReport;
-            if (!review.isEmpty())
+            if (!review.isEmpty()) {
                 EXPECT_TRUE(WriteReportPdf(doc, test::BuildFolder("reports") + QLatin1Char('/') + review +
                                                     QStringLiteral(".pdf")));
+            }
             QStringList values, dates, times;
             for (int p = 0; p < doc.PageCount(); ++p) {
                 values << doc.Texts(p, QStringLiteral("qlf_value1"));
