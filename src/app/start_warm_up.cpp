@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "core/picture_file.h"
+#include "mainwindow/tool_bar_icons.h"
 
 #include <QFontDatabase>
 #include <exception>
@@ -13,9 +14,13 @@ namespace {
 
 // The font list is global and guarded by Qt; the engines of each font are per thread, so only
 // the list is read here.
-std::vector<std::pair<QString, QImage>> WarmUp(const QStringList &pictures)
+void ReadFontList()
 {
     QFontDatabase::families();
+}
+
+std::vector<std::pair<QString, QImage>> DecodePictures(const QStringList &pictures)
+{
     std::vector<std::pair<QString, QImage>> decoded;
     for (const QString &path : pictures)
         if (QImage picture = ReadPictureFile(path); !picture.isNull())
@@ -25,9 +30,15 @@ std::vector<std::pair<QString, QImage>> WarmUp(const QStringList &pictures)
 
 } // namespace
 
-StartWarmUp::StartWarmUp(QStringList pictures)
+StartWarmUp::StartWarmUp(QStringList pictures, const QStyle *style)
 {
-    auto work = [pictures = std::move(pictures)] { return WarmUp(pictures); };
+    auto work = [pictures = std::move(pictures), style] {
+        ReadFontList();
+        Result result{DecodePictures(pictures), {}};
+        if (style)
+            result.toolBarIcons = MakeToolBarIcons(*style);
+        return result;
+    };
     try {
         work_ = std::async(std::launch::async, work);
     } catch (const std::system_error &) {
@@ -41,17 +52,21 @@ StartWarmUp::~StartWarmUp()
         work_.wait();
 }
 
-void StartWarmUp::Finish()
+std::vector<QIcon> StartWarmUp::Finish()
 {
     if (!work_.valid())
-        return;
+        return {};
     try {
-        for (const auto &[path, picture] : work_.get())
+        Result result = work_.get();
+        for (const auto &[path, picture] : result.pictures)
             KeepDecodedAhead(path, picture);
+        if (IsToolBarIconSet(result.toolBarIcons))
+            return std::move(result.toolBarIcons);
     } catch (const std::exception &e) {
-        // The pictures are then decoded when shown, as without the helper.
-        WriteDebugLog(QStringLiteral("Pictures not decoded ahead: ") + QString::fromLocal8Bit(e.what()));
+        // The pictures and icons are then made when needed, as without the helper.
+        WriteDebugLog(QStringLiteral("Start-up pictures not made ahead: ") + QString::fromLocal8Bit(e.what()));
     }
+    return {};
 }
 
 } // namespace vmk

@@ -63,13 +63,13 @@ std::future<bool> StartPrinterTest()
     }
 }
 
-void CreateWindows(Windows &w)
+void CreateWindows(Windows &w, std::vector<QIcon> toolBarIcons)
 {
     std::future<bool> printerTest = StartPrinterTest();
     TFrmSplash splash([] { DM->ApplyLanguage(); });
     splash.show();
     splash.repaint();
-    w.main = std::make_unique<TFrmMain>();
+    w.main = std::make_unique<TFrmMain>(nullptr, kMainWindowClassName, std::move(toolBarIcons));
     w.login = std::make_unique<TfrmLogin>();
     w.userMan = std::make_unique<TFrmUserMan>();
     w.passwd = std::make_unique<TFrmPasswd>();
@@ -87,25 +87,28 @@ void CreateWindows(Windows &w)
     splash.close();
 }
 
-// The data module, made while a helper prepares the fonts and the first windows' pictures.
-std::unique_ptr<TDM> CreateDataModule()
+// The data module, made while a helper prepares the fonts, the first windows' pictures and the
+// tool bar icons (answered in toolBarIcons).
+std::unique_ptr<TDM> CreateDataModule(std::vector<QIcon> &toolBarIcons)
 {
     QStringList pictures = TFrmMain::PicturesShownFirst();
     pictures.prepend(TFrmSplash::PicturePath());
-    StartWarmUp warmUp(std::move(pictures));
+    // The style is made here, on the GUI thread, before the helper draws with it.
+    StartWarmUp warmUp(std::move(pictures), QApplication::style());
     auto dm = std::make_unique<TDM>();
-    warmUp.Finish();
+    toolBarIcons = warmUp.Finish();
     return dm;
 }
 
 int RunWithDataModule(const TerminationSignals &endSignals)
 {
-    auto dm = CreateDataModule();
+    std::vector<QIcon> toolBarIcons;
+    auto dm = CreateDataModule(toolBarIcons);
     TranslateWindowsOnChange(dm->LanMan);
     if (QuitRequested)
         return kExitNoDatabase;
     Windows windows;
-    CreateWindows(windows);
+    CreateWindows(windows, std::move(toolBarIcons));
     windows.login->AutoLoginGuest();
     windows.main->show();
     // A signal that came during the start ended no loop yet; the loop must not begin then.

@@ -52,7 +52,8 @@ QSize FrameExtra(const QWidget &window)
 
 } // namespace
 
-TFrmMain::TFrmMain(QWidget *parent, const std::string &className) : QMainWindow(parent)
+TFrmMain::TFrmMain(QWidget *parent, const std::string &className, std::vector<QIcon> toolBarIcons)
+    : QMainWindow(parent), toolBarIcons_(std::move(toolBarIcons))
 {
     FrmMain = this;
     setObjectName(QStringLiteral("FrmMain"));

@@ -18,6 +18,7 @@
 #include "widgets/dataset_model.h"
 
 #include <QDateTime>
+#include <QIcon>
 #include <QMainWindow>
 
 #include <array>
@@ -71,7 +72,9 @@ class TFrmMain : public QMainWindow,
 public:
     // className: the name by which outside programs find the window's message endpoint (none
     // when empty).
-    explicit TFrmMain(QWidget *parent = nullptr, const std::string &className = kMainWindowClassName);
+    // toolBarIcons: the tool bar's pictures made ahead (MakeToolBarIcons); made here when empty.
+    explicit TFrmMain(QWidget *parent = nullptr, const std::string &className = kMainWindowClassName,
+                      std::vector<QIcon> toolBarIcons = {});
     ~TFrmMain() override;
 
     // Window state shared by the pages.
@@ -378,6 +381,7 @@ private:
     uint32_t handle_ = 0;
     bool fittedOnce_ = false;
     bool shownOnce_ = false;
+    std::vector<QIcon> toolBarIcons_; // made ahead for the tool bar; used up when it is built
     bool busyCursor_ = false;
     QTimer *resizeRefresh_ = nullptr;
     int checkedRecords_ = 0;

@@ -1,4 +1,5 @@
 #include "mainwindow/frm_main.h"
+#include "mainwindow/tool_bar_icons.h"
 
 #include "widgets/form_controls.h"
 #include "widgets/status_bar.h"
@@ -46,11 +47,6 @@ QMenu *AddMenu(QMenuBar *bar, const char *name, const char *caption)
     return menu;
 }
 
-QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback, const QStyle *style)
-{
-    return QIcon::fromTheme(QLatin1String(name), style->standardIcon(fallback));
-}
-
 } // namespace
 
 void TFrmMain::BuildShell()
@@ -76,27 +72,20 @@ void TFrmMain::BuildToolBar()
     MainToolBar->toggleViewAction()->setVisible(false);
     MainToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, MainToolBar);
-    const QStyle *s = style();
-    btnBack =
-        AddToolButton<QToolButton>(MainToolBar, "btnBack", "Back", ThemeIcon("go-previous", QStyle::SP_ArrowBack, s));
-    btnHome =
-        AddToolButton<PageButton>(MainToolBar, "btnHome", "Home", ThemeIcon("go-home", QStyle::SP_DirHomeIcon, s));
-    btnPreference = AddToolButton<PageButton>(MainToolBar, "btnPreference", "Preference Setup",
-                                              ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView, s));
-    btnPatient = AddToolButton<PageButton>(MainToolBar, "btnPatient", "Patient Setup",
-                                           ThemeIcon("user-info", QStyle::SP_FileDialogInfoView, s));
-    btnMeter = AddToolButton<PageButton>(MainToolBar, "btnMeter", "Meter",
-                                         ThemeIcon("drive-removable-media", QStyle::SP_DriveHDIcon, s));
-    btnReport = AddToolButton<PageButton>(MainToolBar, "btnReport", "View Report",
-                                          ThemeIcon("x-office-spreadsheet", QStyle::SP_FileDialogContentsView, s));
-    btnPrint = AddToolButton<QToolButton>(MainToolBar, "btnPrint", "Print",
-                                          ThemeIcon("document-print", QStyle::SP_DialogSaveButton, s));
-    btnExcel = AddToolButton<QToolButton>(MainToolBar, "btnExcel", "Export Excel",
-                                          ThemeIcon("document-export", QStyle::SP_DialogSaveButton, s));
-    btnRefresh = AddToolButton<QToolButton>(MainToolBar, "btnRefresh", "Refresh",
-                                            ThemeIcon("view-refresh", QStyle::SP_BrowserReload, s));
-    btnClearUserData = AddToolButton<QToolButton>(MainToolBar, "btnClearUserData", "Clear User Data",
-                                                  ThemeIcon("edit-clear", QStyle::SP_TrashIcon, s));
+    // Icons made ahead by the start, else here.
+    std::vector<QIcon> icons = std::move(toolBarIcons_);
+    if (!IsToolBarIconSet(icons))
+        icons = MakeToolBarIcons(*style());
+    btnBack = AddToolButton<QToolButton>(MainToolBar, "btnBack", "Back", icons[0]);
+    btnHome = AddToolButton<PageButton>(MainToolBar, "btnHome", "Home", icons[1]);
+    btnPreference = AddToolButton<PageButton>(MainToolBar, "btnPreference", "Preference Setup", icons[2]);
+    btnPatient = AddToolButton<PageButton>(MainToolBar, "btnPatient", "Patient Setup", icons[3]);
+    btnMeter = AddToolButton<PageButton>(MainToolBar, "btnMeter", "Meter", icons[4]);
+    btnReport = AddToolButton<PageButton>(MainToolBar, "btnReport", "View Report", icons[5]);
+    btnPrint = AddToolButton<QToolButton>(MainToolBar, "btnPrint", "Print", icons[6]);
+    btnExcel = AddToolButton<QToolButton>(MainToolBar, "btnExcel", "Export Excel", icons[7]);
+    btnRefresh = AddToolButton<QToolButton>(MainToolBar, "btnRefresh", "Refresh", icons[8]);
+    btnClearUserData = AddToolButton<QToolButton>(MainToolBar, "btnClearUserData", "Clear User Data", icons[9]);
     // A widget in a tool bar is shown and hidden through its action.
     MainToolBar->findChild<QAction *>(QStringLiteral("btnClearUserDataAction"))->setVisible(false);
     btnHome->setChecked(true);
