@@ -381,6 +381,7 @@ private:
     uint32_t handle_ = 0;
     bool fittedOnce_ = false;
     bool shownOnce_ = false;
+    bool reportsPending_ = false;     // the report views wait for their page's first showing
     std::vector<QIcon> toolBarIcons_; // made ahead for the tool bar; used up when it is built
     bool busyCursor_ = false;
     QTimer *resizeRefresh_ = nullptr;

@@ -161,6 +161,10 @@ void TFrmMain::BuildPages()
 
 void TFrmMain::ConnectHandlers()
 {
+    connect(MainPage, &QStackedWidget::currentChanged, this, [this](int page) {
+        if (page == kReportPage && reportsPending_)
+            RefreshReports();
+    });
     connect(btnHome, &QToolButton::clicked, this, &TFrmMain::btnHomeClick);
     connect(btnPreference, &QToolButton::clicked, actPreferenceSetup, &QAction::trigger);
     connect(actPreferenceSetup, &QAction::triggered, this, &TFrmMain::actPreferenceSetupExecute);

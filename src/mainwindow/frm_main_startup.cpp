@@ -146,7 +146,11 @@ void TFrmMain::LoadMainData()
 
     Initialised = true;
     ShowPatientOnForm(cboSelPatient->currentText());
-    RefreshReports();
+    // The report views are filled when their page is first shown.
+    if (MainPage->currentIndex() == kReportPage)
+        RefreshReports();
+    else
+        reportsPending_ = true;
 }
 
 void TFrmMain::BindGrids()
@@ -159,7 +163,6 @@ void TFrmMain::BindGrids()
     edtRangeHigh->setStyleSheet(QStringLiteral("background-color: #0000ff; color: #ffffff;"));
     edtRangeLow->setStyleSheet(QStringLiteral("background-color: #ff0000; color: #ffffff;"));
     edtRangeHypo->setStyleSheet(QStringLiteral("background-color: #008000; color: #ffffff;"));
-    ShowDataList();
 }
 
 } // namespace vmk

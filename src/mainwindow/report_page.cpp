@@ -138,6 +138,7 @@ void TFrmMain::RefreshReports()
 {
     if (!Initialised)
         return;
+    reportsPending_ = false;
     SelectValueColumns();
     const std::optional<ReportTab> active = ReportTabAt(PgDataList->currentIndex());
     ReportDirty.fill(true);
