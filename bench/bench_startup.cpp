@@ -27,7 +27,8 @@ using vmk::test::VmkSandbox;
 
 constexpr char kKey[] = "bench-startup-key";
 constexpr char kBareClassName[] = "VmkBenchBareWindow";
-constexpr int kPairs = 15;
+// Enough pairs that a burst of load on a shared machine moves the medians little.
+constexpr int kPairs = 31;
 
 // True once some process has bound the endpoint name.
 bool NameIsBound(const std::string &name)
