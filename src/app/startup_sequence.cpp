@@ -26,6 +26,7 @@
 #include "widgets/window_translation.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cerrno>
 #include <cstring>
 #include <future>
@@ -93,7 +94,9 @@ std::unique_ptr<TDM> CreateDataModule(std::vector<QIcon> &toolBarIcons)
 {
     QStringList pictures = TFrmMain::PicturesShownFirst();
     pictures.prepend(TFrmSplash::PicturePath());
-    // The style is made here, on the GUI thread, before the helper draws with it.
+    // The style and the icon loader (which reads the platform's icon theme) are made here, on the
+    // GUI thread, before the helper uses them.
+    QIcon::themeName();
     StartWarmUp warmUp(std::move(pictures), QApplication::style());
     auto dm = std::make_unique<TDM>();
     toolBarIcons = warmUp.Finish();
