@@ -10,6 +10,7 @@
 #include "reports/frm_report.h"
 #include "reports/report_snapshot.h"
 #include "support/bench_measure.h"
+#include "support/bench_readings.h"
 #include "support/data_list_preview.h"
 
 #include <QApplication>
@@ -38,26 +39,11 @@ const QString kWhere = QStringLiteral(" FROM Result_Log WHERE fPatientID = 3 ORD
 // column.
 void StoreReadings(SqliteDb &db)
 {
-    SqlTransaction transaction(db);
-    SqlStatement insert(db, QStringLiteral("Insert into Result_Log (fPatientID, fProviderID, fMeterID, fDateTime, "
-                                           "fDate, fTime, fOrdinalValue, fValueType, fValue1, fValue2, fValueHiLow, "
-                                           "fControl, fValueStatus, fMeterType, fSlotType, fWeek, fTransferTime, "
-                                           "fComment) values (3, -1, 'BENCH-METER-01', ?, ?, ?, ?, 1, ?, ?, 3, 0, 1, "
-                                           "5, ?, ?, ?, ?)"));
-    const QDateTime start(QDate(2019, 1, 1), QTime(6, 0));
     const QStringList comments = {QStringLiteral("after a long walk in the park with the dog, felt dizzy"),
                                   QStringLiteral("pizza"),
                                   QStringLiteral("HypoglycaemiaAfterSportWithoutCarbohydratesBeforeTheMatch")};
-    for (int i = 0; i < kReadings; ++i) {
-        const QDateTime at = start.addSecs(1560LL * i);
-        const int value = 60 + (i * 37) % 300;
-        insert.Reset();
-        insert.BindAll({at, at.date(), at.time(), value, value, value / 18.0, 1 + i % 8, at.date().dayOfWeek() % 7 + 1,
-                        at, i % 10 == 0 ? comments[(i / 10) % comments.size()] : QString()});
-        insert.Execute();
-    }
-    insert.Reset();
-    transaction.Commit();
+    StoreBenchReadings(db, kReadings, QDateTime(QDate(2019, 1, 1), QTime(6, 0)), 1560,
+                       [&comments](int i) { return i % 10 == 0 ? comments[(i / 10) % comments.size()] : QString(); });
 }
 
 double SelectMs(SqliteDb &db)

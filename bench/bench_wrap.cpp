@@ -16,6 +16,7 @@
 #include "reports/report_snapshot.h"
 #include "reports/report_text_measure.h"
 #include "support/bench_measure.h"
+#include "support/bench_readings.h"
 #include "support/data_list_preview.h"
 
 #include <QApplication>
@@ -99,25 +100,9 @@ const QString kWhere = QStringLiteral(" FROM Result_Log WHERE fPatientID = 3 ORD
 // one.
 void StoreReadings(SqliteDb &db, const QString &huge)
 {
-    SqlTransaction transaction(db);
-    SqlStatement insert(db, QStringLiteral("Insert into Result_Log (fPatientID, fProviderID, fMeterID, fDateTime, "
-                                           "fDate, fTime, fOrdinalValue, fValueType, fValue1, fValue2, fValueHiLow, "
-                                           "fControl, fValueStatus, fMeterType, fSlotType, fWeek, fTransferTime, "
-                                           "fComment) values (3, -1, 'BENCH-METER-01', ?, ?, ?, ?, 1, ?, ?, 3, 0, 1, "
-                                           "5, ?, ?, ?, ?)"));
-    const QDateTime start(QDate(2024, 1, 1), QTime(6, 0));
-    for (int i = 0; i < kReadings; ++i) {
-        const QDateTime at = start.addSecs(3600LL * i);
-        const int value = 60 + (i * 37) % 300;
-        const QString comment =
-            i == kHugeRow ? huge : (i % 10 == 0 ? QStringLiteral("after a walk, felt dizzy") : QString());
-        insert.Reset();
-        insert.BindAll({at, at.date(), at.time(), value, value, value / 18.0, 1 + i % 8, at.date().dayOfWeek() % 7 + 1,
-                        at, comment});
-        insert.Execute();
-    }
-    insert.Reset();
-    transaction.Commit();
+    StoreBenchReadings(db, kReadings, QDateTime(QDate(2024, 1, 1), QTime(6, 0)), 3600, [&huge](int i) {
+        return i == kHugeRow ? huge : (i % 10 == 0 ? QStringLiteral("after a walk, felt dizzy") : QString());
+    });
 }
 
 const QString kShownSelect = QStringLiteral("SELECT fDate, fTime, 'Before Breakfast' AS fSlotTypeStr, fValue1 AS "

@@ -344,14 +344,7 @@ QString StoredMeterId(const QString &meterId)
 
 bool EnsureDuplicateIndex(SqliteDb &db, QString *error)
 {
-    try {
-        db.Exec(QLatin1String(kDuplicateIndexStatement));
-        return true;
-    } catch (const DatabaseError &e) {
-        if (error)
-            *error = e.Message();
-        return false;
-    }
+    return EnsureIndex(db, kDuplicateIndexStatement, error);
 }
 
 } // namespace vmk

@@ -157,16 +157,21 @@ const std::vector<const char *> &SchemaStatements()
     return statements;
 }
 
-bool EnsureReadingsOrderIndex(SqliteDb &db, QString *error)
+bool EnsureIndex(SqliteDb &db, const char *statement, QString *error)
 {
     try {
-        db.Exec(QLatin1String(kReadingsOrderIndexStatement));
+        db.Exec(QLatin1String(statement));
         return true;
     } catch (const DatabaseError &e) {
         if (error)
             *error = e.Message();
         return false;
     }
+}
+
+bool EnsureReadingsOrderIndex(SqliteDb &db, QString *error)
+{
+    return EnsureIndex(db, kReadingsOrderIndexStatement, error);
 }
 
 } // namespace vmk

@@ -158,4 +158,8 @@ const std::vector<const char *> &SchemaStatements();
 // the database sorts them each time.
 bool EnsureReadingsOrderIndex(SqliteDb &db, QString *error = nullptr);
 
+// Runs one "CREATE INDEX IF NOT EXISTS" statement; false, with the database's reason in error,
+// when the database cannot take it.
+bool EnsureIndex(SqliteDb &db, const char *statement, QString *error);
+
 } // namespace vmk

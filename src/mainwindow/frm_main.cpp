@@ -52,8 +52,7 @@ QSize FrameExtra(const QWidget &window)
 
 } // namespace
 
-TFrmMain::TFrmMain(QWidget *parent, const std::string &className, std::vector<QIcon> toolBarIcons)
-    : QMainWindow(parent), toolBarIcons_(std::move(toolBarIcons))
+TFrmMain::TFrmMain(QWidget *parent, const std::string &className, std::vector<QIcon> toolBarIcons) : QMainWindow(parent)
 {
     FrmMain = this;
     setObjectName(QStringLiteral("FrmMain"));
@@ -68,7 +67,7 @@ TFrmMain::TFrmMain(QWidget *parent, const std::string &className, std::vector<QI
     resizeRefresh_->setInterval(kResizeSettleMs);
     connect(resizeRefresh_, &QTimer::timeout, this, &TFrmMain::RefreshReports);
 
-    BuildShell();
+    BuildShell(std::move(toolBarIcons));
 
     // The window's own state starts with its members' initial values; these two are globals.
     PreviousPage = 0;

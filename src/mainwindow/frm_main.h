@@ -327,8 +327,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void BuildShell();
-    void BuildToolBar();
+    // icons: the tool bar's pictures made ahead; made here when they are not a whole set.
+    void BuildShell(std::vector<QIcon> icons);
+    void BuildToolBar(std::vector<QIcon> icons);
     void BuildMenus();
     void BuildPages();
     void BuildHomePage();
@@ -381,8 +382,7 @@ private:
     uint32_t handle_ = 0;
     bool fittedOnce_ = false;
     bool shownOnce_ = false;
-    bool reportsPending_ = false;     // the report views wait for their page's first showing
-    std::vector<QIcon> toolBarIcons_; // made ahead for the tool bar; used up when it is built
+    bool reportsPending_ = false; // the report views wait for their page's first showing
     bool busyCursor_ = false;
     QTimer *resizeRefresh_ = nullptr;
     int checkedRecords_ = 0;

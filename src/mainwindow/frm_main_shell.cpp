@@ -49,11 +49,11 @@ QMenu *AddMenu(QMenuBar *bar, const char *name, const char *caption)
 
 } // namespace
 
-void TFrmMain::BuildShell()
+void TFrmMain::BuildShell(std::vector<QIcon> icons)
 {
     actPreferenceSetup = new QAction(QStringLiteral("Preference Setup"), this);
     actPreferenceSetup->setObjectName(QStringLiteral("actPreferenceSetup"));
-    BuildToolBar();
+    BuildToolBar(std::move(icons));
     BuildMenus();
     StatBar = new StatusBar(this);
     StatBar->setObjectName(QStringLiteral("StatBar"));
@@ -63,7 +63,7 @@ void TFrmMain::BuildShell()
     ConnectPatientHandlers();
 }
 
-void TFrmMain::BuildToolBar()
+void TFrmMain::BuildToolBar(std::vector<QIcon> icons)
 {
     MainToolBar = new QToolBar(this);
     MainToolBar->setObjectName(QStringLiteral("MainToolBar"));
@@ -72,8 +72,6 @@ void TFrmMain::BuildToolBar()
     MainToolBar->toggleViewAction()->setVisible(false);
     MainToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, MainToolBar);
-    // Icons made ahead by the start, else here.
-    std::vector<QIcon> icons = std::move(toolBarIcons_);
     if (!IsToolBarIconSet(icons))
         icons = MakeToolBarIcons(*style());
     btnBack = AddToolButton<QToolButton>(MainToolBar, "btnBack", "Back", icons[0]);
