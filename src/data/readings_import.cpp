@@ -154,10 +154,14 @@ public:
             }
             const bool wellFormed = ImportItem(item, result);
             ++result.itemsRead;
+            // Lines that are no readings are listed to the user apart; the outcome speaks of the
+            // readings: new ones, all stored already, or none at all in a text that was not readings.
             if (result.checked > 0)
                 result.outcome = ImportOutcome::NewReadings;
+            else if (result.records > 0 || wellFormed)
+                result.outcome = ImportOutcome::NoNewReadings;
             else
-                result.outcome = wellFormed ? ImportOutcome::NoNewReadings : ImportOutcome::FormatError;
+                result.outcome = ImportOutcome::FormatError;
         }
     }
 

@@ -1,5 +1,5 @@
-// A download whose record text is not a meter's readings ends with a format error, not with the
-// answer that every reading is stored already.
+// A download whose record text holds no reading ends with a format error; one whose readings are
+// all stored already says so, even when lines beside them were no readings (those are listed).
 
 #include "readings_fixture.h"
 
@@ -43,18 +43,18 @@ TEST_F(ImportFormat, RecordTextThatIsNoReadingsGivesAFormatError)
         const char *records;
         int received;
         int code;
+        int rejected; // lines named to the user as not taken
     };
     const Case cases[] = {
-        {"an error line of the meter", "ERROR 101\r\n", 1, -4},
-        {"a reading and an error line, the reading stored", "2012-06-13 07:05:00 126 1\r\nERROR 101\r\n", 2, -4},
-        {"no record text although records were received", "", 5, -4},
+        {"an error line of the meter", "ERROR 101\r\n", 1, -4, 1},
+        {"a reading and an error line, the reading stored", "2012-06-13 07:05:00 126 1\r\nERROR 101\r\n", 2, -1, 1},
+        {"no record text although records were received", "", 5, -4, 0},
         {"a reading whose date is no date, the others stored",
-         "2012-06-13 07:05:00 126 1\r\n2012-13-40 07:05:00 "
-         "127 1\r\n",
-         2, -4},
-        {"every reading stored already", "2012-06-13 07:05:00 126 1\r\n", 1, -1},
-        {"empty lines between stored readings", "\r\n2012-06-13 07:05:00 126 1\r\n\r\n", 1, -1},
-        {"an error line beside a new reading", "2012-06-14 07:05:00 126 1\r\nERROR 101\r\n", 2, 0},
+         "2012-06-13 07:05:00 126 1\r\n2012-13-40 07:05:00 127 1\r\n", 2, -1, 1},
+        {"two lines that do not convert and nothing else", "2012-13-40 07:05:00 127 1\r\nERROR 101\r\n", 2, -4, 2},
+        {"every reading stored already", "2012-06-13 07:05:00 126 1\r\n", 1, -1, 0},
+        {"empty lines between stored readings", "\r\n2012-06-13 07:05:00 126 1\r\n\r\n", 1, -1, 0},
+        {"an error line beside a new reading", "2012-06-14 07:05:00 126 1\r\nERROR 101\r\n", 2, 0, 1},
     };
     StoreReading("M-1", "2012-06-13 07:05:00", 126);
     for (const Case &c : cases) {
@@ -64,6 +64,7 @@ TEST_F(ImportFormat, RecordTextThatIsNoReadingsGivesAFormatError)
         const ReadingsImportResult result = Import();
         EXPECT_EQ(result.Code(), c.code);
         EXPECT_EQ(result.itemsRead, 1);
+        EXPECT_EQ(result.rejected.size(), c.rejected);
     }
 }
 
@@ -77,10 +78,10 @@ TEST_F(ImportFormat, ACutRecordTextLosesItsCutLineAndNotAWrongReading)
     EXPECT_EQ(Count("Temp_Records"), result.records);
     EXPECT_TRUE(result.messages.join(QLatin1Char('\n')).contains(QStringLiteral("cut")));
 
-    // With every whole reading stored already, the cut text is reported as such.
+    // With every whole reading stored already, the download is one of stored readings.
     ASSERT_EQ(Transfer().appended, result.records);
     FillCut();
     result = Import();
-    EXPECT_EQ(result.Code(), -4);
+    EXPECT_EQ(result.Code(), -1);
     EXPECT_EQ(result.checked, 0);
 }

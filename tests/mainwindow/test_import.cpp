@@ -78,6 +78,21 @@ TEST_F(ImportTest, ADownloadOfStoredReadingsOnlyIsRefusedAsDuplicated)
     EXPECT_EQ(Temp("fCheck").toInt(), 0);
 }
 
+// Lines that do not convert are named first; the rest being stored already, the download ends as
+// one of stored readings, not as a format error.
+TEST_F(ImportTest, UnreadableLinesBesideStoredReadingsEndAsDuplicated)
+{
+    StoreReading("M-1", "2012-06-13 07:05:00", 126);
+    PutItem("2012-06-13 07:05:00 126 1\r\n2012-13-40 07:05:00 127 1\r\n");
+    ShareData->MeterItems[0].ReceivedRecords = 2;
+    w().WMMeterDone(0, 1);
+    ASSERT_EQ(ui->boxes.size(), 3) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ui->boxes[1].text.contains(QStringLiteral("2012-13-40 07:05:00 127 1")))
+        << ui->boxes[1].text.toStdString();
+    EXPECT_EQ(ui->boxes[2].text, QStringLiteral("Duplicated records, so not save!"));
+    EXPECT_EQ(Page(), kMeterPage);
+}
+
 TEST_F(ImportTest, DifferingCheckValuesAreRefused)
 {
     PutItem("2012-06-13 07:05:00 126 1\r\n", "123\r124");
