@@ -12,6 +12,22 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(_vmk_program_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(_vmk_data_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# The folders the install creates take the umask when they are made, whatever the permissions
+# asked for: they are noted before the install makes them and given their mode at its end.
+# Folders that were there before, such as the prefix's lib or share, are left as they are.
+set(_vmk_folders lib/vmk lib/vmk/Image lib/vmk/1033 include share/applications share/icons/hicolor/scalable/apps)
+install(CODE "set(_vmk_folders \"${_vmk_folders}\")")
+install(CODE [[
+  set(_vmk_new_folders)
+  foreach(_folder IN LISTS _vmk_folders)
+    set(_path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${_folder}")
+    while(NOT EXISTS "${_path}")
+      list(APPEND _vmk_new_folders "${_path}")
+      get_filename_component(_path "${_path}" DIRECTORY)
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES _vmk_new_folders)
+]])
 
 install(TARGETS VMK vmk-make-database vmk-layout-data-root vmk-post-message meter-sim meter-host
         RUNTIME DESTINATION ${VMK_PROGRAM_FOLDER} PERMISSIONS ${_vmk_program_mode})
@@ -75,3 +91,9 @@ install(CODE [[
   configure_file("${_vmk_desktop_in}" "${_vmk_desktop_entry}" @ONLY)
 ]])
 install(FILES ${_vmk_desktop_entry} DESTINATION share/applications PERMISSIONS ${_vmk_data_mode})
+install(CODE [[
+  if(_vmk_new_folders)
+    file(CHMOD ${_vmk_new_folders} DIRECTORY_PERMISSIONS
+         OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+]])
