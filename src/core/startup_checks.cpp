@@ -13,9 +13,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vmk {
 namespace {
@@ -134,11 +137,52 @@ void ReleaseDatabaseLock()
     }
 }
 
+namespace {
+
+bool InGroup(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<size_t>(count) : 0);
+    if (count > 0 && ::getgroups(count, groups.data()) == count)
+        for (const gid_t g : groups)
+            if (g == gid)
+                return true;
+    return false;
+}
+
+// The group that shares the data root when this user is outside it: the first of the data root,
+// its data folder and the lock file that is open to its group and not to others.
+std::optional<QString> SharingGroupOutsideOf()
+{
+    for (const QString &path : {DataRoot, DataRoot + QStringLiteral("/data"), DatabaseLockPath()}) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || (st.st_mode & S_IRWXG) == 0 ||
+            (st.st_mode & S_IRWXO) != 0 || InGroup(st.st_gid))
+            continue;
+        const struct group *g = ::getgrgid(st.st_gid);
+        return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QString DatabaseLockFailureMessage(int error)
 {
-    return GetLangStr("The database cannot be locked for this program, so it does not start:") +
-           QStringLiteral("\r\n") + DatabaseLockPath() + QStringLiteral("\r\n") +
-           QString::fromLocal8Bit(std::strerror(error));
+    QString text = GetLangStr("The database cannot be locked for this program, so it does not start:") +
+                   QStringLiteral("\r\n") + DatabaseLockPath() + QStringLiteral("\r\n") +
+                   QString::fromLocal8Bit(std::strerror(error));
+    // A shared data root is open only to its group: a user outside it learns which group to join.
+    if (error == EACCES || error == EPERM) {
+        if (const std::optional<QString> group = SharingGroupOutsideOf())
+            text += QStringLiteral("\r\n") +
+                    GetLangStr("Only members of the group that shares the data root may use it:") + QLatin1Char(' ') +
+                    *group + QStringLiteral("\r\n") +
+                    GetLangStr("Ask the administrator to add you to that group, then log out and log in again.");
+    }
+    return text;
 }
 
 InstanceCheck CheckInstanceAndLock(uint32_t appHandle)
