@@ -57,6 +57,14 @@ TEST(SharedRootGroupRun, AUserOutsideTheGroupIsToldWhichGroupToJoin)
         ASSERT_EQ(::chmod(QFile::encodeName(up).constData(), 0755), 0); // the sandbox is open to nobody
     }
 
+    // The build may lie in a folder closed to "nobody" (root's home): it starts a copy of the
+    // program in the sandbox, which needs nothing else of the build folder to reach the lock.
+    const QString program = QDir::cleanPath(base + "/nobody-bin/VMK");
+    ASSERT_TRUE(QDir().mkpath(base + "/nobody-bin"));
+    ASSERT_EQ(::chmod(QFile::encodeName(base + "/nobody-bin").constData(), 0755), 0);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VMK_BIN_DIR") + "/VMK", program));
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+
     const std::string shm = box.ShmName() + "-nobody";
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -73,7 +81,7 @@ TEST(SharedRootGroupRun, AUserOutsideTheGroupIsToldWhichGroupToJoin)
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
             ::_exit(126);
     });
-    p.start(qEnvironmentVariable("VMK_BIN_DIR") + "/VMK", {});
+    p.start(program, {});
     ASSERT_TRUE(p.waitForStarted(30000)) << p.errorString().toStdString();
     const auto code = test::VmkSandbox::WaitForExit(p);
     ::shm_unlink(shm.c_str());
