@@ -102,18 +102,20 @@ TEST_F(ForeignFoldersRunTest, FilesOthersLeftInAnOpenPerUserFolderGetNothing)
 
     runLock.emplace();
     QProcess &p = box.Start();
+    // The debug log, which tells of a finished start elsewhere, is refused here: the main window
+    // answering is the sign.
     const bool up = VmkSandbox::WaitFor([&] {
         const auto handle = box.AppHandle();
-        return handle && *handle != 0 && WindowEndpointAlive(*handle);
+        return handle && *handle != 0 && WindowEndpointAlive(*handle) && ClassEndpointAlive("ClsVorlenDMS");
     });
     EXPECT_TRUE(up) << p.readAllStandardError().toStdString();
     PostMessageToClass("ClsVorlenDMS", WM_APP_TERMINATE, 0, 0);
     FlushPostedMessages(5000);
     const auto code = VmkSandbox::WaitForExit(p);
-    ASSERT_TRUE(code.has_value()) << "the program did not end on WM_APP_TERMINATE";
+    const std::string errors = p.readAllStandardError().toStdString();
+    ASSERT_TRUE(code.has_value()) << "the program did not end on WM_APP_TERMINATE\n" << errors;
     EXPECT_EQ(*code, kExitOk);
 
-    const std::string errors = p.readAllStandardError().toStdString();
     EXPECT_NE(errors.find("cannot open the debug log " + debugLog + ": " + debugLog +
                           " is a symbolic link, which is not followed"),
               std::string::npos)
@@ -126,6 +128,38 @@ TEST_F(ForeignFoldersRunTest, FilesOthersLeftInAnOpenPerUserFolderGetNothing)
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     if (!givenAway)
         GTEST_SKIP() << "the meter log of another user needs the superuser to give it away";
+}
+
+// Another user's file, open to all, at a meter log's name in the user's own folder: the drivers'
+// lines at the start are not written into it, and the debug log names it and says why.
+TEST_F(ForeignFoldersRunTest, AMeterLogOfAnotherUserGetsNoLineAndTheDebugLogSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file away needs the superuser";
+    box.LayOutDatabase();
+    const std::string folder = QDir::cleanPath(UserFolder()).toStdString();
+    const std::string meterLog = folder + "/ZovIdare_VorlenXevo.log";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    test::WriteTextFile(meterLog, "their log\n");
+    ASSERT_EQ(::chown(meterLog.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(meterLog.c_str(), 0666), 0);
+
+    runLock.emplace();
+    QProcess &p = box.Start();
+    const QString note = QString::fromStdString("Meter log not written: " + meterLog + ": " + meterLog +
+                                                " belongs to another user (owner uid 65534)");
+    const bool noted = VmkSandbox::WaitFor([&] {
+        const auto handle = box.AppHandle();
+        return handle && *handle != 0 && box.DebugLog().count("Current Language Index") >= 2 &&
+               box.DebugLog().contains(note) && WindowEndpointAlive(*handle);
+    });
+    EXPECT_TRUE(noted) << box.DebugLog().toStdString() << p.readAllStandardError().toStdString();
+    PostMessageToClass("ClsVorlenDMS", WM_APP_TERMINATE, 0, 0);
+    FlushPostedMessages(5000);
+    const auto code = VmkSandbox::WaitForExit(p);
+    ASSERT_TRUE(code.has_value()) << "the program did not end on WM_APP_TERMINATE";
+    EXPECT_EQ(*code, kExitOk);
+    EXPECT_EQ(test::ReadTextFile(meterLog), "their log\n");
 }
 
 // A link at APP.INI, to a file of whoever starts the program next: the first start's "First=0"
