@@ -68,10 +68,15 @@ void InitAppPaths()
 
     // The per-user folder holds the debug log and the meter logs with every reading: only its
     // user may enter it. A fresh account may lack its parents too.
-    if (!MakePrivateFolder(Local(DebugPath))) {
+    mode_t closedFrom = 0;
+    if (!MakePrivateFolder(Local(DebugPath), &closedFrom)) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         Ui().MessageBox(QStringLiteral("Error in create folder ") + debugFolderName + QStringLiteral("\r\n") + reason,
                         QStringLiteral("Warning"), MsgIcon::None, MsgButtons::Ok);
+    } else if (closedFrom != 0) {
+        // Files others may have put there meanwhile are refused one by one as they are opened.
+        WriteDebugLog(QStringLiteral("The per-user folder %1 was open to other users (mode %2); it is closed to them")
+                          .arg(debugFolderName, QString::number(closedFrom, 8)));
     }
     ReadAppIni();
 }

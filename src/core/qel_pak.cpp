@@ -1,10 +1,13 @@
 #include "core/qel_pak.h"
 
+#include "platform/file_io.h"
+
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,9 +46,14 @@ void CopyBytes(QIODevice &reader, QIODevice &writer, qint64 size)
 std::unique_ptr<QFile> OpenOwnerOnlyFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // The archive and its copies live in the per-user folder: a link or a file of someone else's
+    // at their names is refused, not written through.
+    std::string refusal;
+    const int fd = OpenInOwnFolder(name.toStdString(), O_RDWR | O_CREAT | O_CLOEXEC, &refusal);
     if (fd < 0)
-        Fail(QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        Fail(QStringLiteral("Cannot open %1: %2")
+                 .arg(path, refusal.empty() ? QString::fromLocal8Bit(std::strerror(errno))
+                                            : QString::fromLocal8Bit(refusal.c_str())));
     if (::fchmod(fd, 0600) != 0) {
         const int error = errno;
         ::close(fd);

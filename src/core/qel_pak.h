@@ -47,7 +47,9 @@ private:
 };
 
 // Opens path for reading and writing as a file that only its owner may read, creating it when
-// missing; an existing file is made owner-only too. Throws PakError.
+// missing; an existing file is made owner-only too. Like a log, it is opened only in a folder of
+// the user's that nobody else may change, and never through a link (see OpenInOwnFolder).
+// Throws PakError.
 std::unique_ptr<QFile> OpenOwnerOnlyFile(const QString &path);
 
 } // namespace vmk

@@ -1,5 +1,7 @@
 #include "data/sqlite_db.h"
 
+#include "data/no_follow_open.h"
+
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
@@ -135,6 +137,10 @@ bool SqliteDb::Open(const QString &path, const QByteArray &key, OpenMode mode)
         lastError_ = QStringLiteral("the database file is a symbolic link, which is not followed");
         return false;
     }
+    if (!InstallNoFollowOpen()) {
+        lastError_ = QStringLiteral("the database library does not let its files be opened without following links");
+        return false;
+    }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
@@ -149,7 +155,8 @@ bool SqliteDb::Open(const QString &path, const QByteArray &key, OpenMode mode)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        lastError_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        lastError_ =
+            WithNoFollowRefusal(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)), rc);
         sqlite3_close_v2(db);
         return false;
     }
@@ -173,7 +180,8 @@ void SqliteDb::Close()
 
 QString SqliteDb::ErrorMessage() const
 {
-    return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database not open");
+    return db_ ? WithNoFollowRefusal(QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_))
+               : QStringLiteral("database not open");
 }
 
 int SqliteDb::Exec(const QString &sql)

@@ -167,13 +167,59 @@ int OpenCreatingInFolder(const std::string &path, int flags)
     return CloseKeepingErrno(dir, fd);
 }
 
+namespace {
+
+// -1 with errno EPERM and *refusal set when the entry at name in dir, as lstat sees it, is not a
+// file of the user's alone; with errno as it was otherwise.
+int RefusedEntry(int dir, const std::string &name, const std::string &path, std::string *refusal)
+{
+    const int error = errno;
+    struct stat st {};
+    std::string reason;
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        reason = ForeignFileReason(path, st);
+    errno = error;
+    if (reason.empty())
+        return -1;
+    if (refusal)
+        *refusal = reason;
+    errno = EPERM;
+    return -1;
+}
+
+// The file at name in dir, the user's alone: a link is not followed, and what was opened is
+// checked before anything is written to it. A FIFO does not block the open.
+int OpenOwnFileAt(int dir, const std::string &name, const std::string &path, int flags, std::string *refusal)
+{
+    const int fd = OpenCreatingAt(dir, name, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0)
+        return RefusedEntry(dir, name, path, refusal);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return CloseKeepingErrno(fd, -1);
+    const std::string reason = ForeignFileReason(path, st);
+    if (!reason.empty()) {
+        ::close(fd);
+        if (refusal)
+            *refusal = reason;
+        errno = EPERM;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        return CloseKeepingErrno(fd, -1);
+    return fd;
+}
+
+} // namespace
+
 int OpenInOwnFolder(const std::string &path, int flags, std::string *refusal)
 {
     const int dir = OpenOwnFolder(FolderOf(path), refusal, FolderAccess::OthersMayLook);
     if (dir < 0)
         return -1;
-    // Others may look into the folder, so the file is the user's alone.
-    const int fd = OpenCreatingAt(dir, NameOf(path), flags, 0600);
+    // Others may look into the folder, so the file is the user's alone. Whoever could change the
+    // folder before it was closed may have left a link or a file of theirs at its name.
+    const int fd = OpenOwnFileAt(dir, NameOf(path), path, flags, refusal);
     return CloseKeepingErrno(dir, fd);
 }
 
@@ -195,8 +241,10 @@ bool MakeFolders(const std::string &path)
     return ::chmod(path.c_str(), mode) == 0;
 }
 
-bool MakePrivateFolder(const std::string &path)
+bool MakePrivateFolder(const std::string &path, mode_t *closedFrom)
 {
+    if (closedFrom)
+        *closedFrom = 0;
     if (!MakeFolders(path))
         return false;
     // The mode is changed on the folder itself: a link at its place is not followed, and what is
@@ -209,8 +257,11 @@ bool MakePrivateFolder(const std::string &path)
         return errno == ELOOP || errno == ENOTDIR || errno == EACCES;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0;
-    if (ok && st.st_uid == ::geteuid() && !IsSharedMode(st.st_mode) && (st.st_mode & 077) != 0)
+    if (ok && st.st_uid == ::geteuid() && !IsSharedMode(st.st_mode) && (st.st_mode & 077) != 0) {
         ok = ::fchmod(fd, st.st_mode & 07700) == 0;
+        if (ok && closedFrom)
+            *closedFrom = st.st_mode & 07777;
+    }
     CloseKeepingErrno(fd, -1);
     return ok;
 }

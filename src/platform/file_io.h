@@ -39,16 +39,19 @@ int OpenCreatingWithFolderMode(const std::string &path, int flags);
 int OpenCreatingInFolder(const std::string &path, int flags);
 // OpenCreatingWithFolderMode for a file of the user's alone (a log): its folder must be a folder
 // of the user's that nobody else may change (see OpenOwnFolder, FolderAccess::OthersMayLook), the
-// file is opened in the folder that was checked, and a new file gets 0600.
-// -1 with errno set; EPERM with the reason in *refusal when the folder is refused.
+// file is opened in the folder that was checked, and a new file gets 0600. A link at the file's
+// name is not followed, and a file that is not the user's alone (see ForeignFileReason) is closed
+// unwritten. -1 with errno set; EPERM with the reason in *refusal when the folder or the file is
+// refused.
 int OpenInOwnFolder(const std::string &path, int flags, std::string *refusal);
 // Creates the folder and any missing parents, each with NewFolderModeIn(its parent) exactly.
 // True when the folder exists afterwards; errno tells why not.
 bool MakeFolders(const std::string &path);
 // MakeFolders, and a folder of the user's own that others could enter before is closed to them
-// (0700), unless it is shared by its group. A link at the folder's place, or a folder of another
-// user, is left as it is (whether it may be used is OpenOwnFolder's to say). False (errno set)
-// when there is no folder there.
-bool MakePrivateFolder(const std::string &path);
+// (0700), unless it is shared by its group; *closedFrom (when given) gets the mode it had then,
+// 0 when it was not changed. A link at the folder's place, or a folder of another user, is left
+// as it is (whether it may be used is OpenOwnFolder's to say). False (errno set) when there is no
+// folder there.
+bool MakePrivateFolder(const std::string &path, mode_t *closedFrom = nullptr);
 
 } // namespace vmk

@@ -50,6 +50,21 @@ std::string ForeignFolderReason(const std::string &path, const struct stat &st, 
     return {};
 }
 
+std::string ForeignFileReason(const std::string &path, const struct stat &st)
+{
+    if (S_ISLNK(st.st_mode))
+        return path + " is a symbolic link, which is not followed " + OwnerText(st);
+    if (!S_ISREG(st.st_mode))
+        return path + " is not a regular file " + OwnerText(st);
+    if (st.st_uid != ::geteuid())
+        return path + " belongs to another user " + OwnerText(st);
+    if (st.st_nlink > 1)
+        return path + " has " + std::to_string(st.st_nlink) + " names (hard links) and may be another file";
+    if ((st.st_mode & 022) != 0)
+        return path + " may be written by other users (mode " + ModeText(st.st_mode) + ")";
+    return {};
+}
+
 std::string OwnFolderRefusal(const std::string &folder)
 {
     const std::string path = WithoutTrailingSlashes(folder);

@@ -20,6 +20,12 @@ enum class FolderAccess { OwnerOnly, OthersMayLook };
 std::string ForeignFolderReason(const std::string &path, const struct stat &st,
                                 FolderAccess access = FolderAccess::OwnerOnly);
 
+// Why the entry st describes (as fstat saw what was opened at path, or lstat saw path) is not a
+// file of the user's alone that may be written in such a folder: a link, not a regular file,
+// another user's, a second name (hard link) that may lead to any other file of the user's, or
+// writable by others. Empty when it may be written.
+std::string ForeignFileReason(const std::string &path, const struct stat &st);
+
 // The reason folder is not such a folder (the system's error when it cannot be examined, "No
 // such file or directory" when missing); empty when it is.
 std::string OwnFolderRefusal(const std::string &folder);

@@ -82,6 +82,86 @@ TEST_F(ForeignFoldersRunTest, APerUserFolderNotTheUsersAloneEndsTheStartAndGetsN
         GTEST_SKIP() << "the case of another user's folder needs the superuser to give it away";
 }
 
+// The user's own per-user folder was open to all, and another user left a link at the debug log's
+// name and a file of theirs, open to all, at a meter log's: the start closes the folder, says so
+// about the file it refuses, and writes nothing through either.
+TEST_F(ForeignFoldersRunTest, FilesOthersLeftInAnOpenPerUserFolderGetNothing)
+{
+    box.LayOutDatabase();
+    const std::string folder = QDir::cleanPath(UserFolder()).toStdString();
+    const std::string debugLog = folder + "/Vmk.dbg";
+    const std::string meterLog = folder + "/ZovIdare_VorlenXevo.log";
+    const std::string target = victim.file("notes.txt");
+    test::WriteTextFile(target, "their notes\n");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::symlink(target.c_str(), debugLog.c_str()), 0);
+    test::WriteTextFile(meterLog, "their log\n");
+    ASSERT_EQ(::chmod(meterLog.c_str(), 0666), 0);
+    const bool givenAway = ::geteuid() == 0 && ::chown(meterLog.c_str(), 65534, 65534) == 0;
+
+    runLock.emplace();
+    QProcess &p = box.Start();
+    // The debug log, which tells of a finished start elsewhere, is refused here: the main window
+    // answering is the sign.
+    const bool up = VmkSandbox::WaitFor([&] {
+        const auto handle = box.AppHandle();
+        return handle && *handle != 0 && WindowEndpointAlive(*handle) && ClassEndpointAlive("ClsVorlenDMS");
+    });
+    EXPECT_TRUE(up) << p.readAllStandardError().toStdString();
+    PostMessageToClass("ClsVorlenDMS", WM_APP_TERMINATE, 0, 0);
+    FlushPostedMessages(5000);
+    const auto code = VmkSandbox::WaitForExit(p);
+    const std::string errors = p.readAllStandardError().toStdString();
+    ASSERT_TRUE(code.has_value()) << "the program did not end on WM_APP_TERMINATE\n" << errors;
+    EXPECT_EQ(*code, kExitOk);
+
+    EXPECT_NE(errors.find("cannot open the debug log " + debugLog + ": " + debugLog +
+                          " is a symbolic link, which is not followed"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(test::ReadTextFile(target), "their notes\n");
+    EXPECT_EQ(test::ReadTextFile(meterLog), "their log\n");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(debugLog)).isSymLink());
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    if (!givenAway)
+        GTEST_SKIP() << "the meter log of another user needs the superuser to give it away";
+}
+
+// Another user's file, open to all, at a meter log's name in the user's own folder: the drivers'
+// lines at the start are not written into it, and the debug log names it and says why.
+TEST_F(ForeignFoldersRunTest, AMeterLogOfAnotherUserGetsNoLineAndTheDebugLogSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file away needs the superuser";
+    box.LayOutDatabase();
+    const std::string folder = QDir::cleanPath(UserFolder()).toStdString();
+    const std::string meterLog = folder + "/ZovIdare_VorlenXevo.log";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    test::WriteTextFile(meterLog, "their log\n");
+    ASSERT_EQ(::chown(meterLog.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(meterLog.c_str(), 0666), 0);
+
+    runLock.emplace();
+    QProcess &p = box.Start();
+    const QString note = QString::fromStdString("Meter log not written: " + meterLog + ": " + meterLog +
+                                                " belongs to another user (owner uid 65534)");
+    const bool noted = VmkSandbox::WaitFor([&] {
+        const auto handle = box.AppHandle();
+        return handle && *handle != 0 && box.DebugLog().count("Current Language Index") >= 2 &&
+               box.DebugLog().contains(note) && WindowEndpointAlive(*handle);
+    });
+    EXPECT_TRUE(noted) << box.DebugLog().toStdString() << p.readAllStandardError().toStdString();
+    PostMessageToClass("ClsVorlenDMS", WM_APP_TERMINATE, 0, 0);
+    FlushPostedMessages(5000);
+    const auto code = VmkSandbox::WaitForExit(p);
+    ASSERT_TRUE(code.has_value()) << "the program did not end on WM_APP_TERMINATE";
+    EXPECT_EQ(*code, kExitOk);
+    EXPECT_EQ(test::ReadTextFile(meterLog), "their log\n");
+}
+
 // A link at APP.INI, to a file of whoever starts the program next: the first start's "First=0"
 // is refused with its reason in the debug log, the run goes on, and the file stays as it was.
 TEST_F(ForeignFoldersRunTest, ALinkAtTheSettingsFileIsNotWrittenThrough)

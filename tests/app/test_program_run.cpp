@@ -345,7 +345,7 @@ TEST_F(ProgramRunTest, AMeterLogThatCannotBeWrittenIsNotedOnce)
     Terminate(p);
     const QString debugLog = box.DebugLog();
     EXPECT_EQ(debugLog.count("Meter log not written: "), 1) << debugLog.toStdString();
-    EXPECT_TRUE(debugLog.contains(QDir::cleanPath(log) + ": " + QString::fromLocal8Bit(strerror(EISDIR))))
+    EXPECT_TRUE(debugLog.contains(QDir::cleanPath(log) + ": " + QDir::cleanPath(log) + " is not a regular file"))
         << debugLog.toStdString();
 }
 

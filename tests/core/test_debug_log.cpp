@@ -2,14 +2,17 @@
 
 #include "core/globals.h"
 #include "format_settings_guard.h"
+#include "platform/file_io.h"
 #include "support/fake_ui_services.h"
 #include "support/file_modes.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,8 +78,10 @@ TEST_F(DebugLogTest, AnUnwritableLogNeverThrows)
 
 TEST_F(DebugLogTest, AFullDiskIsReportedOnStandardErrorOnce)
 {
-    ASSERT_EQ(::symlink("/dev/full", dir.file("Vmk.dbg").c_str()), 0);
+    test::WriteTextFile(dir.file("Vmk.dbg"), std::string(4096, 'x'));
+    ASSERT_EQ(::chmod(dir.file("Vmk.dbg").c_str(), 0600), 0);
     ASSERT_TRUE(OpenDebugLog());
+    const test::ScopedFileSizeLimit full(4096); // the capture of standard error stays far below it
 
     const std::string errPath = dir.file("stderr.txt");
     std::fflush(stderr);
@@ -153,6 +158,56 @@ TEST_F(DebugLogTest, AFolderNotTheUsersOwnGetsNoLine)
     }
     if (skipped)
         GTEST_SKIP() << "the case of another user's folder needs the superuser to give it away";
+}
+
+// The user's own folder was open to all before the start closed it: whatever another user left at
+// the log's name is not written, and standard error names the file and why.
+TEST_F(DebugLogTest, ALinkOrAFileNotTheUsersAloneAtTheLogsNameGetsNoLine)
+{
+    const std::string folder = dir.file("VorlenDMS");
+    const std::string log = folder + "/Vmk.dbg";
+    const std::string target = dir.file("victim.txt");
+    const struct Case {
+        const char *what;
+        std::function<bool()> plant;
+        const char *reason;
+    } cases[] = {
+        {"link to another file", [&] { return ::symlink(target.c_str(), log.c_str()) == 0; },
+         " is a symbolic link, which is not followed"},
+        {"file of another user open to all",
+         [&] {
+             test::WriteTextFile(log, "theirs\n");
+             return ::geteuid() == 0 && ::chown(log.c_str(), 65534, 65534) == 0 && ::chmod(log.c_str(), 0666) == 0;
+         },
+         " belongs to another user (owner uid 65534)"},
+        {"FIFO", [&] { return ::mkfifo(log.c_str(), 0666) == 0; }, " is not a regular file"},
+    };
+    bool skipped = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        test::WriteTextFile(target, "the victim's own\n");
+        if (!c.plant()) {
+            skipped = true; // giving a file away needs the superuser
+            continue;
+        }
+        ASSERT_TRUE(MakePrivateFolder(folder));
+        DebugPath = QString::fromStdString(folder) + "/";
+        const std::string err = StandardErrorOf(dir.file("stderr.txt"), [] {
+            EXPECT_FALSE(OpenDebugLog());
+            WriteDebugLog("lost");
+            CloseDebugLog();
+        });
+        EXPECT_EQ(test::ReadTextFile(target), "the victim's own\n");
+        if (std::string(c.what) != "FIFO") { // a FIFO would wait for a writer
+            EXPECT_EQ(test::ReadTextFile(log).find("lost"), std::string::npos);
+        }
+        EXPECT_NE(err.find("cannot open the debug log " + log + ": " + log + c.reason), std::string::npos) << err;
+    }
+    if (skipped)
+        GTEST_SKIP() << "the case of another user's file needs the superuser to give it away";
 }
 
 TEST_F(DebugLogTest, ANewLogIsPrivateWhateverTheUmask)

@@ -1,4 +1,5 @@
 #include "meters/meter_log.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -84,9 +86,11 @@ TEST(MeterLogTest, AFailedWriteIsToldOnceUntilTheLogIsWrittenAgain)
     TempDir dir;
     NotedFailures().clear();
     SetLogFailureHandler(NoteFailure);
-    // Every write fails with "no space left"; the link lies in a folder of the test's own, as
-    // a log must.
-    ASSERT_EQ(::symlink("/dev/full", dir.file("full.log").c_str()), 0);
+    // Every write to the full log fails, as on a full disk; the log lies in a folder of the
+    // test's own, as a log must.
+    WriteTextFile(dir.file("full.log"), std::string(4096, 'x'));
+    ASSERT_EQ(::chmod(dir.file("full.log").c_str(), 0600), 0);
+    const ScopedFileSizeLimit limit(4096);
     const Tlog full(dir.file("full.log"));
     const Tlog fine(dir.file("ok.log"));
     const Tlog gone(dir.file("missing/gone.log"));
@@ -97,7 +101,7 @@ TEST(MeterLogTest, AFailedWriteIsToldOnceUntilTheLogIsWrittenAgain)
     EXPECT_FALSE(full.WriteLine("three"));
     ASSERT_EQ(NotedFailures().size(), 2u);
     EXPECT_EQ(NotedFailures()[0].first, full.FileName);
-    EXPECT_EQ(NotedFailures()[0].second, std::strerror(ENOSPC));
+    EXPECT_EQ(NotedFailures()[0].second, std::strerror(EFBIG));
     EXPECT_EQ(NotedFailures()[1].first, gone.FileName);
     EXPECT_EQ(NotedFailures()[1].second, std::strerror(ENOENT));
 
