@@ -48,9 +48,7 @@ protected:
         userMan = std::make_unique<TFrmUserMan>();
         login = std::make_unique<TfrmLogin>();
         // The cases look at the controls before the windows are first shown.
-        passwd->EnsureBuilt();
         userMan->EnsureBuilt();
-        login->EnsureBuilt();
     }
     void TearDown() override
     {
