@@ -324,7 +324,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // icons: the tool bar's pictures made ahead; made here when they are not a whole set.
     void BuildShell();
     void BuildToolBar();
     void BuildMenus();
