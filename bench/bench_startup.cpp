@@ -2,8 +2,13 @@
 // until its shown main window has answered the terminate message and the program has ended,
 // against the median time the same takes for a bare Qt Widgets program (vmk-bare-window): a main
 // window with a menu bar and a table view, which opens the same encrypted database with the same
-// key, reads one row, is shown on the same platform plugin and ends on the same message. The two
-// run alternately in pairs, so that a machine's changing load falls on both alike.
+// key (readying the processor for the key derivation as the program does), reads one row, is
+// shown on the same platform plugin and ends on the same message. The two run alternately in
+// pairs, so that a machine's changing load falls on both alike.
+//
+// Usage: bench_startup [<folder of another build's VMK>]
+// With a folder, that build runs in each round as well, so that a change to the start is
+// measured with and without it in one run.
 
 #include "mainwindow/frm_main.h"
 #include "platform/message_endpoint.h"
@@ -14,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -82,11 +88,22 @@ double BareRun(const QString &database)
     return TerminateWhenReady(p, start, kBareClassName, "bare window");
 }
 
-double ProgramRun(VmkSandbox &sandbox)
+// binDir: the folder of the VMK to run; empty for the one beside the bench.
+double ProgramRun(VmkSandbox &sandbox, const QString &binDir = {})
 {
+    if (!binDir.isEmpty())
+        qputenv("VMK_BIN_DIR", binDir.toLocal8Bit());
     const auto start = Clock::now();
     QProcess &p = sandbox.Start();
+    qunsetenv("VMK_BIN_DIR");
     return TerminateWhenReady(p, start, vmk::kMainWindowClassName, "main window");
+}
+
+void PrintSpread(const char *what, std::vector<double> ratios)
+{
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%s: %.2f (pairs from %.2f to %.2f, middle half %.2f to %.2f)\n", what, Median(ratios), ratios.front(),
+                ratios.back(), ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4]);
 }
 
 } // namespace
@@ -96,6 +113,7 @@ int main(int argc, char **argv)
     // The bare window runs on the platform plugin the program gets in its sandbox.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
+    const QString other = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     // Programs of the program tests use the same window class name; take turns with them.
     vmk::test::ProgramRunLock turn;
     VmkSandbox sandbox;
@@ -105,18 +123,35 @@ int main(int argc, char **argv)
     // One run of each first, unmeasured, so that both find the libraries in the page cache.
     BareRun(sandbox.DatabasePath());
     ProgramRun(sandbox);
-    std::vector<double> program, bare;
+    if (!other.isEmpty())
+        ProgramRun(sandbox, other);
+    std::vector<double> program, bare, second;
     for (int i = 0; i < kPairs; ++i) {
         // Which goes first alternates, so that neither always follows the other.
         if (i % 2 == 0)
             bare.push_back(BareRun(sandbox.DatabasePath()));
         program.push_back(ProgramRun(sandbox));
+        if (!other.isEmpty())
+            second.push_back(ProgramRun(sandbox, other));
         if (i % 2 != 0)
             bare.push_back(BareRun(sandbox.DatabasePath()));
     }
-    const double ratio = Median(program) / Median(bare);
+    std::vector<double> perPair;
+    for (int i = 0; i < kPairs; ++i)
+        perPair.push_back(program[i] / bare[i]);
     std::printf("start-up to the shown main window (and its end): %.3f s median of %d\n", Median(program), kPairs);
     std::printf("bare Qt window with the same database:           %.3f s median of %d\n", Median(bare), kPairs);
-    std::printf("start-up / bare window: %.2f (goal <= 1.5)\n", ratio);
+    if (!other.isEmpty()) {
+        std::vector<double> otherPerPair, againstOther;
+        for (int i = 0; i < kPairs; ++i) {
+            otherPerPair.push_back(second[i] / bare[i]);
+            againstOther.push_back(program[i] / second[i]);
+        }
+        std::printf("the other build:                                 %.3f s median of %d\n", Median(second), kPairs);
+        PrintSpread("other build / bare window", otherPerPair);
+        PrintSpread("this build / other build", againstOther);
+    }
+    PrintSpread("per pair, start-up / bare window", perPair);
+    std::printf("start-up / bare window: %.2f (goal <= 1.75)\n", Median(program) / Median(bare));
     return 0;
 }

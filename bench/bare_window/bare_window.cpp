@@ -2,12 +2,15 @@
 // with its key and read one row, build a main window with a menu bar and a table view showing
 // that row, show it, and end when the terminate message arrives on the socket it was given. The
 // start-up benchmark times this beside the program; it uses Qt Widgets and the database library
-// only, none of the program's own code.
+// and of the program's own code only the routine that readies the processor for the key
+// derivation, so that the database opens here as fast as it can in any Qt program.
 //
 // Usage: vmk-bare-window <database> <key> <socket path>
 
 // The library declares its key functions only when asked to.
 #define SQLITE_HAS_CODEC 1
+
+#include "platform/vector_registers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,8 +41,9 @@ QString ReadOneRow(const char *path, const char *key)
 {
     sqlite3 *db = nullptr;
     QString value;
-    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
-        sqlite3_key(db, key, static_cast<int>(std::strlen(key))) == SQLITE_OK) {
+    const int opened = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    vmk::ClearUpperVectorHalves();
+    if (opened == SQLITE_OK && sqlite3_key(db, key, static_cast<int>(std::strlen(key))) == SQLITE_OK) {
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT fUnit FROM System_Info LIMIT 1", -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW)

@@ -2,7 +2,6 @@
 
 #include "core/debug_log.h"
 #include "core/picture_file.h"
-#include "mainwindow/tool_bar_icons.h"
 
 #include <QFontDatabase>
 #include <exception>
@@ -30,14 +29,11 @@ std::vector<std::pair<QString, QImage>> DecodePictures(const QStringList &pictur
 
 } // namespace
 
-StartWarmUp::StartWarmUp(QStringList pictures, const QStyle *style)
+StartWarmUp::StartWarmUp(QStringList pictures)
 {
-    auto work = [pictures = std::move(pictures), style] {
+    auto work = [pictures = std::move(pictures)] {
         ReadFontList();
-        Result result{DecodePictures(pictures), {}};
-        if (style)
-            result.toolBarIcons = MakeToolBarIcons(*style);
-        return result;
+        return DecodePictures(pictures);
     };
     try {
         work_ = std::async(std::launch::async, work);
@@ -52,21 +48,17 @@ StartWarmUp::~StartWarmUp()
         work_.wait();
 }
 
-std::vector<QIcon> StartWarmUp::Finish()
+void StartWarmUp::Finish()
 {
     if (!work_.valid())
-        return {};
+        return;
     try {
-        Result result = work_.get();
-        for (const auto &[path, picture] : result.pictures)
+        for (const auto &[path, picture] : work_.get())
             KeepDecodedAhead(path, picture);
-        if (IsToolBarIconSet(result.toolBarIcons))
-            return std::move(result.toolBarIcons);
     } catch (const std::exception &e) {
-        // The pictures and icons are then made when needed, as without the helper.
-        WriteDebugLog(QStringLiteral("Start-up pictures not made ahead: ") + QString::fromLocal8Bit(e.what()));
+        // The pictures are then decoded when shown, as without the helper.
+        WriteDebugLog(QStringLiteral("Start-up pictures not decoded ahead: ") + QString::fromLocal8Bit(e.what()));
     }
-    return {};
 }
 
 } // namespace vmk

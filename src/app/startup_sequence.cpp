@@ -26,12 +26,9 @@
 #include "widgets/window_translation.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <cerrno>
 #include <cstring>
-#include <future>
 #include <memory>
-#include <system_error>
 
 namespace vmk {
 namespace {
@@ -52,25 +49,12 @@ struct Windows {
     }
 };
 
-// The printer test loads the print system's plugin and asks it for the default printer, which
-// takes a while; it runs beside the creation of the windows, which does not need its answer. On a
-// machine out of threads it runs when its answer is asked for.
-std::future<bool> StartPrinterTest()
+void CreateWindows(Windows &w)
 {
-    try {
-        return std::async(std::launch::async, DefaultPrinterAvailable);
-    } catch (const std::system_error &) {
-        return std::async(std::launch::deferred, DefaultPrinterAvailable);
-    }
-}
-
-void CreateWindows(Windows &w, std::vector<QIcon> toolBarIcons)
-{
-    std::future<bool> printerTest = StartPrinterTest();
     TFrmSplash splash([] { DM->ApplyLanguage(); });
     splash.show();
     splash.repaint();
-    w.main = std::make_unique<TFrmMain>(nullptr, kMainWindowClassName, std::move(toolBarIcons));
+    w.main = std::make_unique<TFrmMain>(nullptr, kMainWindowClassName);
     w.login = std::make_unique<TfrmLogin>();
     w.userMan = std::make_unique<TFrmUserMan>();
     w.passwd = std::make_unique<TFrmPasswd>();
@@ -78,8 +62,9 @@ void CreateWindows(Windows &w, std::vector<QIcon> toolBarIcons)
         return BackupDatabase(DM->adoConn, copy, DatabasePassword().toUtf8(), error);
     });
     // Printing is offered only with a default printer, and only then is the report form made;
-    // each preview makes its own window.
-    PrintersAvailable = printerTest.get();
+    // each preview makes its own window. The print system is asked on this thread: Qt does not
+    // say its printer information may be read on another.
+    PrintersAvailable = DefaultPrinterAvailable();
     if (PrintersAvailable) {
         w.report = std::make_unique<TFrmReport>();
         FrmReport = w.report.get();
@@ -88,30 +73,26 @@ void CreateWindows(Windows &w, std::vector<QIcon> toolBarIcons)
     splash.close();
 }
 
-// The data module, made while a helper prepares the fonts, the first windows' pictures and the
-// tool bar icons (answered in toolBarIcons).
-std::unique_ptr<TDM> CreateDataModule(std::vector<QIcon> &toolBarIcons)
+// The data module, made while a helper reads the font list and decodes the first windows'
+// pictures.
+std::unique_ptr<TDM> CreateDataModule()
 {
     QStringList pictures = TFrmMain::PicturesShownFirst();
     pictures.prepend(TFrmSplash::PicturePath());
-    // The style and the icon loader (which reads the platform's icon theme) are made here, on the
-    // GUI thread, before the helper uses them.
-    QIcon::themeName();
-    StartWarmUp warmUp(std::move(pictures), QApplication::style());
+    StartWarmUp warmUp(std::move(pictures));
     auto dm = std::make_unique<TDM>();
-    toolBarIcons = warmUp.Finish();
+    warmUp.Finish();
     return dm;
 }
 
 int RunWithDataModule(const TerminationSignals &endSignals)
 {
-    std::vector<QIcon> toolBarIcons;
-    auto dm = CreateDataModule(toolBarIcons);
+    auto dm = CreateDataModule();
     TranslateWindowsOnChange(dm->LanMan);
     if (QuitRequested)
         return kExitNoDatabase;
     Windows windows;
-    CreateWindows(windows, std::move(toolBarIcons));
+    CreateWindows(windows);
     windows.login->AutoLoginGuest();
     windows.main->show();
     // A signal that came during the start ended no loop yet; the loop must not begin then.

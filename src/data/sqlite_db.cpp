@@ -1,6 +1,7 @@
 #include "data/sqlite_db.h"
 
 #include "data/no_follow_open.h"
+#include "platform/vector_registers.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
@@ -12,10 +13,6 @@
 
 #include <algorithm>
 #include <unistd.h>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace vmk {
 
@@ -75,24 +72,6 @@ int CompareFolded(void *, int lengthA, const void *a, int lengthB, const void *b
     }
     return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
 }
-
-// Qt's string hashing can leave the upper halves of the AVX registers in use, and while they are,
-// every older SSE instruction of the thread pays to merge them: the key derivation that opening
-// an encrypted database runs (SHA-1 over many thousands of rounds) then takes about twice as long.
-#if defined(__x86_64__)
-__attribute__((target("avx"))) void ZeroUpperHalvesAvx()
-{
-    _mm256_zeroupper();
-}
-
-void ClearUpperVectorHalves()
-{
-    if (__builtin_cpu_supports("avx"))
-        ZeroUpperHalvesAvx();
-}
-#else
-void ClearUpperVectorHalves() {}
-#endif
 
 // The library's default page cache holds 2 MB: a report over a larger file then reads and
 // decrypts every page again for each statement. The cache may grow to twice the file and at

@@ -45,7 +45,7 @@ public:
 } // namespace
 
 TFrmAbout::TFrmAbout(DatabaseCopier copyDatabase, QWidget *parent)
-    : LazyDialog(parent), copyDatabase_(std::move(copyDatabase))
+    : QDialog(parent), copyDatabase_(std::move(copyDatabase))
 {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(QStringLiteral("About..."));
@@ -57,6 +57,7 @@ TFrmAbout::TFrmAbout(DatabaseCopier copyDatabase, QWidget *parent)
     setPalette(back);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+    BuildContents();
     if (!FrmAbout)
         FrmAbout = this;
 }
@@ -91,7 +92,6 @@ void TFrmAbout::BuildContents()
 
 void TFrmAbout::FormCreate()
 {
-    EnsureBuilt();
     const QString logo = AppPath + GlobalOption.LogoFile;
     if (!GlobalOption.LogoFile.isEmpty()) {
         const QPixmap picture = ReadPixmapFile(logo);
@@ -102,7 +102,6 @@ void TFrmAbout::FormCreate()
 
 void TFrmAbout::FormShow()
 {
-    EnsureBuilt();
     lblTitle->setText(GetLangStr("Vorlen Diabetes Management Software") + u'(' + GetLangStr("Home") + u')');
     lblVersion->setText(GetLangStr("VERSION") + u':' + QLatin1String(kProgramVersion) + QStringLiteral(" (") +
                         QLatin1String(kProgramBuildDate) + u')');

@@ -1,11 +1,11 @@
 #pragma once
 
 // The about box (FrmAbout): the program's title, version, logo and maker, and the button that
-// prepares the feedback mail (feedback_mail.h). Created once at start-up, its controls made when
-// first shown; shown modally from the main window's menu and from the user management window.
+// prepares the feedback mail (feedback_mail.h). Created once at start-up; shown modally from the
+// main window's menu and from the user management window.
 
 #include "core/feedback_mail.h"
-#include "widgets/lazy_dialog.h"
+#include <QDialog>
 
 class QFrame;
 class QLabel;
@@ -16,16 +16,12 @@ namespace vmk {
 inline constexpr char kProgramBuildDate[] = "20190123";
 inline constexpr char kCompanyName[] = "VMK Project";
 
-class TFrmAbout : public LazyDialog {
+class TFrmAbout : public QDialog {
     Q_OBJECT
 public:
     // copyDatabase makes the database copy that the feedback archive takes.
     explicit TFrmAbout(DatabaseCopier copyDatabase = {}, QWidget *parent = nullptr);
     ~TFrmAbout() override;
-
-    // The box's controls and logo are made when it is first shown or FormCreate or FormShow is
-    // called; the start, which creates the box, does not pay for them. Until then the control
-    // members are null.
 
     void FormCreate();
     // Sets the texts; runs each time the box is shown.
@@ -47,7 +43,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void BuildContents() override;
+    void BuildContents();
 
     DatabaseCopier copyDatabase_;
 };

@@ -52,7 +52,7 @@ QSize FrameExtra(const QWidget &window)
 
 } // namespace
 
-TFrmMain::TFrmMain(QWidget *parent, const std::string &className, std::vector<QIcon> toolBarIcons) : QMainWindow(parent)
+TFrmMain::TFrmMain(QWidget *parent, const std::string &className) : QMainWindow(parent)
 {
     FrmMain = this;
     setObjectName(QStringLiteral("FrmMain"));
@@ -67,7 +67,7 @@ TFrmMain::TFrmMain(QWidget *parent, const std::string &className, std::vector<QI
     resizeRefresh_->setInterval(kResizeSettleMs);
     connect(resizeRefresh_, &QTimer::timeout, this, &TFrmMain::RefreshReports);
 
-    BuildShell(std::move(toolBarIcons));
+    BuildShell();
 
     // The window's own state starts with its members' initial values; these two are globals.
     PreviousPage = 0;

@@ -18,7 +18,6 @@
 #include "widgets/dataset_model.h"
 
 #include <QDateTime>
-#include <QIcon>
 #include <QMainWindow>
 
 #include <array>
@@ -72,9 +71,7 @@ class TFrmMain : public QMainWindow,
 public:
     // className: the name by which outside programs find the window's message endpoint (none
     // when empty).
-    // toolBarIcons: the tool bar's pictures made ahead (MakeToolBarIcons); made here when empty.
-    explicit TFrmMain(QWidget *parent = nullptr, const std::string &className = kMainWindowClassName,
-                      std::vector<QIcon> toolBarIcons = {});
+    explicit TFrmMain(QWidget *parent = nullptr, const std::string &className = kMainWindowClassName);
     ~TFrmMain() override;
 
     // Window state shared by the pages.
@@ -327,9 +324,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // icons: the tool bar's pictures made ahead; made here when they are not a whole set.
-    void BuildShell(std::vector<QIcon> icons);
-    void BuildToolBar(std::vector<QIcon> icons);
+    void BuildShell();
+    void BuildToolBar();
     void BuildMenus();
     void BuildPages();
     void BuildHomePage();

@@ -49,11 +49,11 @@ QMenu *AddMenu(QMenuBar *bar, const char *name, const char *caption)
 
 } // namespace
 
-void TFrmMain::BuildShell(std::vector<QIcon> icons)
+void TFrmMain::BuildShell()
 {
     actPreferenceSetup = new QAction(QStringLiteral("Preference Setup"), this);
     actPreferenceSetup->setObjectName(QStringLiteral("actPreferenceSetup"));
-    BuildToolBar(std::move(icons));
+    BuildToolBar();
     BuildMenus();
     StatBar = new StatusBar(this);
     StatBar->setObjectName(QStringLiteral("StatBar"));
@@ -63,7 +63,7 @@ void TFrmMain::BuildShell(std::vector<QIcon> icons)
     ConnectPatientHandlers();
 }
 
-void TFrmMain::BuildToolBar(std::vector<QIcon> icons)
+void TFrmMain::BuildToolBar()
 {
     MainToolBar = new QToolBar(this);
     MainToolBar->setObjectName(QStringLiteral("MainToolBar"));
@@ -72,8 +72,7 @@ void TFrmMain::BuildToolBar(std::vector<QIcon> icons)
     MainToolBar->toggleViewAction()->setVisible(false);
     MainToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, MainToolBar);
-    if (!IsToolBarIconSet(icons))
-        icons = MakeToolBarIcons(*style());
+    const std::vector<QIcon> icons = MakeToolBarIcons(*style());
     btnBack = AddToolButton<QToolButton>(MainToolBar, "btnBack", "Back", icons[0]);
     btnHome = AddToolButton<PageButton>(MainToolBar, "btnHome", "Home", icons[1]);
     btnPreference = AddToolButton<PageButton>(MainToolBar, "btnPreference", "Preference Setup", icons[2]);

@@ -37,14 +37,4 @@ std::vector<QIcon> MakeToolBarIcons(const QStyle &style)
     return icons;
 }
 
-bool IsToolBarIconSet(const std::vector<QIcon> &icons)
-{
-    if (icons.size() != size_t(kToolBarIconCount))
-        return false;
-    for (const QIcon &icon : icons)
-        if (icon.pixmap(QSize(32, 32)).isNull())
-            return false;
-    return true;
-}
-
 } // namespace vmk

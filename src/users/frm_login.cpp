@@ -52,7 +52,7 @@ ButtonFrame *NewLoginButton(QWidget *parent, const char *name, const char *capti
 
 } // namespace
 
-TfrmLogin::TfrmLogin(QWidget *parent) : LazyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login"));
@@ -63,6 +63,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : LazyDialog(parent, Qt::Dialog | Qt::Cust
     setStyleSheet(QStringLiteral("vmk--TfrmLogin { background-color: rgb(226, 242, 252); }"
                                  "QLineEdit { lineedit-password-character: 42; }"));
 
+    BuildContents();
     CentreOnScreen();
     if (!frmLogin)
         frmLogin = this;
@@ -186,14 +187,12 @@ int TfrmLogin::exec()
 
 void TfrmLogin::FormShow()
 {
-    EnsureBuilt();
     FillProvider();
     pgControlChange();
 }
 
 void TfrmLogin::pgControlChange()
 {
-    EnsureBuilt();
     PaintTabs();
     edtProviderPasswd->clear();
     edtPassword->clear();
@@ -208,7 +207,6 @@ void TfrmLogin::pgControlChange()
 
 void TfrmLogin::FillProvider()
 {
-    EnsureBuilt();
     QList<ProviderEntry> entries;
     if (DM && DM->adoConn.IsOpen())
         for (const StoredProvider &provider : ReadProviderNames(DM->adoConn))
@@ -229,7 +227,6 @@ void TfrmLogin::ApplyGuestRule()
 
 void TfrmLogin::cboProviderChange()
 {
-    EnsureBuilt();
     ApplyGuestRule();
     edtProviderPasswd->clear();
     if (!GGuestSelected)
@@ -238,7 +235,6 @@ void TfrmLogin::cboProviderChange()
 
 void TfrmLogin::CheckifEmptyPasswd()
 {
-    EnsureBuilt();
     const bool firstRun = CurrentOperator.AdminPassword.isEmpty();
     lblEnterUserSys->setText(firstRun ? GetLangStr("Please set UMS password")
                                       : GetLangStr("Enter Diabetes User Management System"));
@@ -281,7 +277,6 @@ bool TfrmLogin::SetFirstAdminPassword()
 
 void TfrmLogin::btnDataOkClick()
 {
-    EnsureBuilt();
     const QString password = TrimBlanks(edtProviderPasswd->text());
     const QVariant id = cboProvider->currentData();
     Dataset *providers = DM ? &DM->qryProviderData : nullptr;
@@ -313,7 +308,6 @@ void TfrmLogin::btnDataOkClick()
 
 void TfrmLogin::btnUserOKClick()
 {
-    EnsureBuilt();
     if (!DM)
         return;
     if (CurrentOperator.AdminPassword.isEmpty() && !SetFirstAdminPassword())
@@ -346,7 +340,6 @@ bool TfrmLogin::ShowUserManager()
 
 void TfrmLogin::btnUserCancelClick()
 {
-    EnsureBuilt();
     QuitRequested = true;
     edtProviderPasswd->clear();
     edtPassword->clear();

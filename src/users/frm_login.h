@@ -8,7 +8,7 @@
 // (negative ID) logs in without a password, every other account only with its own password,
 // checked on the row of that ID.
 
-#include "widgets/lazy_dialog.h"
+#include <QDialog>
 #include <QSize>
 
 class QComboBox;
@@ -24,15 +24,11 @@ inline constexpr char kGuestProviderName[] = "Guest,Guest";
 
 class ButtonFrame;
 
-class TfrmLogin : public LazyDialog {
+class TfrmLogin : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmLogin(QWidget *parent = nullptr);
     ~TfrmLogin() override;
-
-    // The window's controls are made when it is first shown or one of the methods below that
-    // use them is called; the start, which logs in the guest without the window, never pays for
-    // them. Until then the control members are null.
 
     // Logs in as "Guest,Guest" without showing the window: sets ProviderName, DisplayName and,
     // when the guest row is found in the data module's qryProviderData, ProviderID, and clears
@@ -97,7 +93,7 @@ private:
     void ApplyGuestRule();
     void PaintTabs();
 
-    void BuildContents() override;
+    void BuildContents();
 
     bool GGuestSelected = true;
     bool inModalRun_ = false;

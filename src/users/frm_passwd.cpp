@@ -18,7 +18,7 @@ namespace vmk {
 
 TFrmPasswd *FrmPasswd = nullptr;
 
-TFrmPasswd::TFrmPasswd(QWidget *parent) : LazyDialog(parent)
+TFrmPasswd::TFrmPasswd(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmPasswd"));
     setModal(true);
@@ -28,6 +28,7 @@ TFrmPasswd::TFrmPasswd(QWidget *parent) : LazyDialog(parent)
     setStyleSheet(QStringLiteral("vmk--TFrmPasswd, QLineEdit { background-color: rgb(226, 242, 252); }"
                                  "QLineEdit { lineedit-password-character: 42; }"));
     setWindowTitle(GetLangStr("Change Password"));
+    BuildContents();
     if (!FrmPasswd)
         FrmPasswd = this;
 }
@@ -77,7 +78,6 @@ void TFrmPasswd::BuildContents()
 
 void TFrmPasswd::SetRescource()
 {
-    EnsureBuilt();
     setWindowTitle(GetLangStr("Change Password"));
     btnOK->setText(GetLangStr("OK"));
     btnCancel->setText(GetLangStr("Cancel"));
@@ -88,7 +88,6 @@ void TFrmPasswd::SetRescource()
 
 bool TFrmPasswd::ChangePassword(const QString &oldPasswordHash, QString &newPassword, const QString &caption)
 {
-    EnsureBuilt();
     setWindowTitle(caption);
     FOldPassword = oldPasswordHash;
     edtOldPass->clear();
@@ -118,7 +117,6 @@ void TFrmPasswd::showEvent(QShowEvent *event)
 
 void TFrmPasswd::ClearNewEdits()
 {
-    EnsureBuilt();
     edtNewPass->clear();
     edtNewPass2->clear();
     edtNewPass->setFocus();
@@ -126,7 +124,6 @@ void TFrmPasswd::ClearNewEdits()
 
 void TFrmPasswd::btnOKClick()
 {
-    EnsureBuilt();
     if (!VerifyPassword(edtOldPass->text(), FOldPassword)) {
         ShowErrorMsg(QStringLiteral("Old Password is invalid!"));
         edtOldPass->clear();
@@ -153,7 +150,6 @@ void TFrmPasswd::btnOKClick()
 
 void TFrmPasswd::btnCancelClick()
 {
-    EnsureBuilt();
     FAccepted = false;
     reject();
 }

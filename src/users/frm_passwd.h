@@ -2,10 +2,9 @@
 
 // The change-password dialog (FrmPasswd): asks for the old password, a new one and its
 // confirmation, and hands the accepted new password back to its caller, which stores it. The
-// dialog never touches the database. Created once at start-up and reused for every request; its
-// controls are made when first shown or used.
+// dialog never touches the database. Created once at start-up and reused for every request.
 
-#include "widgets/lazy_dialog.h"
+#include <QDialog>
 #include <QString>
 
 class QLabel;
@@ -15,14 +14,11 @@ class QFrame;
 
 namespace vmk {
 
-class TFrmPasswd : public LazyDialog {
+class TFrmPasswd : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmPasswd(QWidget *parent = nullptr);
     ~TFrmPasswd() override;
-
-    // The controls are made when the dialog is first shown or a method below that uses them is
-    // called. Until then the control members are null.
 
     // Shows the dialog modally with the caption given (callers translate it). oldPasswordHash is
     // the stored hash that the old-password text, untrimmed, must match (an empty stored value is
@@ -52,7 +48,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void BuildContents() override;
+    void BuildContents();
     void ClearNewEdits();
 
     QString FOldPassword;

@@ -67,7 +67,7 @@ struct LabelEdit {
 
 } // namespace
 
-TFrmUserMan::TFrmUserMan(QWidget *parent) : LazyDialog(parent)
+TFrmUserMan::TFrmUserMan(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmUserMan"));
     setWindowTitle(QStringLiteral("User Mangement System"));
@@ -85,9 +85,26 @@ TFrmUserMan::TFrmUserMan(QWidget *parent) : LazyDialog(parent)
         FrmUserMan = this;
 }
 
+UserManControls &TFrmUserMan::Controls()
+{
+    if (!controls_) {
+        controls_ = std::make_unique<UserManControls>();
+        BuildContents();
+    }
+    return *controls_;
+}
+
+void TFrmUserMan::setVisible(bool visible)
+{
+    if (visible)
+        Controls();
+    QDialog::setVisible(visible);
+}
+
 void TFrmUserMan::BuildContents()
 {
-    Background = NewBackground(this, "Background");
+    UserManControls &ui = Controls();
+    ui.Background = NewBackground(this, "Background");
     BuildMenu();
     BuildProviderPanel();
     BuildPatientPanels();
@@ -98,7 +115,7 @@ void TFrmUserMan::BuildContents()
     SetEditColors();
     const QString background = AppPath + GlobalOption.BackgroundFile;
     if (!GlobalOption.BackgroundFile.isEmpty() && QFile::exists(background))
-        Background->LoadFromFile(background);
+        ui.Background->LoadFromFile(background);
     FormResize();
     // Made after a language was applied, the controls take it now.
     if (DM)
@@ -115,122 +132,132 @@ TFrmUserMan::~TFrmUserMan()
 
 void TFrmUserMan::BuildMenu()
 {
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu *file = MainMenu1->addMenu(QStringLiteral("&File"));
-    mnuUM_ReturnLogin = file->addAction(QStringLiteral("&Return to Login"));
-    mnuUM_Exit = file->addAction(QStringLiteral("&Exit"));
-    QMenu *help = MainMenu1->addMenu(QStringLiteral("&Help"));
-    mnuUM_Content = help->addAction(QStringLiteral("&Content..."));
-    mnuUM_Aout = help->addAction(QStringLiteral("&About"));
-    mnuUM_ReturnLogin->setObjectName(QStringLiteral("mnuUM_ReturnLogin"));
-    mnuUM_Exit->setObjectName(QStringLiteral("mnuUM_Exit"));
-    mnuUM_Content->setObjectName(QStringLiteral("mnuUM_Content"));
-    mnuUM_Aout->setObjectName(QStringLiteral("mnuUM_Aout"));
-    connect(mnuUM_ReturnLogin, &QAction::triggered, this, &TFrmUserMan::mnuUM_ReturnLoginClick);
-    connect(mnuUM_Exit, &QAction::triggered, this, &TFrmUserMan::mnuUM_ExitClick);
-    connect(mnuUM_Content, &QAction::triggered, this, &TFrmUserMan::mnuUM_ContentClick);
-    connect(mnuUM_Aout, &QAction::triggered, this, &TFrmUserMan::mnuUM_AoutClick);
+    UserManControls &ui = Controls();
+    ui.MainMenu1 = new QMenuBar(this);
+    ui.MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu *file = ui.MainMenu1->addMenu(QStringLiteral("&File"));
+    ui.mnuUM_ReturnLogin = file->addAction(QStringLiteral("&Return to Login"));
+    ui.mnuUM_Exit = file->addAction(QStringLiteral("&Exit"));
+    QMenu *help = ui.MainMenu1->addMenu(QStringLiteral("&Help"));
+    ui.mnuUM_Content = help->addAction(QStringLiteral("&Content..."));
+    ui.mnuUM_Aout = help->addAction(QStringLiteral("&About"));
+    ui.mnuUM_ReturnLogin->setObjectName(QStringLiteral("mnuUM_ReturnLogin"));
+    ui.mnuUM_Exit->setObjectName(QStringLiteral("mnuUM_Exit"));
+    ui.mnuUM_Content->setObjectName(QStringLiteral("mnuUM_Content"));
+    ui.mnuUM_Aout->setObjectName(QStringLiteral("mnuUM_Aout"));
+    connect(ui.mnuUM_ReturnLogin, &QAction::triggered, this, &TFrmUserMan::mnuUM_ReturnLoginClick);
+    connect(ui.mnuUM_Exit, &QAction::triggered, this, &TFrmUserMan::mnuUM_ExitClick);
+    connect(ui.mnuUM_Content, &QAction::triggered, this, &TFrmUserMan::mnuUM_ContentClick);
+    connect(ui.mnuUM_Aout, &QAction::triggered, this, &TFrmUserMan::mnuUM_AoutClick);
 
-    pnlProviderList = NewPanel(this, "pnlProviderList", QRect(0, kMenuHeight, 1008, 40));
-    lblProviderName = NewLabel(pnlProviderList, "lblProviderName", "Provider:");
-    cboSelProvider = NewDropDownList(pnlProviderList, "cboSelProvider", QRect(0, 0, 260, 26));
-    lblProviderName->setBuddy(cboSelProvider);
-    connect(cboSelProvider, &QComboBox::activated, this, &TFrmUserMan::cboSelProviderChange);
+    ui.pnlProviderList = NewPanel(this, "pnlProviderList", QRect(0, kMenuHeight, 1008, 40));
+    ui.lblProviderName = NewLabel(ui.pnlProviderList, "lblProviderName", "Provider:");
+    ui.cboSelProvider = NewDropDownList(ui.pnlProviderList, "cboSelProvider", QRect(0, 0, 260, 26));
+    ui.lblProviderName->setBuddy(ui.cboSelProvider);
+    connect(ui.cboSelProvider, &QComboBox::activated, this, &TFrmUserMan::cboSelProviderChange);
 }
 
 void TFrmUserMan::BuildProviderPanel()
 {
-    GPProviderPanel = NewPanel(this, "GPProviderPanel", QRect());
-    GPProviderInfo = NewHeader(GPProviderPanel, "GPProviderInfo", "Provider Information");
-    GPProviderRect = NewFrame(GPProviderPanel, "GPProviderRect");
-    const LabelEdit labels[] = {{lblFirstName, "lblFirstName", "First Name:"},
-                                {lblLastName, "lblLastName", "Last Name:"},
-                                {lblMiddleName, "lblMiddleName", "Middle Name:"},
-                                {lblGender, "lblGender", "Gender:"},
-                                {lblPhone, "lblPhone", "Phone:"},
-                                {lblAddress, "lblAddress", "Address:"},
-                                {lblCity, "lblCity", "City:"},
-                                {lblState, "lblState", "State:"},
-                                {lblCountry, "lblCountry", "Country:"},
-                                {lbl_pr_pass1, "lbl_pr_pass1", "Password:"},
-                                {lbl_pr_pass2, "lbl_pr_pass2", "Confirm Password:"}};
+    UserManControls &ui = Controls();
+    ui.GPProviderPanel = NewPanel(this, "GPProviderPanel", QRect());
+    ui.GPProviderInfo = NewHeader(ui.GPProviderPanel, "GPProviderInfo", "Provider Information");
+    ui.GPProviderRect = NewFrame(ui.GPProviderPanel, "GPProviderRect");
+    const LabelEdit labels[] = {{ui.lblFirstName, "lblFirstName", "First Name:"},
+                                {ui.lblLastName, "lblLastName", "Last Name:"},
+                                {ui.lblMiddleName, "lblMiddleName", "Middle Name:"},
+                                {ui.lblGender, "lblGender", "Gender:"},
+                                {ui.lblPhone, "lblPhone", "Phone:"},
+                                {ui.lblAddress, "lblAddress", "Address:"},
+                                {ui.lblCity, "lblCity", "City:"},
+                                {ui.lblState, "lblState", "State:"},
+                                {ui.lblCountry, "lblCountry", "Country:"},
+                                {ui.lbl_pr_pass1, "lbl_pr_pass1", "Password:"},
+                                {ui.lbl_pr_pass2, "lbl_pr_pass2", "Confirm Password:"}};
     for (const LabelEdit &l : labels)
-        l.label = NewLabel(GPProviderPanel, l.labelName, l.caption);
+        l.label = NewLabel(ui.GPProviderPanel, l.labelName, l.caption);
     const struct {
         QLineEdit *&edit;
         const char *name;
-    } edits[] = {{edtPd_FirstName, "edtPd_FirstName"},   {edtPD_LastName, "edtPD_LastName"},
-                 {edtPD_MiddleName, "edtPD_MiddleName"}, {edtPD_Phone, "edtPD_Phone"},
-                 {edtPD_Address, "edtPD_Address"},       {edtPD_City, "edtPD_City"},
-                 {edtPD_State, "edtPD_State"},           {edtPD_Country, "edtPD_Country"},
-                 {edtpd_pass1, "edtpd_pass1"},           {edtpd_pass2, "edtpd_pass2"}};
+    } edits[] = {{ui.edtPd_FirstName, "edtPd_FirstName"},   {ui.edtPD_LastName, "edtPD_LastName"},
+                 {ui.edtPD_MiddleName, "edtPD_MiddleName"}, {ui.edtPD_Phone, "edtPD_Phone"},
+                 {ui.edtPD_Address, "edtPD_Address"},       {ui.edtPD_City, "edtPD_City"},
+                 {ui.edtPD_State, "edtPD_State"},           {ui.edtPD_Country, "edtPD_Country"},
+                 {ui.edtpd_pass1, "edtpd_pass1"},           {ui.edtpd_pass2, "edtpd_pass2"}};
     for (const auto &e : edits)
-        e.edit = NewEdit(GPProviderPanel, e.name, QRect(0, 0, 200, 24));
-    cboPD_Gender = NewDropDownList(GPProviderPanel, "cboPD_Gender", QRect(0, 0, 200, 24));
-    const std::pair<QLabel *, QWidget *> buddies[] = {
-        {lblFirstName, edtPd_FirstName}, {lblLastName, edtPD_LastName}, {lblMiddleName, edtPD_MiddleName},
-        {lblGender, cboPD_Gender},       {lblPhone, edtPD_Phone},       {lblAddress, edtPD_Address},
-        {lblCity, edtPD_City},           {lblState, edtPD_State},       {lblCountry, edtPD_Country},
-        {lbl_pr_pass1, edtpd_pass1},     {lbl_pr_pass2, edtpd_pass2}};
+        e.edit = NewEdit(ui.GPProviderPanel, e.name, QRect(0, 0, 200, 24));
+    ui.cboPD_Gender = NewDropDownList(ui.GPProviderPanel, "cboPD_Gender", QRect(0, 0, 200, 24));
+    const std::pair<QLabel *, QWidget *> buddies[] = {{ui.lblFirstName, ui.edtPd_FirstName},
+                                                      {ui.lblLastName, ui.edtPD_LastName},
+                                                      {ui.lblMiddleName, ui.edtPD_MiddleName},
+                                                      {ui.lblGender, ui.cboPD_Gender},
+                                                      {ui.lblPhone, ui.edtPD_Phone},
+                                                      {ui.lblAddress, ui.edtPD_Address},
+                                                      {ui.lblCity, ui.edtPD_City},
+                                                      {ui.lblState, ui.edtPD_State},
+                                                      {ui.lblCountry, ui.edtPD_Country},
+                                                      {ui.lbl_pr_pass1, ui.edtpd_pass1},
+                                                      {ui.lbl_pr_pass2, ui.edtpd_pass2}};
     for (const auto &[label, edit] : buddies)
         label->setBuddy(edit);
-    for (QLineEdit *edit : {edtpd_pass1, edtpd_pass2}) {
+    for (QLineEdit *edit : {ui.edtpd_pass1, ui.edtpd_pass2}) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setMaxLength(kMaxPasswordLength);
         // "*" for every character, whatever the style's own password character is.
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{lbl_pr_pass1, lbl_pr_pass2, edtpd_pass1, edtpd_pass2})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui.lbl_pr_pass1, ui.lbl_pr_pass2, ui.edtpd_pass1, ui.edtpd_pass2})
         w->hide();
-    for (QLineEdit *edit : {edtPd_FirstName, edtPD_LastName, edtPD_MiddleName}) {
+    for (QLineEdit *edit : {ui.edtPd_FirstName, ui.edtPD_LastName, ui.edtPD_MiddleName}) {
         edit->setEnabled(false);
         edit->setReadOnly(true);
     }
-    for (QLineEdit *edit : {edtPD_Phone, edtPD_Address, edtPD_City, edtPD_State, edtPD_Country})
+    for (QLineEdit *edit : {ui.edtPD_Phone, ui.edtPD_Address, ui.edtPD_City, ui.edtPD_State, ui.edtPD_Country})
         edit->setStyleSheet(kEditableColour);
-    cboPD_Gender->setStyleSheet(kEditableColour);
+    ui.cboPD_Gender->setStyleSheet(kEditableColour);
 }
 
 void TFrmUserMan::BuildPatientPanels()
 {
-    GBPatientInfoBox = NewPanel(this, "GBPatientInfoBox", QRect());
-    GBPatientInfo = NewHeader(GBPatientInfoBox, "GBPatientInfo", "Patient List");
-    GPPatientInfoBox = NewFrame(GBPatientInfoBox, "GPPatientInfoBox");
-    lstPatient = new QTableView(GBPatientInfoBox);
-    lstPatient->setObjectName(QStringLiteral("lstPatient"));
-    lstPatient->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstPatient->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstPatient->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstPatient->verticalHeader()->hide();
-    lstPatient->horizontalHeader()->setStretchLastSection(true);
+    UserManControls &ui = Controls();
+    ui.GBPatientInfoBox = NewPanel(this, "GBPatientInfoBox", QRect());
+    ui.GBPatientInfo = NewHeader(ui.GBPatientInfoBox, "GBPatientInfo", "Patient List");
+    ui.GPPatientInfoBox = NewFrame(ui.GBPatientInfoBox, "GPPatientInfoBox");
+    ui.lstPatient = new QTableView(ui.GBPatientInfoBox);
+    ui.lstPatient->setObjectName(QStringLiteral("lstPatient"));
+    ui.lstPatient->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui.lstPatient->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui.lstPatient->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.lstPatient->verticalHeader()->hide();
+    ui.lstPatient->horizontalHeader()->setStretchLastSection(true);
 
-    GPPatientInfoPanel = NewPanel(this, "GPPatientInfoPanel", QRect());
-    GPPatientInfo = NewHeader(GPPatientInfoPanel, "GPPatientInfo", "Patient Information");
-    GPPatientRect = NewFrame(GPPatientInfoPanel, "GPPatientRect");
+    ui.GPPatientInfoPanel = NewPanel(this, "GPPatientInfoPanel", QRect());
+    ui.GPPatientInfo = NewHeader(ui.GPPatientInfoPanel, "GPPatientInfo", "Patient Information");
+    ui.GPPatientRect = NewFrame(ui.GPPatientInfoPanel, "GPPatientRect");
     const LabelEdit labels[] = {
-        {Label2, "Label2", "First Name:"},  {Label4, "Label4", "Last Name:"},
-        {Label5, "Label5", "Middle Name:"}, {lblDateOfBirth, "lblDateOfBirth", "Date of Birth:"},
-        {Label6, "Label6", "Gender:"},      {Label7, "Label7", "Address:"},
-        {Label8, "Label8", "City:"},        {Label9, "Label9", "State:"},
-        {Label10, "Label10", "Phone:"}};
+        {ui.Label2, "Label2", "First Name:"},  {ui.Label4, "Label4", "Last Name:"},
+        {ui.Label5, "Label5", "Middle Name:"}, {ui.lblDateOfBirth, "lblDateOfBirth", "Date of Birth:"},
+        {ui.Label6, "Label6", "Gender:"},      {ui.Label7, "Label7", "Address:"},
+        {ui.Label8, "Label8", "City:"},        {ui.Label9, "Label9", "State:"},
+        {ui.Label10, "Label10", "Phone:"}};
     for (const LabelEdit &l : labels)
-        l.label = NewLabel(GPPatientInfoPanel, l.labelName, l.caption);
+        l.label = NewLabel(ui.GPPatientInfoPanel, l.labelName, l.caption);
     const struct {
         QLineEdit *&edit;
         const char *name;
         QLabel *label;
-    } edits[] = {{edtFirstName, "edtFirstName", Label2},
-                 {edtLastName, "edtLastName", Label4},
-                 {edtMiddleName, "edtMiddleName", Label5},
-                 {edtDateofBirth, "edtDateofBirth", lblDateOfBirth},
-                 {cboGender, "cboGender", Label6},
-                 {edtAddress, "edtAddress", Label7},
-                 {edtCity, "edtCity", Label8},
-                 {edtState, "edtState", Label9},
-                 {edtPhone, "edtPhone", Label10}};
+    } edits[] = {{ui.edtFirstName, "edtFirstName", ui.Label2},
+                 {ui.edtLastName, "edtLastName", ui.Label4},
+                 {ui.edtMiddleName, "edtMiddleName", ui.Label5},
+                 {ui.edtDateofBirth, "edtDateofBirth", ui.lblDateOfBirth},
+                 {ui.cboGender, "cboGender", ui.Label6},
+                 {ui.edtAddress, "edtAddress", ui.Label7},
+                 {ui.edtCity, "edtCity", ui.Label8},
+                 {ui.edtState, "edtState", ui.Label9},
+                 {ui.edtPhone, "edtPhone", ui.Label10}};
     for (const auto &e : edits) {
-        e.edit = NewEdit(GPPatientInfoPanel, e.name, QRect(0, 0, 200, 24));
+        e.edit = NewEdit(ui.GPPatientInfoPanel, e.name, QRect(0, 0, 200, 24));
         e.edit->setEnabled(false);
         e.label->setBuddy(e.edit);
     }
@@ -238,6 +265,7 @@ void TFrmUserMan::BuildPatientPanels()
 
 void TFrmUserMan::BuildButtons()
 {
+    UserManControls &ui = Controls();
     const struct {
         ButtonFrame *&frame;
         QPushButton *&button;
@@ -245,15 +273,15 @@ void TFrmUserMan::BuildButtons()
         const char *caption;
         void (TFrmUserMan::*handler)();
     } buttons[] = {
-        {btnDeleteProviderOuter, btnDeleteProvider, "btnDeleteProvider", "Delete",
+        {ui.btnDeleteProviderOuter, ui.btnDeleteProvider, "btnDeleteProvider", "Delete",
          &TFrmUserMan::btnDeleteProviderClick},
-        {btnAddProviderOuter, btnAddProvider, "btnAddProvider", "Add", &TFrmUserMan::btnAddProviderClick},
-        {btnSaveProviderOuter, btnSaveProvider, "btnSaveProvider", "Save", &TFrmUserMan::btnSaveProviderClick},
-        {btnCancelProviderOuter, btnCancelProvider, "btnCancelProvider", "Cancel",
+        {ui.btnAddProviderOuter, ui.btnAddProvider, "btnAddProvider", "Add", &TFrmUserMan::btnAddProviderClick},
+        {ui.btnSaveProviderOuter, ui.btnSaveProvider, "btnSaveProvider", "Save", &TFrmUserMan::btnSaveProviderClick},
+        {ui.btnCancelProviderOuter, ui.btnCancelProvider, "btnCancelProvider", "Cancel",
          &TFrmUserMan::btnCancelProviderClick},
-        {btnChangeProviderPasswdOuter, btnChangeProviderPasswd, "btnChangeProviderPasswd", "Change Provider Password",
-         &TFrmUserMan::btnChangeProviderPasswdClick},
-        {btnChangeUMSPasswdOuter, btnChangeUMSPasswd, "btnChangeUMSPasswd", "Change UMS Password",
+        {ui.btnChangeProviderPasswdOuter, ui.btnChangeProviderPasswd, "btnChangeProviderPasswd",
+         "Change Provider Password", &TFrmUserMan::btnChangeProviderPasswdClick},
+        {ui.btnChangeUMSPasswdOuter, ui.btnChangeUMSPasswd, "btnChangeUMSPasswd", "Change UMS Password",
          &TFrmUserMan::btnChangeUMSPasswdClick},
     };
     for (const auto &b : buttons) {
@@ -266,6 +294,7 @@ void TFrmUserMan::BuildButtons()
 
 void TFrmUserMan::ConnectEditHandlers()
 {
+    UserManControls &ui = Controls();
     const auto markModified = [this] { GModified = true; };
     const auto beepAtMax = [](QLineEdit *edit) {
         return [edit](QChar &) {
@@ -273,12 +302,12 @@ void TFrmUserMan::ConnectEditHandlers()
                 QApplication::beep();
         };
     };
-    for (QLineEdit *edit : {edtPd_FirstName, edtPD_LastName, edtPD_MiddleName, edtPD_Address, edtPD_City, edtPD_State,
-                            edtPD_Country, edtPD_Phone}) {
+    for (QLineEdit *edit : {ui.edtPd_FirstName, ui.edtPD_LastName, ui.edtPD_MiddleName, ui.edtPD_Address, ui.edtPD_City,
+                            ui.edtPD_State, ui.edtPD_Country, ui.edtPD_Phone}) {
         // textEdited covers typing, the Delete key and pasting, never a change made by code.
         connect(edit, &QLineEdit::textEdited, this, markModified);
         const auto beep = beepAtMax(edit);
-        if (edit == edtPD_Phone)
+        if (edit == ui.edtPD_Phone)
             KeyFilter::Install(edit, [beep](QChar &key) {
                 beep(key);
                 FilterIntegerKey(key);
@@ -286,9 +315,9 @@ void TFrmUserMan::ConnectEditHandlers()
         else
             KeyFilter::Install(edit, beep);
     }
-    for (QLineEdit *edit : {edtpd_pass1, edtpd_pass2})
+    for (QLineEdit *edit : {ui.edtpd_pass1, ui.edtpd_pass2})
         KeyFilter::Install(edit, beepAtMax(edit));
-    connect(cboPD_Gender, &QComboBox::activated, this, markModified);
+    connect(ui.cboPD_Gender, &QComboBox::activated, this, markModified);
 }
 
 void TFrmUserMan::InitControls()
@@ -317,14 +346,16 @@ void TFrmUserMan::SetEditMaxLengths()
 
 void TFrmUserMan::SetEditColors()
 {
-    for (QLineEdit *edit :
-         {edtFirstName, edtLastName, edtMiddleName, edtDateofBirth, cboGender, edtAddress, edtCity, edtState, edtPhone})
+    UserManControls &ui = Controls();
+    for (QLineEdit *edit : {ui.edtFirstName, ui.edtLastName, ui.edtMiddleName, ui.edtDateofBirth, ui.cboGender,
+                            ui.edtAddress, ui.edtCity, ui.edtState, ui.edtPhone})
         edit->setStyleSheet(ColourStyle(GlobalOption.DisableColor));
 }
 
 void TFrmUserMan::SetNameEditsEditable(bool editable)
 {
-    for (QLineEdit *edit : {edtPd_FirstName, edtPD_LastName, edtPD_MiddleName}) {
+    UserManControls &ui = Controls();
+    for (QLineEdit *edit : {ui.edtPd_FirstName, ui.edtPD_LastName, ui.edtPD_MiddleName}) {
         edit->setReadOnly(!editable);
         edit->setEnabled(editable);
         edit->setStyleSheet(editable ? kEditableColour : ColourStyle(GlobalOption.DisableColor));
@@ -353,57 +384,61 @@ void TFrmUserMan::FormResize()
 {
     if (!Built())
         return;
+    UserManControls &ui = Controls();
     const int w = width();
     const int h = height() - kMenuHeight;
-    MainMenu1->setGeometry(0, 0, w, kMenuHeight);
-    pnlProviderList->setGeometry(0, kMenuHeight, w, 40);
+    ui.MainMenu1->setGeometry(0, 0, w, kMenuHeight);
+    ui.pnlProviderList->setGeometry(0, kMenuHeight, w, 40);
     const int c = (w - 50) * 2 / 5;
-    const int top = pnlProviderList->geometry().bottom() + 1 + 20;
+    const int top = ui.pnlProviderList->geometry().bottom() + 1 + 20;
     const int panelHeight = (h / 4) * 3;
-    GPProviderPanel->setGeometry(10, top, c, panelHeight);
-    GBPatientInfoBox->setGeometry(c + 15, top, c / 2 + 10, panelHeight);
-    GPPatientInfoPanel->setGeometry((c * 3) / 2 + 30, top, c, panelHeight);
-    for (Panel *panel : {GPProviderPanel, GBPatientInfoBox, GPPatientInfoPanel}) {
-        QLabel *header = panel == GPProviderPanel    ? GPProviderInfo
-                         : panel == GBPatientInfoBox ? GBPatientInfo
-                                                     : GPPatientInfo;
-        QFrame *frame = panel == GPProviderPanel    ? GPProviderRect
-                        : panel == GBPatientInfoBox ? GPPatientInfoBox
-                                                    : GPPatientRect;
+    ui.GPProviderPanel->setGeometry(10, top, c, panelHeight);
+    ui.GBPatientInfoBox->setGeometry(c + 15, top, c / 2 + 10, panelHeight);
+    ui.GPPatientInfoPanel->setGeometry((c * 3) / 2 + 30, top, c, panelHeight);
+    for (Panel *panel : {ui.GPProviderPanel, ui.GBPatientInfoBox, ui.GPPatientInfoPanel}) {
+        QLabel *header = panel == ui.GPProviderPanel    ? ui.GPProviderInfo
+                         : panel == ui.GBPatientInfoBox ? ui.GBPatientInfo
+                                                        : ui.GPPatientInfo;
+        QFrame *frame = panel == ui.GPProviderPanel    ? ui.GPProviderRect
+                        : panel == ui.GBPatientInfoBox ? ui.GPPatientInfoBox
+                                                       : ui.GPPatientRect;
         header->setGeometry(0, 0, panel->width(), 24);
         frame->setGeometry(0, 24, panel->width(), panel->height() - 24);
         frame->lower();
     }
-    const QRect box = GPPatientInfoBox->geometry();
-    lstPatient->setGeometry(box.left() + 2, box.top() + 5, box.width() - 9, (box.height() / 8) * 5);
-    lstPatient->setColumnWidth(0, c / 2);
+    const QRect box = ui.GPPatientInfoBox->geometry();
+    ui.lstPatient->setGeometry(box.left() + 2, box.top() + 5, box.width() - 9, (box.height() / 8) * 5);
+    ui.lstPatient->setColumnWidth(0, c / 2);
 
-    cboSelProvider->move(pnlProviderList->width() - cboSelProvider->width() - 10,
-                         (pnlProviderList->height() - cboSelProvider->height()) / 2);
-    lblProviderName->adjustSize();
-    lblProviderName->move(std::max(0, cboSelProvider->x() - 20 - lblProviderName->width()), cboSelProvider->y() + 2);
+    ui.cboSelProvider->move(ui.pnlProviderList->width() - ui.cboSelProvider->width() - 10,
+                            (ui.pnlProviderList->height() - ui.cboSelProvider->height()) / 2);
+    ui.lblProviderName->adjustSize();
+    ui.lblProviderName->move(std::max(0, ui.cboSelProvider->x() - 20 - ui.lblProviderName->width()),
+                             ui.cboSelProvider->y() + 2);
 
     const int unit = (w - 50) / 8;
     int x = 5;
-    const int buttonTop = GPProviderPanel->geometry().bottom() + 1 + 10;
-    for (ButtonFrame *frame : {btnDeleteProviderOuter, btnAddProviderOuter, btnSaveProviderOuter,
-                               btnCancelProviderOuter, btnChangeProviderPasswdOuter, btnChangeUMSPasswdOuter}) {
-        const bool wide = frame == btnChangeProviderPasswdOuter || frame == btnChangeUMSPasswdOuter;
+    const int buttonTop = ui.GPProviderPanel->geometry().bottom() + 1 + 10;
+    for (ButtonFrame *frame :
+         {ui.btnDeleteProviderOuter, ui.btnAddProviderOuter, ui.btnSaveProviderOuter, ui.btnCancelProviderOuter,
+          ui.btnChangeProviderPasswdOuter, ui.btnChangeUMSPasswdOuter}) {
+        const bool wide = frame == ui.btnChangeProviderPasswdOuter || frame == ui.btnChangeUMSPasswdOuter;
         frame->move(x, buttonTop);
         frame->SetButtonWidth(wide ? 2 * unit : unit);
         x += frame->width() + 5;
     }
 
-    const QList<QWidget *> providerLabels = {lblFirstName, lblLastName,  lblMiddleName, lblGender,
-                                             lblPhone,     lblAddress,   lblCity,       lblState,
-                                             lblCountry,   lbl_pr_pass1, lbl_pr_pass2};
-    const QList<QWidget *> providerEdits = {edtPd_FirstName, edtPD_LastName, edtPD_MiddleName, cboPD_Gender,
-                                            edtPD_Phone,     edtPD_Address,  edtPD_City,       edtPD_State,
-                                            edtPD_Country,   edtpd_pass1,    edtpd_pass2};
-    const QList<QWidget *> patientLabels = {Label2, Label4, Label5, lblDateOfBirth, Label6,
-                                            Label7, Label8, Label9, Label10};
-    const QList<QWidget *> patientEdits = {edtFirstName, edtLastName, edtMiddleName, edtDateofBirth, cboGender,
-                                           edtAddress,   edtCity,     edtState,      edtPhone};
+    const QList<QWidget *> providerLabels = {ui.lblFirstName, ui.lblLastName,  ui.lblMiddleName, ui.lblGender,
+                                             ui.lblPhone,     ui.lblAddress,   ui.lblCity,       ui.lblState,
+                                             ui.lblCountry,   ui.lbl_pr_pass1, ui.lbl_pr_pass2};
+    const QList<QWidget *> providerEdits = {ui.edtPd_FirstName, ui.edtPD_LastName, ui.edtPD_MiddleName, ui.cboPD_Gender,
+                                            ui.edtPD_Phone,     ui.edtPD_Address,  ui.edtPD_City,       ui.edtPD_State,
+                                            ui.edtPD_Country,   ui.edtpd_pass1,    ui.edtpd_pass2};
+    const QList<QWidget *> patientLabels = {ui.Label2, ui.Label4, ui.Label5, ui.lblDateOfBirth, ui.Label6,
+                                            ui.Label7, ui.Label8, ui.Label9, ui.Label10};
+    const QList<QWidget *> patientEdits = {ui.edtFirstName,   ui.edtLastName, ui.edtMiddleName,
+                                           ui.edtDateofBirth, ui.cboGender,   ui.edtAddress,
+                                           ui.edtCity,        ui.edtState,    ui.edtPhone};
     auto widest = [](const QList<QWidget *> &labels) {
         int widest = 0;
         for (QWidget *label : labels) {
@@ -412,19 +447,19 @@ void TFrmUserMan::FormResize()
         }
         return widest;
     };
-    const int labelLeft = GBPatientInfoBox->width() / 40;
-    const int providerBottom = GPProviderPanel->height() - 10;
+    const int labelLeft = ui.GBPatientInfoBox->width() / 40;
+    const int providerBottom = ui.GPProviderPanel->height() - 10;
     const int providerEditLeft = labelLeft + widest(providerLabels) + 20;
     ArrangeControls(providerLabels, labelLeft, providerBottom);
     ArrangeControls(providerEdits, providerEditLeft, providerBottom);
     for (QWidget *edit : providerEdits)
-        edit->resize(std::max(60, GPProviderPanel->width() - providerEditLeft - 10), edit->height());
-    const int patientBottom = GPPatientInfoPanel->height() - 80;
+        edit->resize(std::max(60, ui.GPProviderPanel->width() - providerEditLeft - 10), edit->height());
+    const int patientBottom = ui.GPPatientInfoPanel->height() - 80;
     const int patientEditLeft = labelLeft + widest(patientLabels) + 30;
     ArrangeControls(patientLabels, labelLeft, patientBottom);
     ArrangeControls(patientEdits, patientEditLeft, patientBottom);
     for (QWidget *edit : patientEdits)
-        edit->resize(std::max(60, GPPatientInfoPanel->width() - patientEditLeft - 10), edit->height());
+        edit->resize(std::max(60, ui.GPPatientInfoPanel->width() - patientEditLeft - 10), edit->height());
 }
 
 } // namespace vmk

@@ -12,8 +12,8 @@
 // as the duplicate check compares them; passwords are stored as hashes.
 
 #include "data/data_module_hooks.h"
-#include "widgets/lazy_dialog.h"
 
+#include <QDialog>
 #include <QList>
 #include <memory>
 
@@ -34,53 +34,8 @@ class DatasetModel;
 class Image;
 class Panel;
 
-class TFrmUserMan : public LazyDialog, public UserManagerHooks {
-    Q_OBJECT
-public:
-    enum EditMode : unsigned char { kBrowse = 1, kAdding = 3 };
-    // The result of the modal run when the window ended the whole program.
-    static constexpr int kEndProgram = 2;
-
-    explicit TFrmUserMan(QWidget *parent = nullptr);
-    ~TFrmUserMan() override;
-
-    // The window's controls are made when it is first shown or one of the methods below that
-    // use them is called; a run that never opens user management never pays for them. Until
-    // then the control members are null.
-
-    // UserManagerHooks
-    bool AddingProvider() const override { return FEditMode == kAdding; }
-    // Does nothing before the controls are made: they show the current patient when made.
-    void ShowPatientInfo() override;
-
-    void ResetView();
-    // Does nothing before the controls are made: they fill the list when made.
-    void FillGenderCombo();
-    void FillComboProvider();
-    void cboSelProviderChange();
-    void ShowProviderInfo();
-    void ShowPasswordButtons(bool visible);
-    bool ConfirmSaveChanges(bool refreshAfter);
-    bool SaveProvider(bool showMessage);
-    bool CheckValidate();
-    bool CheckDuplicated();
-    bool SaveCurrentProvider(bool isNew);
-    bool DeleteCurrentProvider();
-    void btnDeleteProviderClick();
-    void btnAddProviderClick();
-    void btnSaveProviderClick();
-    void btnCancelProviderClick();
-    void btnChangeProviderPasswdClick();
-    void btnChangeUMSPasswdClick();
-    void mnuUM_ReturnLoginClick();
-    void mnuUM_ExitClick();
-    void mnuUM_ContentClick();
-    void mnuUM_AoutClick();
-    void FormResize();
-
-    bool Modified() const { return GModified; }
-    unsigned char EditMode() const { return FEditMode; }
-
+// The window's controls, reached only through TFrmUserMan::Controls(), which makes them.
+struct UserManControls {
     QMenuBar *MainMenu1 = nullptr;
     QAction *mnuUM_ReturnLogin = nullptr;
     QAction *mnuUM_Exit = nullptr;
@@ -116,6 +71,56 @@ public:
                 *btnChangeUMSPasswdOuter = nullptr;
     QPushButton *btnDeleteProvider = nullptr, *btnAddProvider = nullptr, *btnSaveProvider = nullptr,
                 *btnCancelProvider = nullptr, *btnChangeProviderPasswd = nullptr, *btnChangeUMSPasswd = nullptr;
+};
+
+class TFrmUserMan : public QDialog, public UserManagerHooks {
+    Q_OBJECT
+public:
+    enum EditMode : unsigned char { kBrowse = 1, kAdding = 3 };
+    // The result of the modal run when the window ended the whole program.
+    static constexpr int kEndProgram = 2;
+
+    explicit TFrmUserMan(QWidget *parent = nullptr);
+    ~TFrmUserMan() override;
+
+    // The window's controls, made at the first call (the window's first show, or the first
+    // member that uses them): a run that never opens user management never pays for them.
+    UserManControls &Controls();
+    bool Built() const { return controls_ != nullptr; }
+    void setVisible(bool visible) override;
+
+    // UserManagerHooks
+    bool AddingProvider() const override { return FEditMode == kAdding; }
+    // Does nothing before the controls are made: they show the current patient when made.
+    void ShowPatientInfo() override;
+
+    void ResetView();
+    // Does nothing before the controls are made: they fill the list when made.
+    void FillGenderCombo();
+    void FillComboProvider();
+    void cboSelProviderChange();
+    void ShowProviderInfo();
+    void ShowPasswordButtons(bool visible);
+    bool ConfirmSaveChanges(bool refreshAfter);
+    bool SaveProvider(bool showMessage);
+    bool CheckValidate();
+    bool CheckDuplicated();
+    bool SaveCurrentProvider(bool isNew);
+    bool DeleteCurrentProvider();
+    void btnDeleteProviderClick();
+    void btnAddProviderClick();
+    void btnSaveProviderClick();
+    void btnCancelProviderClick();
+    void btnChangeProviderPasswdClick();
+    void btnChangeUMSPasswdClick();
+    void mnuUM_ReturnLoginClick();
+    void mnuUM_ExitClick();
+    void mnuUM_ContentClick();
+    void mnuUM_AoutClick();
+    void FormResize();
+
+    bool Modified() const { return GModified; }
+    unsigned char EditMode() const { return FEditMode; }
 
 public slots:
     // Escape closes the window like its close box: through the exit question.
@@ -145,13 +150,14 @@ private:
     bool LocateSelectedProvider();
     void AfterNewProviderSaved();
 
-    void BuildContents() override;
+    void BuildContents();
 
     unsigned char FEditMode = kBrowse;
     bool GModified = false;
     bool GReturnToLogin = false;
     int lastProviderIndex_ = -1;
     std::unique_ptr<DatasetModel> patientModel_;
+    std::unique_ptr<UserManControls> controls_;
 };
 
 // The one user management window, set while it exists.

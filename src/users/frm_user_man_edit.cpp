@@ -64,25 +64,27 @@ int SelectedGenderId(const QComboBox &combo)
 
 void TFrmUserMan::AttachPatientGrid(bool attached)
 {
+    UserManControls &ui = Controls();
     if (!patientModel_)
         return;
-    if (attached && lstPatient->model() != patientModel_.get())
-        AttachDatasetView(*lstPatient, *patientModel_);
+    if (attached && ui.lstPatient->model() != patientModel_.get())
+        AttachDatasetView(*ui.lstPatient, *patientModel_);
     else if (!attached)
-        lstPatient->setModel(nullptr);
+        ui.lstPatient->setModel(nullptr);
 }
 
 void TFrmUserMan::FillGenderCombo()
 {
     if (!Built())
         return;
+    UserManControls &ui = Controls();
     if (DM)
-        FillBaseInfoCombo(*DM, cboPD_Gender, QLatin1String(baseinfo::Gender), false);
+        FillBaseInfoCombo(*DM, ui.cboPD_Gender, QLatin1String(baseinfo::Gender), false);
 }
 
 void TFrmUserMan::FillComboProvider()
 {
-    EnsureBuilt();
+    UserManControls &ui = Controls();
     QList<ProviderEntry> entries;
     if (DM && DM->qryProviderData.Active()) {
         Dataset &providers = DM->qryProviderData;
@@ -90,91 +92,93 @@ void TFrmUserMan::FillComboProvider()
             entries.append({VariantToStr(providers.ValueAt(row, QLatin1String(col::fFullName))),
                             providers.ValueAt(row, QLatin1String(col::fID))});
     }
-    SetProviderEntries(*cboSelProvider, std::move(entries));
-    cboSelProvider->setCurrentIndex(cboSelProvider->count() ? 0 : -1);
+    SetProviderEntries(*ui.cboSelProvider, std::move(entries));
+    ui.cboSelProvider->setCurrentIndex(ui.cboSelProvider->count() ? 0 : -1);
     cboSelProviderChange();
 }
 
 void TFrmUserMan::SelectProviderById(qint64 id)
 {
-    cboSelProvider->setCurrentIndex(IndexOfProvider(*cboSelProvider, id));
+    UserManControls &ui = Controls();
+    ui.cboSelProvider->setCurrentIndex(IndexOfProvider(*ui.cboSelProvider, id));
 }
 
 bool TFrmUserMan::LocateSelectedProvider()
 {
-    if (!DM || cboSelProvider->currentIndex() < 0)
+    UserManControls &ui = Controls();
+    if (!DM || ui.cboSelProvider->currentIndex() < 0)
         return false;
-    return DM->qryProviderData.Locate(QLatin1String(col::fID), cboSelProvider->currentData());
+    return DM->qryProviderData.Locate(QLatin1String(col::fID), ui.cboSelProvider->currentData());
 }
 
 void TFrmUserMan::cboSelProviderChange()
 {
-    EnsureBuilt();
+    UserManControls &ui = Controls();
     if (ConfirmSaveChanges(false)) {
-        if (cboSelProvider->currentIndex() < 0)
+        if (ui.cboSelProvider->currentIndex() < 0)
             return;
         if (LocateSelectedProvider())
             ShowProviderInfo();
         else
             ShowErrorMsg(QStringLiteral("Error Occurs"));
-        lastProviderIndex_ = cboSelProvider->currentIndex();
+        lastProviderIndex_ = ui.cboSelProvider->currentIndex();
     } else {
-        cboSelProvider->setCurrentIndex(lastProviderIndex_);
+        ui.cboSelProvider->setCurrentIndex(lastProviderIndex_);
     }
 }
 
 void TFrmUserMan::ShowProviderInfo()
 {
-    EnsureBuilt();
+    UserManControls &ui = Controls();
     if (!DM || !DM->qryProviderData.Active() || DM->qryProviderData.IsEmpty())
         return;
     Dataset &row = DM->qryProviderData;
     auto text = [&](const char *field) { return VariantToStr(row.FieldByName(QLatin1String(field)).Value()); };
-    edtPd_FirstName->setText(text(col::fFirstName));
-    edtPD_LastName->setText(text(col::fLastName));
-    edtPD_MiddleName->setText(text(col::fMiddleName));
-    edtPD_Address->setText(text(col::fAddress));
-    edtPD_City->setText(text(col::fCity));
-    edtPD_State->setText(text(col::fState));
-    edtPD_Phone->setText(text(col::fPhone));
-    edtPD_Country->setText(text(col::fCountry));
+    ui.edtPd_FirstName->setText(text(col::fFirstName));
+    ui.edtPD_LastName->setText(text(col::fLastName));
+    ui.edtPD_MiddleName->setText(text(col::fMiddleName));
+    ui.edtPD_Address->setText(text(col::fAddress));
+    ui.edtPD_City->setText(text(col::fCity));
+    ui.edtPD_State->setText(text(col::fState));
+    ui.edtPD_Phone->setText(text(col::fPhone));
+    ui.edtPD_Country->setText(text(col::fCountry));
     const QVariant gender = row.FieldByName(QLatin1String(col::fGender)).Value();
-    cboPD_Gender->setCurrentIndex(
-        VariantToStr(gender).isEmpty() ? -1 : cboPD_Gender->findText(TranslatedBaseValue(gender), Qt::MatchExactly));
+    ui.cboPD_Gender->setCurrentIndex(
+        VariantToStr(gender).isEmpty() ? -1 : ui.cboPD_Gender->findText(TranslatedBaseValue(gender), Qt::MatchExactly));
     const bool builtIn = row.FieldByName(QLatin1String(col::fID)).AsInteger() < 0;
-    btnDeleteProvider->setEnabled(!builtIn);
-    btnChangeProviderPasswd->setEnabled(!builtIn);
+    ui.btnDeleteProvider->setEnabled(!builtIn);
+    ui.btnChangeProviderPasswd->setEnabled(!builtIn);
 }
 
 void TFrmUserMan::ShowPatientInfo()
 {
     if (!Built())
         return;
+    UserManControls &ui = Controls();
     if (!DM || !DM->qryPatientData.Active() || DM->qryPatientData.IsEmpty()) {
-        for (QLineEdit *edit : {edtFirstName, edtLastName, edtMiddleName, edtDateofBirth, cboGender, edtAddress,
-                                edtCity, edtState, edtPhone})
+        for (QLineEdit *edit : {ui.edtFirstName, ui.edtLastName, ui.edtMiddleName, ui.edtDateofBirth, ui.cboGender,
+                                ui.edtAddress, ui.edtCity, ui.edtState, ui.edtPhone})
             edit->clear();
         return;
     }
     Dataset &row = DM->qryPatientData;
     auto text = [&](const char *field) { return VariantToStr(row.FieldByName(QLatin1String(field)).Value()); };
-    edtFirstName->setText(text(col::fFirstName));
-    edtLastName->setText(text(col::fLastName));
-    edtMiddleName->setText(text(col::fMiddleName));
+    ui.edtFirstName->setText(text(col::fFirstName));
+    ui.edtLastName->setText(text(col::fLastName));
+    ui.edtMiddleName->setText(text(col::fMiddleName));
     const QDateTime birth = row.FieldByName(QLatin1String(col::fBirthDate)).AsDateTime();
-    edtDateofBirth->setText(birth.isValid() ? birth.toString(QStringLiteral("yyyy-MM-dd"))
-                                            : QStringLiteral("1899-12-30"));
+    ui.edtDateofBirth->setText(birth.isValid() ? birth.toString(QStringLiteral("yyyy-MM-dd"))
+                                               : QStringLiteral("1899-12-30"));
     const QVariant gender = row.FieldByName(QLatin1String(col::fGender)).Value();
-    cboGender->setText(gender.isNull() ? QString() : TranslatedBaseValue(gender));
-    edtAddress->setText(text(col::fAddress));
-    edtCity->setText(text(col::fCity));
-    edtState->setText(text(col::fState));
-    edtPhone->setText(text(col::fPhone));
+    ui.cboGender->setText(gender.isNull() ? QString() : TranslatedBaseValue(gender));
+    ui.edtAddress->setText(text(col::fAddress));
+    ui.edtCity->setText(text(col::fCity));
+    ui.edtState->setText(text(col::fState));
+    ui.edtPhone->setText(text(col::fPhone));
 }
 
 bool TFrmUserMan::ConfirmSaveChanges(bool refreshAfter)
 {
-    EnsureBuilt();
     if (!GModified)
         return true;
     bool result = false;
@@ -196,15 +200,15 @@ bool TFrmUserMan::ConfirmSaveChanges(bool refreshAfter)
 
 void TFrmUserMan::ResetView()
 {
-    EnsureBuilt();
+    UserManControls &ui = Controls();
     GModified = false;
     FEditMode = kBrowse;
-    btnAddProvider->setEnabled(true);
-    btnChangeUMSPasswd->setEnabled(true);
+    ui.btnAddProvider->setEnabled(true);
+    ui.btnChangeUMSPasswd->setEnabled(true);
     SetNameEditsEditable(false);
     ShowPasswordButtons(false);
-    lblProviderName->setText(GetLangStr("Provider:"));
-    cboSelProvider->show();
+    ui.lblProviderName->setText(GetLangStr("Provider:"));
+    ui.cboSelProvider->show();
     AttachPatientGrid(true);
     cboSelProviderChange();
     ShowProviderInfo();
@@ -214,67 +218,69 @@ void TFrmUserMan::ResetView()
 
 void TFrmUserMan::btnCancelProviderClick()
 {
-    EnsureBuilt();
+    UserManControls &ui = Controls();
     ResetView();
-    btnCancelProviderOuter->setFocus();
+    ui.btnCancelProviderOuter->setFocus();
 }
 
 void TFrmUserMan::ShowPasswordButtons(bool visible)
 {
-    EnsureBuilt();
-    for (QWidget *w : std::initializer_list<QWidget *>{lbl_pr_pass1, lbl_pr_pass2, edtpd_pass1, edtpd_pass2})
+    UserManControls &ui = Controls();
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui.lbl_pr_pass1, ui.lbl_pr_pass2, ui.edtpd_pass1, ui.edtpd_pass2})
         w->setVisible(visible);
 }
 
 void TFrmUserMan::btnAddProviderClick()
 {
-    EnsureBuilt();
+    UserManControls &ui = Controls();
     if (!ConfirmSaveChanges(false))
         return;
     FEditMode = kAdding;
     SetNameEditsEditable(true);
-    for (QLineEdit *edit : {edtPd_FirstName, edtPD_LastName, edtPD_MiddleName, edtPD_Phone, edtPD_Address, edtPD_City,
-                            edtPD_State, edtPD_Country, edtpd_pass1, edtpd_pass2})
+    for (QLineEdit *edit :
+         {ui.edtPd_FirstName, ui.edtPD_LastName, ui.edtPD_MiddleName, ui.edtPD_Phone, ui.edtPD_Address, ui.edtPD_City,
+          ui.edtPD_State, ui.edtPD_Country, ui.edtpd_pass1, ui.edtpd_pass2})
         edit->clear();
     ShowPasswordButtons(true);
-    for (QPushButton *b : {btnDeleteProvider, btnAddProvider, btnChangeProviderPasswd, btnChangeUMSPasswd})
+    for (QPushButton *b : {ui.btnDeleteProvider, ui.btnAddProvider, ui.btnChangeProviderPasswd, ui.btnChangeUMSPasswd})
         b->setEnabled(false);
-    cboSelProvider->hide();
-    lblProviderName->setText(GetLangStr("New Provider"));
-    lblProviderName->adjustSize();
-    edtPd_FirstName->setFocus();
+    ui.cboSelProvider->hide();
+    ui.lblProviderName->setText(GetLangStr("New Provider"));
+    ui.lblProviderName->adjustSize();
+    ui.edtPd_FirstName->setFocus();
     AttachPatientGrid(false);
-    for (QLineEdit *edit :
-         {edtFirstName, edtLastName, edtMiddleName, edtDateofBirth, cboGender, edtAddress, edtCity, edtState, edtPhone})
+    for (QLineEdit *edit : {ui.edtFirstName, ui.edtLastName, ui.edtMiddleName, ui.edtDateofBirth, ui.cboGender,
+                            ui.edtAddress, ui.edtCity, ui.edtState, ui.edtPhone})
         edit->clear();
-    cboPD_Gender->setCurrentIndex(cboPD_Gender->findText(GetLangStr("Male"), Qt::MatchExactly));
+    ui.cboPD_Gender->setCurrentIndex(ui.cboPD_Gender->findText(GetLangStr("Male"), Qt::MatchExactly));
 }
 
 bool TFrmUserMan::CheckValidate()
 {
-    EnsureBuilt();
-    if (!CheckNameEdits(edtPd_FirstName, edtPD_LastName))
+    UserManControls &ui = Controls();
+    if (!CheckNameEdits(ui.edtPd_FirstName, ui.edtPD_LastName))
         return false;
     if (FEditMode != kAdding)
         return true;
-    if (!PasswordLengthAllowed(edtpd_pass1->text())) {
+    if (!PasswordLengthAllowed(ui.edtpd_pass1->text())) {
         ShowErrorMsg(QLatin1String(kPasswordLengthMessage));
-    } else if (edtpd_pass1->text() != edtpd_pass2->text()) {
+    } else if (ui.edtpd_pass1->text() != ui.edtpd_pass2->text()) {
         ShowErrorMsg(QStringLiteral("Password does not match!"));
     } else {
         return true;
     }
-    edtpd_pass1->clear();
-    edtpd_pass2->clear();
-    edtpd_pass1->setFocus();
+    ui.edtpd_pass1->clear();
+    ui.edtpd_pass2->clear();
+    ui.edtpd_pass1->setFocus();
     return false;
 }
 
 bool TFrmUserMan::CheckDuplicated()
 {
-    EnsureBuilt();
+    UserManControls &ui = Controls();
     QVariant found;
-    const QString fullName = edtPd_FirstName->text().trimmed() + u',' + edtPD_LastName->text().trimmed();
+    const QString fullName = ui.edtPd_FirstName->text().trimmed() + u',' + ui.edtPD_LastName->text().trimmed();
     const LookupStatus status = DM ? DM->LookupValue(QLatin1String(col::fFullName), QLatin1String(tbl::Provider_Info),
                                                      found, QStringLiteral("fFullName = ?"), {fullName})
                                    : LookupStatus::Failed;
@@ -291,18 +297,18 @@ bool TFrmUserMan::CheckDuplicated()
 
 bool TFrmUserMan::SaveCurrentProvider(bool isNew)
 {
-    EnsureBuilt();
-    const int gender = SelectedGenderId(*cboPD_Gender);
+    UserManControls &ui = Controls();
+    const int gender = SelectedGenderId(*ui.cboPD_Gender);
     if (gender < 0) {
         ShowErrorMsg(QStringLiteral("Please choose the provider's gender."));
-        cboPD_Gender->setFocus();
+        ui.cboPD_Gender->setFocus();
         return false;
     }
     Dataset &row = DM->qryProviderData;
     try {
         if (isNew) {
             // Hashed before the row exists: a password that cannot be hashed leaves nothing.
-            const QString hash = HashPassword(TrimBlanks(edtpd_pass1->text()));
+            const QString hash = HashPassword(TrimBlanks(ui.edtpd_pass1->text()));
             row.Append();
             row.FieldByName(QLatin1String(col::fPassword)).SetValue(hash);
             const QDateTime now = ClockNow();
@@ -311,18 +317,18 @@ bool TFrmUserMan::SaveCurrentProvider(bool isNew)
         } else {
             row.Edit();
         }
-        const QString first = edtPd_FirstName->text().trimmed();
-        const QString last = edtPD_LastName->text().trimmed();
+        const QString first = ui.edtPd_FirstName->text().trimmed();
+        const QString last = ui.edtPD_LastName->text().trimmed();
         const std::pair<const char *, QVariant> values[] = {{col::fFirstName, first},
                                                             {col::fLastName, last},
-                                                            {col::fMiddleName, edtPD_MiddleName->text().trimmed()},
+                                                            {col::fMiddleName, ui.edtPD_MiddleName->text().trimmed()},
                                                             {col::fFullName, first + u',' + last},
                                                             {col::fGender, gender},
-                                                            {col::fAddress, edtPD_Address->text()},
-                                                            {col::fCity, edtPD_City->text()},
-                                                            {col::fState, edtPD_State->text()},
-                                                            {col::fPhone, edtPD_Phone->text()},
-                                                            {col::fCountry, edtPD_Country->text()}};
+                                                            {col::fAddress, ui.edtPD_Address->text()},
+                                                            {col::fCity, ui.edtPD_City->text()},
+                                                            {col::fState, ui.edtPD_State->text()},
+                                                            {col::fPhone, ui.edtPD_Phone->text()},
+                                                            {col::fCountry, ui.edtPD_Country->text()}};
         for (const auto &[field, value] : values)
             row.FieldByName(QLatin1String(field)).SetValue(value);
         row.Post();
@@ -337,28 +343,29 @@ bool TFrmUserMan::SaveCurrentProvider(bool isNew)
 
 void TFrmUserMan::AfterNewProviderSaved()
 {
+    UserManControls &ui = Controls();
     Dataset &row = DM->qryProviderData;
     const qint64 id = row.FieldByName(QLatin1String(col::fID)).AsInteger();
-    btnDeleteProvider->setEnabled(id >= 0);
-    btnChangeProviderPasswd->setEnabled(id >= 0);
-    btnAddProvider->setEnabled(true);
-    btnChangeUMSPasswd->setEnabled(true);
+    ui.btnDeleteProvider->setEnabled(id >= 0);
+    ui.btnChangeProviderPasswd->setEnabled(id >= 0);
+    ui.btnAddProvider->setEnabled(true);
+    ui.btnChangeUMSPasswd->setEnabled(true);
     SetNameEditsEditable(false);
-    lblProviderName->setText(GetLangStr("Provider:"));
-    cboSelProvider->show();
-    AddProviderEntry(*cboSelProvider, {row.FieldByName(QLatin1String(col::fFullName)).AsString(), id});
+    ui.lblProviderName->setText(GetLangStr("Provider:"));
+    ui.cboSelProvider->show();
+    AddProviderEntry(*ui.cboSelProvider, {row.FieldByName(QLatin1String(col::fFullName)).AsString(), id});
     SelectProviderById(id);
-    lastProviderIndex_ = cboSelProvider->currentIndex();
+    lastProviderIndex_ = ui.cboSelProvider->currentIndex();
 }
 
 bool TFrmUserMan::SaveProvider(bool showMessage)
 {
-    EnsureBuilt();
-    if (!DM || (cboSelProvider->currentIndex() < 0 && !cboSelProvider->isHidden()) || !CheckValidate())
+    UserManControls &ui = Controls();
+    if (!DM || (ui.cboSelProvider->currentIndex() < 0 && !ui.cboSelProvider->isHidden()) || !CheckValidate())
         return false;
     if (FEditMode == kAdding) {
         if (!CheckDuplicated()) {
-            edtPd_FirstName->setFocus();
+            ui.edtPd_FirstName->setFocus();
             return false;
         }
         if (!SaveCurrentProvider(true))
@@ -370,15 +377,15 @@ bool TFrmUserMan::SaveProvider(bool showMessage)
         // The saved row's own entry: when the save answers a switch to another provider, the
         // list already selects that other one.
         const Dataset &saved = DM->qryProviderData;
-        RenameProviderEntry(*cboSelProvider, saved.FieldByName(QLatin1String(col::fID)).Value(),
+        RenameProviderEntry(*ui.cboSelProvider, saved.FieldByName(QLatin1String(col::fID)).Value(),
                             saved.FieldByName(QLatin1String(col::fFullName)).AsString());
     }
     ShowPasswordButtons(false);
-    edtpd_pass1->clear();
-    edtpd_pass2->clear();
+    ui.edtpd_pass1->clear();
+    ui.edtpd_pass2->clear();
     GModified = false;
     FEditMode = kBrowse;
-    btnSaveProviderOuter->setFocus();
+    ui.btnSaveProviderOuter->setFocus();
     AttachPatientGrid(true);
     ShowPatientInfo();
     if (showMessage)
@@ -388,13 +395,11 @@ bool TFrmUserMan::SaveProvider(bool showMessage)
 
 void TFrmUserMan::btnSaveProviderClick()
 {
-    EnsureBuilt();
     SaveProvider(true);
 }
 
 bool TFrmUserMan::DeleteCurrentProvider()
 {
-    EnsureBuilt();
     Dataset &providers = DM->qryProviderData;
     const QVariant id = providers.FieldByName(QLatin1String(col::fID)).Value();
     try {
@@ -414,7 +419,7 @@ bool TFrmUserMan::DeleteCurrentProvider()
 
 void TFrmUserMan::btnDeleteProviderClick()
 {
-    EnsureBuilt();
+    UserManControls &ui = Controls();
     if (!DM || !LocateSelectedProvider())
         return;
     if (DM->qryProviderData.FieldByName(QLatin1String(col::fID)).AsInteger() < 0) {
@@ -436,14 +441,13 @@ void TFrmUserMan::btnDeleteProviderClick()
     FEditMode = kBrowse;
     if (!DeleteCurrentProvider())
         return;
-    DeleteComboItem(cboSelProvider);
+    DeleteComboItem(ui.cboSelProvider);
     cboSelProviderChange();
     ShowInfoMsg(QStringLiteral("Provider data has been deleted!"));
 }
 
 void TFrmUserMan::btnChangeProviderPasswdClick()
 {
-    EnsureBuilt();
     if (!DM || !ConfirmSaveChanges(true) || !LocateSelectedProvider())
         return;
     Dataset &row = DM->qryProviderData;
@@ -473,11 +477,11 @@ void TFrmUserMan::btnChangeProviderPasswdClick()
 
 void TFrmUserMan::btnChangeUMSPasswdClick()
 {
-    EnsureBuilt();
+    UserManControls &ui = Controls();
     if (!DM || !ConfirmSaveChanges(true))
         return;
     QString newPassword;
-    if (!ChangePassword(CurrentOperator.AdminPassword, newPassword, btnChangeUMSPasswd->text()))
+    if (!ChangePassword(CurrentOperator.AdminPassword, newPassword, ui.btnChangeUMSPasswd->text()))
         return;
     try {
         const QString hash = HashPassword(newPassword);
@@ -494,7 +498,6 @@ void TFrmUserMan::btnChangeUMSPasswdClick()
 
 void TFrmUserMan::mnuUM_ReturnLoginClick()
 {
-    EnsureBuilt();
     GReturnToLogin = true;
     close();
 }
@@ -521,7 +524,6 @@ void TFrmUserMan::closeEvent(QCloseEvent *event)
 
 void TFrmUserMan::mnuUM_ExitClick()
 {
-    EnsureBuilt();
     if (ConfirmSaveChanges(false) && AskYesNo(QStringLiteral("Do you want to exit the software?")) == MsgResult::Yes)
         TerminateApplication();
 }

@@ -6,6 +6,8 @@
 #include "platform/message_endpoint.h"
 #include "platform/share_block.h"
 #include "support/file_modes.h"
+#include "support/missing_tool.h"
+#include "support/xvfb_display.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +18,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
+#include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -34,11 +38,11 @@ protected:
 
     // Starts the program and waits until it runs: its handle in the block, and the language
     // applied the second time, which follows the creation of the main window.
-    QProcess &StartRunning()
+    QProcess &StartRunning(const QProcessEnvironment &env = {}, const QStringList &launcher = {})
     {
         if (!runLock)
             runLock.emplace();
-        QProcess &p = box.Start();
+        QProcess &p = box.Start(env, launcher);
         const bool up = VmkSandbox::WaitFor([&] {
             const auto handle = box.AppHandle();
             return handle && *handle != 0 && box.DebugLog().count("Current Language Index") >= 2 &&
@@ -419,6 +423,92 @@ TEST_F(ProgramRunTest, LockFileLeftBehindDoesNotStopTheStart)
     test::WriteTextFile((box.DataRoot() + "/data/data1.ldb").toStdString(), "left by a crash");
     QProcess &p = StartRunning();
     Terminate(p);
+}
+
+// The threads of a traced run that touched files whose path contains what: the thread ids of
+// the lines of strace's log that name such a file. The first line is the program's exec, by its
+// main thread.
+struct ThreadsTouching {
+    std::string mainThread;
+    std::set<std::string> threads;
+};
+
+ThreadsTouching ThreadsOfTrace(const QString &trace, const QString &what)
+{
+    ThreadsTouching found;
+    const QStringList lines = trace.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty())
+        found.mainThread = lines.front().section(QLatin1Char(' '), 0, 0).toStdString();
+    for (const QString &line : lines)
+        if (line.contains(what))
+            found.threads.insert(line.section(QLatin1Char(' '), 0, 0).toStdString());
+    return found;
+}
+
+// Qt's icon loader, its styles and its printer information take no lock and are not documented
+// for use outside the GUI thread. The start with the desktop's icon theme in use, once ending in
+// the missing database's error box and once with the main window up (the printer test), reads
+// the icon theme and the print support only on its main thread.
+TEST_F(ProgramRunTest, IconThemeAndPrintSupportAreUsedOnTheGuiThreadOnly)
+{
+    for (const char *tool : {"Xvfb", "xdotool", "strace"})
+        if (!test::VirtualDisplay::Installed(tool))
+            VMK_SKIP_WHEN_MISSING(tool);
+    if (!QFile::exists(QStringLiteral("/usr/share/icons/Adwaita/index.theme")))
+        VMK_SKIP_WHEN_MISSING("adwaita-icon-theme");
+    test::VirtualDisplay display;
+    ASSERT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
+    const struct {
+        const char *name;
+        bool database;
+    } cases[] = {{"missing database", false}, {"main window up", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString trace = box.DataRoot() + QStringLiteral("/../start.trace");
+        QFile::remove(box.DebugLogPath()); // StartRunning reads this run's log
+        const QStringList strace = {QStringLiteral("strace"),
+                                    QStringLiteral("-f"),
+                                    QStringLiteral("-qq"),
+                                    QStringLiteral("-e"),
+                                    QStringLiteral("trace=%file"),
+                                    QStringLiteral("-o"),
+                                    trace};
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("DISPLAY"), display.Display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+        if (c.database) {
+            box.LayOutDatabase();
+            Terminate(StartRunning(env, strace));
+        } else {
+            // The error box is shown, and answered as a user would.
+            env.insert(QStringLiteral("VMK_NONINTERACTIVE"), QStringLiteral("0"));
+            QProcess &p = box.Start(env, strace);
+            QString window;
+            ASSERT_TRUE(
+                display.Run(QStringLiteral("xdotool"),
+                            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"), QStringLiteral("^Error$")},
+                            &window));
+            window = window.section(QLatin1Char('\n'), 0, 0);
+            ASSERT_TRUE(
+                display.Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
+                                                        QStringLiteral("key"), QStringLiteral("Return")}));
+            const auto code = VmkSandbox::WaitForExit(p);
+            ASSERT_TRUE(code.has_value()) << "the program did not end";
+            EXPECT_EQ(*code, kExitNoDatabase) << "a crash ends the tracer with the program's signal";
+            EXPECT_TRUE(box.DebugLog().contains("Error in Open Database!"));
+        }
+        const QString log = QString::fromStdString(test::ReadTextFile(trace.toStdString()));
+        const ThreadsTouching icons = ThreadsOfTrace(log, QStringLiteral("/icons/"));
+        // The theme was in use: the GUI thread read it, for the box's or the tool bar's icons.
+        EXPECT_EQ(icons.threads, std::set<std::string>{icons.mainThread});
+        if (c.database) {
+            const ThreadsTouching print = ThreadsOfTrace(log, QStringLiteral("printsupport"));
+            EXPECT_EQ(print.threads, std::set<std::string>{print.mainThread});
+        }
+        QFile::remove(trace);
+    }
 }
 
 } // namespace

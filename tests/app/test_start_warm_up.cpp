@@ -1,10 +1,8 @@
 #include "app/start_warm_up.h"
 #include "core/picture_file.h"
-#include "mainwindow/tool_bar_icons.h"
 #include "support/temp_dir.h"
 #include "widgets/form_controls.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -39,7 +37,7 @@ TEST(StartWarmUp, PicturesDecodedAheadServeTheFirstReadOfTheirFileOnly)
     const QString background = SaveFilled(dir, "background.png", Qt::red);
     const QString missing = QString::fromStdString(dir.file("missing.png"));
     {
-        StartWarmUp warmUp({splash, background, missing}, nullptr);
+        StartWarmUp warmUp({splash, background, missing});
         warmUp.Finish();
     }
     SaveFilled(dir, "splash.png", Qt::blue);
@@ -65,21 +63,8 @@ TEST(StartWarmUp, UnfinishedWarmUpKeepsNothing)
     test::TempDir dir;
     const QString logo = SaveFilled(dir, "logo.png", Qt::red);
     {
-        StartWarmUp warmUp({logo}, nullptr);
+        StartWarmUp warmUp({logo});
     }
     SaveFilled(dir, "logo.png", Qt::blue);
     EXPECT_EQ(CornerOf(ReadPixmapFile(logo)), QColor(Qt::blue).rgb());
-}
-
-// The tool bar's icons are made on the helper thread with the style the GUI thread made; each
-// has its picture at the bar's size.
-TEST(StartWarmUp, MakesTheToolBarIconsWithTheApplicationsStyle)
-{
-    StartWarmUp warmUp({}, QApplication::style());
-    const std::vector<QIcon> icons = warmUp.Finish();
-    ASSERT_EQ(icons.size(), size_t(kToolBarIconCount));
-    for (const QIcon &icon : icons)
-        EXPECT_FALSE(icon.pixmap(QSize(32, 32)).isNull());
-    EXPECT_FALSE(IsToolBarIconSet({}));
-    EXPECT_FALSE(IsToolBarIconSet(std::vector<QIcon>(kToolBarIconCount)));
 }

@@ -54,7 +54,7 @@ void VmkSandbox::WriteAppIni(const std::string &text)
     WriteTextFile((DataRoot() + "/APP.INI").toStdString(), text);
 }
 
-QProcess &VmkSandbox::Start(const QProcessEnvironment &extra)
+QProcess &VmkSandbox::Start(const QProcessEnvironment &extra, const QStringList &launcher)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -66,7 +66,10 @@ QProcess &VmkSandbox::Start(const QProcessEnvironment &extra)
     env.insert(extra);
     p->setProcessEnvironment(env);
     const QString bin = qEnvironmentVariable("VMK_BIN_DIR", QCoreApplication::applicationDirPath());
-    p->start(bin + "/VMK", {});
+    if (launcher.isEmpty())
+        p->start(bin + "/VMK", {});
+    else
+        p->start(launcher.front(), launcher.mid(1) << bin + "/VMK");
     EXPECT_TRUE(p->waitForStarted(30000)) << p->errorString().toStdString();
     processes_.push_back(std::move(p));
     return *processes_.back();

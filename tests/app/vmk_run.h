@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,8 +31,9 @@ public:
 
     // Starts the program; the process object stays valid until the sandbox goes. env adds to or
     // replaces the sandbox's environment (another user's view: a block and per-user folder of
-    // its own on the same data root).
-    QProcess &Start(const QProcessEnvironment &env = {});
+    // its own on the same data root). launcher: a program and its arguments that run the
+    // program (a tracer, say); empty to run it directly.
+    QProcess &Start(const QProcessEnvironment &env = {}, const QStringList &launcher = {});
     // Waits for the process to end; its exit code, or nullopt when it did not end in time.
     static std::optional<int> WaitForExit(QProcess &p, int timeoutMs = 60000);
 

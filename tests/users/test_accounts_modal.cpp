@@ -48,9 +48,7 @@ protected:
         userMan = std::make_unique<TFrmUserMan>();
         login = std::make_unique<TfrmLogin>();
         // The cases look at the controls before the windows are first shown.
-        passwd->EnsureBuilt();
-        userMan->EnsureBuilt();
-        login->EnsureBuilt();
+        userMan->Controls();
     }
     void TearDown() override
     {
@@ -104,19 +102,20 @@ TEST_F(AccountsModalTest, SavingOnAProviderSwitchKeepsEveryEntryOnItsOwnRowAndDe
     MakeWindows();
     ModalScript script;
     script.When(userMan.get(), [&] {
-        Choose(userMan->cboSelProvider, "Ann,Lee");
-        TypeText(userMan->edtPD_City, "Turku");
+        Choose(userMan->Controls().cboSelProvider, "Ann,Lee");
+        TypeText(userMan->Controls().edtPD_City, "Turku");
         ui->answers = {MsgResult::Yes}; // save the pending edits
-        Choose(userMan->cboSelProvider, "Bob,Ray");
-        EXPECT_EQ(userMan->cboSelProvider->currentText(), "Bob,Ray");
-        EXPECT_EQ(userMan->edtPd_FirstName->text(), "Bob");
-        for (int i = 0; i < userMan->cboSelProvider->count(); ++i)
-            EXPECT_EQ(Value("SELECT fFullName FROM Provider_Info WHERE fID = ?", {userMan->cboSelProvider->itemData(i)})
+        Choose(userMan->Controls().cboSelProvider, "Bob,Ray");
+        EXPECT_EQ(userMan->Controls().cboSelProvider->currentText(), "Bob,Ray");
+        EXPECT_EQ(userMan->Controls().edtPd_FirstName->text(), "Bob");
+        for (int i = 0; i < userMan->Controls().cboSelProvider->count(); ++i)
+            EXPECT_EQ(Value("SELECT fFullName FROM Provider_Info WHERE fID = ?",
+                            {userMan->Controls().cboSelProvider->itemData(i)})
                           .toString(),
-                      userMan->cboSelProvider->itemText(i));
+                      userMan->Controls().cboSelProvider->itemText(i));
         ui->answers = {MsgResult::Yes}; // delete
-        Click(userMan->btnDeleteProvider);
-        userMan->mnuUM_ReturnLogin->trigger();
+        Click(userMan->Controls().btnDeleteProvider);
+        userMan->Controls().mnuUM_ReturnLogin->trigger();
     });
     userMan->ResetView();
     Run(userMan.get(), script);
@@ -130,8 +129,8 @@ TEST_F(AccountsModalTest, SavingOnAProviderSwitchKeepsEveryEntryOnItsOwnRowAndDe
     EXPECT_EQ(Count("SELECT count(*) FROM Provider_Info WHERE fID = 10"), 1);
     EXPECT_EQ(Count("SELECT count(*) FROM Patient_Info WHERE fProviderID = 10"), 1);
     EXPECT_EQ(Count("SELECT count(*) FROM Result_Log WHERE fProviderID = 10"), 1);
-    EXPECT_EQ(userMan->cboSelProvider->findText("Bob,Ray"), -1);
-    EXPECT_EQ(userMan->cboSelProvider->findText("Ann,Lee") >= 0, true);
+    EXPECT_EQ(userMan->Controls().cboSelProvider->findText("Bob,Ray"), -1);
+    EXPECT_EQ(userMan->Controls().cboSelProvider->findText("Ann,Lee") >= 0, true);
 }
 
 TEST_F(AccountsModalTest, LoginWaitsAgainAfterUserManagementReturns)
@@ -153,7 +152,7 @@ TEST_F(AccountsModalTest, LoginWaitsAgainAfterUserManagementReturns)
                           SendKey(userMan.get(), Qt::Key_Escape);
                           EXPECT_TRUE(userMan->isVisible());
                       }
-                      userMan->mnuUM_ReturnLogin->trigger();
+                      userMan->Controls().mnuUM_ReturnLogin->trigger();
                   })
             .When(login.get(), [&] {
                 EXPECT_EQ(login->pgControl->currentIndex(), 1);
@@ -207,19 +206,19 @@ TEST_F(AccountsModalTest, EscapeInUserManagementAsksBeforeDroppingEdits)
     MakeWindows();
     ModalScript script;
     script.When(userMan.get(), [&] {
-        Choose(userMan->cboSelProvider, "Ann,Lee");
-        TypeText(userMan->edtPD_City, "Oulu");
+        Choose(userMan->Controls().cboSelProvider, "Ann,Lee");
+        TypeText(userMan->Controls().edtPD_City, "Oulu");
         ui->answers = {MsgResult::No}; // not leaving the program
-        SendKey(userMan->edtPD_City, Qt::Key_Escape);
+        SendKey(userMan->Controls().edtPD_City, Qt::Key_Escape);
         EXPECT_TRUE(userMan->isVisible());
         EXPECT_TRUE(userMan->Modified());
-        EXPECT_EQ(userMan->edtPD_City->text(), "Oulu");
+        EXPECT_EQ(userMan->Controls().edtPD_City->text(), "Oulu");
         ui->answers = {MsgResult::Yes, MsgResult::Cancel}; // leave, but keep the edits
-        SendKey(userMan->edtPD_City, Qt::Key_Escape);
+        SendKey(userMan->Controls().edtPD_City, Qt::Key_Escape);
         EXPECT_TRUE(userMan->isVisible());
-        EXPECT_EQ(userMan->edtPD_City->text(), "Oulu");
+        EXPECT_EQ(userMan->Controls().edtPD_City->text(), "Oulu");
         ui->answers = {MsgResult::Yes}; // save on the way back to the login
-        userMan->mnuUM_ReturnLogin->trigger();
+        userMan->Controls().mnuUM_ReturnLogin->trigger();
     });
     userMan->ResetView();
     Run(userMan.get(), script);
@@ -278,23 +277,23 @@ TEST_F(AccountsModalTest, AHashFailureStoresNothingOnEveryPasswordPath)
         if (path != Path::FirstAdministratorPassword) {
             script.When(userMan.get(), [&] {
                 if (path == Path::NewProvider) {
-                    Click(userMan->btnAddProvider);
-                    TypeText(userMan->edtPd_FirstName, "Cy");
-                    TypeText(userMan->edtPD_LastName, "Ng");
-                    TypeText(userMan->edtpd_pass1, "pw12");
-                    TypeText(userMan->edtpd_pass2, "pw12");
+                    Click(userMan->Controls().btnAddProvider);
+                    TypeText(userMan->Controls().edtPd_FirstName, "Cy");
+                    TypeText(userMan->Controls().edtPD_LastName, "Ng");
+                    TypeText(userMan->Controls().edtpd_pass1, "pw12");
+                    TypeText(userMan->Controls().edtpd_pass2, "pw12");
                     limit.emplace();
                     ASSERT_TRUE(limit->Active());
-                    Click(userMan->btnSaveProvider);
+                    Click(userMan->Controls().btnSaveProvider);
                     limit.reset();
                     EXPECT_TRUE(userMan->AddingProvider());
-                    Click(userMan->btnCancelProvider);
+                    Click(userMan->Controls().btnCancelProvider);
                 } else {
-                    Choose(userMan->cboSelProvider, "Ann,Lee");
-                    Click(path == Path::ProviderPassword ? userMan->btnChangeProviderPasswd
-                                                         : userMan->btnChangeUMSPasswd);
+                    Choose(userMan->Controls().cboSelProvider, "Ann,Lee");
+                    Click(path == Path::ProviderPassword ? userMan->Controls().btnChangeProviderPasswd
+                                                         : userMan->Controls().btnChangeUMSPasswd);
                 }
-                userMan->mnuUM_ReturnLogin->trigger();
+                userMan->Controls().mnuUM_ReturnLogin->trigger();
             });
             if (path != Path::NewProvider)
                 script.When(passwd.get(), [&] {
@@ -374,7 +373,7 @@ TEST_F(AccountsModalTest, FirstAdministratorLoginSetsThePassword)
         .When(userMan.get(),
               [&] {
                   ++userManShown;
-                  userMan->mnuUM_ReturnLogin->trigger();
+                  userMan->Controls().mnuUM_ReturnLogin->trigger();
               })
         .When(login.get(), [&] {
             // From now on the password is only checked.
@@ -399,9 +398,10 @@ TEST_F(AccountsModalTest, PasswordEditsShowAStarForEveryCharacter)
     login->show();
     login->pgControl->setCurrentIndex(1);
     userMan->show();
-    Click(userMan->btnAddProvider);
-    for (QLineEdit *edit : {login->edtProviderPasswd, login->edtPassword, login->edtConfirm, userMan->edtpd_pass1,
-                            userMan->edtpd_pass2, passwd->edtOldPass, passwd->edtNewPass, passwd->edtNewPass2}) {
+    Click(userMan->Controls().btnAddProvider);
+    for (QLineEdit *edit :
+         {login->edtProviderPasswd, login->edtPassword, login->edtConfirm, userMan->Controls().edtpd_pass1,
+          userMan->Controls().edtpd_pass2, passwd->edtOldPass, passwd->edtNewPass, passwd->edtNewPass2}) {
         SCOPED_TRACE(edit->objectName().toStdString());
         edit->ensurePolished();
         edit->setText("ab1");
@@ -437,7 +437,7 @@ TEST_F(AccountsModalTest, BothProviderListsShareOneCaseInsensitiveOrderAndLastUs
             out << combo->itemText(i);
         return out;
     };
-    EXPECT_EQ(texts(userMan->cboSelProvider), expected);
+    EXPECT_EQ(texts(userMan->Controls().cboSelProvider), expected);
     ModalScript script;
     script.When(login.get(), [&] {
         EXPECT_EQ(texts(login->cboProvider), expected);

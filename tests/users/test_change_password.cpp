@@ -168,7 +168,6 @@ TEST(ChangePasswordWithoutDialog, AnswersFalseAndLeavesTheOutputAlone)
 TEST(ChangePasswordLook, FormAndEditsTakeTheirColourAndEditsShowStars)
 {
     TFrmPasswd dialog;
-    dialog.EnsureBuilt();
     dialog.ensurePolished();
     const QColor form(226, 242, 252);
     const QImage shot = dialog.grab().toImage();

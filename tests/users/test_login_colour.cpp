@@ -12,7 +12,6 @@ namespace {
 TEST(LoginWindowLook, TheFormTakesItsColour)
 {
     TfrmLogin login;
-    login.EnsureBuilt();
     // The page control covers the form; without it the form's own background shows.
     login.pgControl->hide();
     login.ensurePolished();

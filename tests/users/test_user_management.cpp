@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <cstdlib>
+#include <functional>
 
 namespace vmk {
 namespace {
@@ -59,16 +60,16 @@ protected:
     }
     void Select(const QString &name)
     {
-        form->cboSelProvider->setCurrentIndex(form->cboSelProvider->findText(name));
+        form->Controls().cboSelProvider->setCurrentIndex(form->Controls().cboSelProvider->findText(name));
         form->cboSelProviderChange();
     }
     void FillNew(const QString &first, const QString &last, const QString &password, const QString &confirm)
     {
         form->btnAddProviderClick();
-        form->edtPd_FirstName->setText(first);
-        form->edtPD_LastName->setText(last);
-        form->edtpd_pass1->setText(password);
-        form->edtpd_pass2->setText(confirm);
+        form->Controls().edtPd_FirstName->setText(first);
+        form->Controls().edtPD_LastName->setText(last);
+        form->Controls().edtpd_pass1->setText(password);
+        form->Controls().edtpd_pass2->setText(confirm);
     }
     int Count(const QString &query, const QVariantList &values = {}) { return Value(query, values).toInt(); }
 
@@ -87,23 +88,44 @@ TEST_F(UserManagementTest, AWindowFirstShownAfterALanguageSwitchShowsThatLanguag
     dm->LanMan.SetLanguagePath(AppPath);
     dm->LanMan.SetCurrentLanguageIndex(int(dm->LanMan.LanguageIds().indexOf(1035)));
     later.show();
-    EXPECT_EQ(later.GPProviderInfo->text(), "Tarjoajan tiedot");
-    EXPECT_EQ(later.edtPd_FirstName->text(), "Ann");
+    EXPECT_EQ(later.Controls().GPProviderInfo->text(), "Tarjoajan tiedot");
+    EXPECT_EQ(later.Controls().edtPd_FirstName->text(), "Ann");
     later.hide();
+}
+
+// Whichever member first touches the controls of a window not yet shown, they are there.
+TEST_F(UserManagementTest, EachMemberRunFirstFindsTheControlsMade)
+{
+    const struct {
+        const char *name;
+        std::function<void(TFrmUserMan &)> run;
+    } firsts[] = {
+        {"ResetView", [](TFrmUserMan &w) { w.ResetView(); }},
+        {"FillComboProvider", [](TFrmUserMan &w) { w.FillComboProvider(); }},
+        {"ShowProviderInfo", [](TFrmUserMan &w) { w.ShowProviderInfo(); }},
+        {"ShowPasswordButtons", [](TFrmUserMan &w) { w.ShowPasswordButtons(true); }},
+        {"btnCancelProviderClick", [](TFrmUserMan &w) { w.btnCancelProviderClick(); }},
+    };
+    for (const auto &first : firsts) {
+        SCOPED_TRACE(first.name);
+        TFrmUserMan fresh;
+        first.run(fresh);
+        EXPECT_TRUE(fresh.Built());
+    }
 }
 
 TEST_F(UserManagementTest, ShowsTheSelectedProviderAndItsPatients)
 {
     Select("Ann,Lee");
-    EXPECT_EQ(form->edtPd_FirstName->text(), "Ann");
-    EXPECT_EQ(form->cboPD_Gender->currentText(), "Male");
-    EXPECT_TRUE(form->btnDeleteProvider->isEnabled());
+    EXPECT_EQ(form->Controls().edtPd_FirstName->text(), "Ann");
+    EXPECT_EQ(form->Controls().cboPD_Gender->currentText(), "Male");
+    EXPECT_TRUE(form->Controls().btnDeleteProvider->isEnabled());
     EXPECT_EQ(dm->qryPatientData.RecordCount(), 1);
-    EXPECT_EQ(form->edtFirstName->text(), "Pat");
-    EXPECT_EQ(form->edtDateofBirth->text(), "1899-12-30");
+    EXPECT_EQ(form->Controls().edtFirstName->text(), "Pat");
+    EXPECT_EQ(form->Controls().edtDateofBirth->text(), "1899-12-30");
     Select("Guest,Guest");
-    EXPECT_FALSE(form->btnDeleteProvider->isEnabled());
-    EXPECT_FALSE(form->btnChangeProviderPasswd->isEnabled());
+    EXPECT_FALSE(form->Controls().btnDeleteProvider->isEnabled());
+    EXPECT_FALSE(form->Controls().btnChangeProviderPasswd->isEnabled());
 }
 
 TEST_F(UserManagementTest, AddSavesTrimmedNamesHashedPasswordAndADefaultPatient)
@@ -112,7 +134,7 @@ TEST_F(UserManagementTest, AddSavesTrimmedNamesHashedPasswordAndADefaultPatient)
     EXPECT_TRUE(form->AddingProvider());
     ASSERT_TRUE(form->SaveProvider(true));
     EXPECT_EQ(ui->boxes.back().text, "Provider data has been saved!");
-    EXPECT_EQ(form->cboSelProvider->currentText(), "Carl,O'Neil");
+    EXPECT_EQ(form->Controls().cboSelProvider->currentText(), "Carl,O'Neil");
     const int id = Count("SELECT fID FROM Provider_Info WHERE fFullName = 'Carl,O''Neil'");
     ASSERT_GT(id, 0);
     EXPECT_EQ(Value("SELECT fFirstName FROM Provider_Info WHERE fID = ?", {id}).toString(), "Carl");
@@ -148,7 +170,7 @@ TEST_F(UserManagementTest, NewProviderChecks)
 TEST_F(UserManagementTest, SavingWithoutGenderGivesAClearMessage)
 {
     FillNew("Dan", "Fox", "pw", "pw");
-    form->cboPD_Gender->setCurrentIndex(-1);
+    form->Controls().cboPD_Gender->setCurrentIndex(-1);
     EXPECT_FALSE(form->SaveProvider(true));
     ASSERT_EQ(ui->boxes.size(), 1);
     EXPECT_EQ(ui->boxes[0].text, "Please choose the provider's gender.");
@@ -158,8 +180,8 @@ TEST_F(UserManagementTest, SavingWithoutGenderGivesAClearMessage)
 TEST_F(UserManagementTest, EditingSavesTheChangedFields)
 {
     Select("Ann,Lee");
-    form->edtPD_City->setText("Turku");
-    form->edtPD_City->textEdited("Turku");
+    form->Controls().edtPD_City->setText("Turku");
+    form->Controls().edtPD_City->textEdited("Turku");
     EXPECT_TRUE(form->Modified());
     ASSERT_TRUE(form->SaveProvider(false));
     EXPECT_EQ(Value("SELECT fCity FROM Provider_Info WHERE fID = 10").toString(), "Turku");
@@ -174,7 +196,7 @@ TEST_F(UserManagementTest, DeleteRemovesProviderPatientsAndReadings)
     EXPECT_EQ(Count("SELECT count(*) FROM Provider_Info WHERE fID = 10"), 0);
     EXPECT_EQ(Count("SELECT count(*) FROM Patient_Info WHERE fProviderID = 10"), 0);
     EXPECT_EQ(Count("SELECT count(*) FROM Result_Log WHERE fProviderID = 10"), 0);
-    EXPECT_EQ(form->cboSelProvider->findText("Ann,Lee"), -1);
+    EXPECT_EQ(form->Controls().cboSelProvider->findText("Ann,Lee"), -1);
 }
 
 TEST_F(UserManagementTest, DeleteFailingHalfWayLeavesEverythingAsItWas)
@@ -188,7 +210,7 @@ TEST_F(UserManagementTest, DeleteFailingHalfWayLeavesEverythingAsItWas)
     EXPECT_EQ(Count("SELECT count(*) FROM Provider_Info WHERE fID = 10"), 1);
     EXPECT_EQ(Count("SELECT count(*) FROM Patient_Info WHERE fProviderID = 10"), 1);
     EXPECT_EQ(Count("SELECT count(*) FROM Result_Log WHERE fProviderID = 10"), 1);
-    EXPECT_NE(form->cboSelProvider->findText("Ann,Lee"), -1);
+    EXPECT_NE(form->Controls().cboSelProvider->findText("Ann,Lee"), -1);
     EXPECT_FALSE(dm->adoConn.InTransaction());
 }
 
@@ -226,10 +248,10 @@ TEST_F(UserManagementTest, PasswordChangesStoreHashes)
 TEST_F(UserManagementTest, PendingEditsAskBeforeChangingProvider)
 {
     Select("Ann,Lee");
-    form->edtPD_City->textEdited("x");
+    form->Controls().edtPD_City->textEdited("x");
     ui->answers.push_back(MsgResult::Cancel);
     Select("Guest,Guest");
-    EXPECT_EQ(form->cboSelProvider->currentText(), "Ann,Lee");
+    EXPECT_EQ(form->Controls().cboSelProvider->currentText(), "Ann,Lee");
     EXPECT_TRUE(form->Modified());
 }
 
@@ -240,9 +262,11 @@ TEST_F(UserManagementTest, ScreenshotForReview)
     // on their light blue frames and stay inside the window at every size.
     const auto shot = [this](const QColor &nameEdit) {
         const QImage picture = form->grab().toImage();
-        const QRect edit(form->edtPd_FirstName->mapTo(form.get(), QPoint()), form->edtPd_FirstName->size());
+        const QRect edit(form->Controls().edtPd_FirstName->mapTo(form.get(), QPoint()),
+                         form->Controls().edtPd_FirstName->size());
         EXPECT_GT(PixelsOfColour(picture, nameEdit, edit), edit.width() * edit.height() / 2);
-        const QRect add(form->btnAddProvider->mapTo(form.get(), QPoint()), form->btnAddProvider->size());
+        const QRect add(form->Controls().btnAddProvider->mapTo(form.get(), QPoint()),
+                        form->Controls().btnAddProvider->size());
         EXPECT_TRUE(picture.rect().contains(add));
         EXPECT_GT(PixelsOfColour(picture, QColor(148, 206, 236), add), add.width() * add.height() / 2);
         return picture;
