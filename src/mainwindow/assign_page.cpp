@@ -5,7 +5,7 @@
 #include "core/picture_file.h"
 #include "core/translation.h"
 #include "data/data_module.h"
-#include "data/report_tab.h"
+#include "mainwindow/report_tab.h"
 #include "mainwindow/frm_main.h"
 #include "mainwindow/main_db_import.h"
 #include "mainwindow/main_db_transfer.h"

@@ -3,7 +3,7 @@
 #include "core/picture_file.h"
 #include "core/translation.h"
 #include "core/ui_services.h"
-#include "data/report_tab.h"
+#include "mainwindow/report_tab.h"
 #include "dialogs/frm_about.h"
 #include "mainwindow/frm_main.h"
 #include "widgets/form_controls.h"
