@@ -18,6 +18,7 @@ protected:
         Connect();
         db().Exec("INSERT INTO Provider_Info (fID, fFirstName, fLastName, fFullName, fPassword) VALUES "
                   "(10, 'Ann', 'Lee', 'Ann,Lee', 'old')");
+        providers.SetConnection(&dm->adoConn);
         providers.SetSQL("SELECT * FROM Provider_Info WHERE fID = 10");
         providers.SetUpdateTable(tbl::Provider_Info, col::fID);
         providers.Open();
@@ -31,7 +32,7 @@ protected:
     }
     static bool Blank(const QString &text) { return text.trimmed().isEmpty(); }
 
-    Dataset providers{&dm->adoConn};
+    Dataset providers;
 };
 
 TEST_F(PasswordStore, AProviderGetsTheHashOfTheTypedTextWhichIsBlanked)
