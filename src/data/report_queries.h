@@ -2,7 +2,7 @@
 
 // Widget-free statements of the report page and the preferences: the lookup lists of the data
 // list, the unit settings, the value-type texts in the current language, and a copy of a
-// dataset's rows for work that must not follow later changes (printing, export).
+// dataset's rows for work that must not follow later changes (the spreadsheet export).
 
 #include "data/dataset.h"
 
