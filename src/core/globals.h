@@ -26,7 +26,7 @@ struct TMeterSetting {
     int32_t DefaultLowValue = 0;
     int32_t DefaultHypoValue = 0;
     int32_t RangeHi = kMeterRangeHigh; // readings above are stored as "HI"
-    int32_t RangeLow = 10; // readings below are stored as "LO"
+    int32_t RangeLow = 10;             // readings below are stored as "LO"
 };
 
 struct TGlobalOption {
@@ -35,8 +35,9 @@ struct TGlobalOption {
     QString LogoFile;
     QString BackgroundFile;
     int32_t LanguageID = 1033;
-    float MaxHi = kMeterRangeHigh, MinHi = kMeterRangeLow, MaxLow = kMeterRangeHigh, MinLow = kMeterRangeLow; // mg/dL
-    float MaxHi1 = 33.3f, MinHi1 = 1.1f, MaxLow1 = 33.3f, MinLow1 = 1.1f; // mmol/L
+    // Bounds of the targets in mg/dL, then in mmol/L.
+    float MaxHi = kMeterRangeHigh, MinHi = kMeterRangeLow, MaxLow = kMeterRangeHigh, MinLow = kMeterRangeLow;
+    float MaxHi1 = 33.3f, MinHi1 = 1.1f, MaxLow1 = 33.3f, MinLow1 = 1.1f;
     TMeterSetting MeterSetting;
     uint32_t DisableColor = 15790320; // 00BBGGRR
     bool FirstStart = true;

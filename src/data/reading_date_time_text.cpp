@@ -84,7 +84,8 @@ std::optional<WallClock> ReadingDateTimeText::Of(const QVariant &value)
     case QMetaType::QString: {
         const QString text = value.toString().trimmed();
         const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-        const QTime time = text.size() > 10 ? QTime::fromString(text.mid(11, 8), QStringLiteral("hh:mm:ss")) : QTime(0, 0);
+        const QTime time =
+            text.size() > 10 ? QTime::fromString(text.mid(11, 8), QStringLiteral("hh:mm:ss")) : QTime(0, 0);
         return WallClock::Of(date, time);
     }
     default:

@@ -97,8 +97,8 @@ enum class ExportEnd { Saved, NotCreated, Failed, ListChanged };
 // the window; the bar in the status bar shows how far the export has come. When the list changes
 // meanwhile, the rows written no longer belong together: the export ends with ListChanged and is
 // started again, so that the file holds the list as it stood at one moment.
-ExportEnd WriteExport(const QString &path, const QByteArray &head, const Dataset &readings,
-                      const ExcelRowForms &forms, QStatusBar *statusBar, ChangeWatch &watch, QString &error)
+ExportEnd WriteExport(const QString &path, const QByteArray &head, const Dataset &readings, const ExcelRowForms &forms,
+                      QStatusBar *statusBar, ChangeWatch &watch, QString &error)
 {
     ReplacingFile file(path);
     if (!file.Created()) {

@@ -84,7 +84,8 @@ TEST_P(SortOfWrittenDateTimes, OrdersByDayThenTimeOfDay)
 
 INSTANTIATE_TEST_SUITE_P(Written, SortOfWrittenDateTimes,
                          ::testing::Values(WrittenCase{"edited", Edited}, WrittenCase{"appended", Appended},
-                                           WrittenCase{"calculated", [](Dataset &) { return QStringLiteral("fWhen"); }}),
+                                           WrittenCase{"calculated",
+                                                       [](Dataset &) { return QStringLiteral("fWhen"); }}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

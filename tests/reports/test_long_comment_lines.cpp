@@ -120,11 +120,13 @@ TEST(ShortCommentLines, BreakWhereTheirWordsNoLongerFitAndArePaintedKerned)
 
     const CommentCase cases[] = {
         {"a word that fills its line", full + QStringLiteral("mmmm"), {full, QStringLiteral("mmmm")}},
-        {"words that fill their line", full + QStringLiteral(" and then some words"),
+        {"words that fill their line",
+         full + QStringLiteral(" and then some words"),
          {full, QStringLiteral("and then some words")}},
         {"pairs that fit only kerned", kerned + QStringLiteral(" AVAV"), {kerned, QStringLiteral("AVAV")}},
         {"the longest the program writes", longest, {longest}},
-        {"line breaks", QStringLiteral("first line\n\nthird line after an empty one"),
+        {"line breaks",
+         QStringLiteral("first line\n\nthird line after an empty one"),
          {QStringLiteral("first line"), QString(), QStringLiteral("third line after an empty one")}},
         {"as long as a text laid out may be", filledText, filled},
     };
