@@ -84,7 +84,6 @@ double SummedAdvances(const QFontMetricsF &metrics, const QString &text)
 struct CommentCase {
     const char *name;
     QString comment;
-    QStringList lines; // the lines it must give, where the case knows them
 };
 
 void PrintTo(const CommentCase &c, std::ostream *os)
@@ -118,7 +117,11 @@ TEST(ShortCommentLines, BreakWhereTheirWordsNoLongerFitAndArePaintedKerned)
     while (filled.back().endsWith(QLatin1Char(' ')))
         filled.back().chop(1);
 
-    const CommentCase cases[] = {
+    const struct {
+        const char *name;
+        QString comment;
+        QStringList lines; // the lines it must give
+    } cases[] = {
         {"a word that fills its line", full + QStringLiteral("mmmm"), {full, QStringLiteral("mmmm")}},
         {"words that fill their line",
          full + QStringLiteral(" and then some words"),
@@ -130,7 +133,7 @@ TEST(ShortCommentLines, BreakWhereTheirWordsNoLongerFitAndArePaintedKerned)
          {QStringLiteral("first line"), QString(), QStringLiteral("third line after an empty one")}},
         {"as long as a text laid out may be", filledText, filled},
     };
-    for (const CommentCase &c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const ReportItem item = CommentItem(c.comment);
         EXPECT_TRUE(item.font.kerned);
