@@ -32,13 +32,13 @@ const QDate kDayZero(1899, 12, 30);
 } // namespace
 
 ReadingDateTimeText::ReadingDateTimeText(const QString &format, const TFormatSettings &settings)
-    : format_(format), settings_(settings)
+    : own_(false), format_(format), settings_(settings)
 {
 }
 
 QString ReadingDateTimeText::Date(const QDate &date)
 {
-    if (format_.isEmpty())
+    if (own_)
         return OwnDateText(date);
     if (date != lastDate_ || lastText_.isNull()) {
         lastText_ = FormatDateTime(format_, QDateTime(date, QTime(0, 0)), settings_);
@@ -49,7 +49,7 @@ QString ReadingDateTimeText::Date(const QDate &date)
 
 QString ReadingDateTimeText::DateTime(const WallClock &at) const
 {
-    if (format_.isEmpty())
+    if (own_)
         return OwnDateText(at.Date());
     // The time stands on its day in UTC: a local date-time would ask for the zone of every
     // reading and give the same text.

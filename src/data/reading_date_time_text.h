@@ -39,6 +39,7 @@ public:
     static std::optional<WallClock> Of(const QVariant &value);
 
 private:
+    bool own_ = true; // the program's own form
     QString format_;
     TFormatSettings settings_;
     QDate lastDate_;
