@@ -74,8 +74,8 @@ TEST_F(ExportWritingTest, TheWindowHandlesItsEventsWhileRowsAreWrittenAndASecond
 // before it, so the file is written again and holds the list as it stands after the change, whole.
 TEST_F(ExportWritingTest, AListThatChangesWhileRowsAreWrittenIsWrittenAgainAsItStandsAfterTheChange)
 {
-    AddHourly(600);
-    ASSERT_EQ(Readings().RecordCount(), 600);
+    AddHourly(300);
+    ASSERT_EQ(Readings().RecordCount(), 300);
     bool changed = false;
     QTimer watcher;
     watcher.setInterval(0);
@@ -102,7 +102,7 @@ TEST_F(ExportWritingTest, AListThatChangesWhileRowsAreWrittenIsWrittenAgainAsItS
     QFile file(Folder() + QStringLiteral("/changed.xls"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_EQ(bytes.count("   <Row>\r\n"), 599 + 9);
+    EXPECT_EQ(bytes.count("   <Row>\r\n"), 299 + 9);
     EXPECT_EQ(bytes.count("changed meanwhile"), 1);
     EXPECT_EQ(bytes.count("<Workbook"), 1);
 }

@@ -4,6 +4,7 @@
 // of characters) is broken by adding up its characters' advances, and each of its lines must
 // still fit its column when painted, while the lines together hold the whole text in order.
 
+#include "data/schema.h"
 #include "reports/report_bands.h"
 #include "reports/report_painter.h"
 #include "reports/report_text_measure.h"
@@ -100,10 +101,18 @@ TEST(ShortCommentLines, BreakWhereTheirWordsNoLongerFitAndArePaintedKerned)
     const double width = probe.rect.width() * kUnitsPerMm;
     const QString full = FilledLine(metrics, width);
     ASSERT_GT(metrics.horizontalAdvance(full), 0.995 * width) << "no line fills its width";
+    // Words that leave room for the start of the next one, not for all of it.
+    const QString roomy =
+        FilledLine(metrics, width - metrics.horizontalAdvance(QStringLiteral(" iii")), QStringLiteral("felt dizzy"));
     const QString kerned = KernedLine(metrics, width);
     ASSERT_GT(SummedAdvances(metrics, kerned), width) << "the font does not kern the pairs";
-    const QString longest = QStringLiteral("after a long walk in the park with the dog, felt dizzy, ate");
-    ASSERT_LE(metrics.horizontalAdvance(longest), width) << "the longest comment the program writes fits a line";
+    // A comment as long as the program lets one be typed, its first line filled.
+    const QString longestFirst = FilledLine(metrics, width, QStringLiteral("after a long walk"));
+    const QString longestSecond =
+        Repeated(QStringLiteral("dizzy,ate,"), kCommentLength).left(kCommentLength - longestFirst.size() - 1);
+    const QString longest = longestFirst + QLatin1Char(' ') + longestSecond;
+    ASSERT_EQ(longest.size(), kCommentLength);
+    ASSERT_LE(metrics.horizontalAdvance(longestSecond), width);
     // Lines filled each to the width by words of their own, just as long as a text laid out may
     // be: each word that follows no longer fits the line before it.
     QStringList filled;
@@ -122,12 +131,15 @@ TEST(ShortCommentLines, BreakWhereTheirWordsNoLongerFitAndArePaintedKerned)
         QString comment;
         QStringList lines; // the lines it must give
     } cases[] = {
-        {"a word that fills its line", full + QStringLiteral("mmmm"), {full, QStringLiteral("mmmm")}},
+        {"a word that fills its line", full + QStringLiteral("iiii"), {full, QStringLiteral("iiii")}},
+        {"a word that would start in the room left",
+         roomy + QStringLiteral(" iiiimmmm"),
+         {roomy, QStringLiteral("iiiimmmm")}},
         {"words that fill their line",
          full + QStringLiteral(" and then some words"),
          {full, QStringLiteral("and then some words")}},
         {"pairs that fit only kerned", kerned + QStringLiteral(" AVAV"), {kerned, QStringLiteral("AVAV")}},
-        {"the longest the program writes", longest, {longest}},
+        {"the longest the program writes", longest, {longestFirst, longestSecond}},
         {"line breaks",
          QStringLiteral("first line\n\nthird line after an empty one"),
          {QStringLiteral("first line"), QString(), QStringLiteral("third line after an empty one")}},
