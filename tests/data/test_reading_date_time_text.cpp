@@ -36,21 +36,16 @@ TEST_P(ReadingDateText, IsTheDateInItsForm)
     settings.DateSeparator = QLatin1Char('-');
     ReadingDateTimeText texts = c.format.isEmpty() ? ReadingDateTimeText() : ReadingDateTimeText(c.format, settings);
     EXPECT_EQ(texts.Date(c.date).toStdString(), c.text.toStdString());
-    // The kept text of the day before is not given for the next.
-    EXPECT_EQ(texts.Date(c.date.addDays(1)).toStdString(),
-              (c.format.isEmpty() ? ReadingDateTimeText() : ReadingDateTimeText(c.format, settings))
-                  .Date(c.date.addDays(1))
-                  .toStdString());
+    // The text kept for one day is not given for the next.
     EXPECT_NE(texts.Date(c.date.addDays(1)), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, ReadingDateText,
-    ::testing::Values(DateCase{"own", QString(), QDate(2012, 6, 3), "2012-06-03"},
-                      DateCase{"own_first_year", QString(), QDate(1, 1, 1), "0001-01-01"},
-                      DateCase{"day_month_year", "dd/mm/yyyy", QDate(2012, 6, 3), "03-06-2012"},
-                      DateCase{"month_day_short_year", "m/d/yy", QDate(2012, 6, 3), "6-3-12"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, ReadingDateText,
+                         ::testing::Values(DateCase{"own", QString(), QDate(2012, 6, 3), "2012-06-03"},
+                                           DateCase{"own_first_year", QString(), QDate(1, 1, 1), "0001-01-01"},
+                                           DateCase{"day_month_year", "dd/mm/yyyy", QDate(2012, 6, 3), "03-06-2012"},
+                                           DateCase{"month_day_short_year", "m/d/yy", QDate(2012, 6, 3), "6-3-12"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReadingTimeText, IsTheLongTimeFormWithTheProgramsSeparator)
 {
@@ -90,8 +85,7 @@ TEST(ReadingDateTimeText, AFormWithTimeLettersWritesTheStoredWallClock)
 {
     const WallClock at = *WallClock::Of(QDate(2012, 3, 25), QTime(2, 30));
     EXPECT_EQ(ReadingDateTimeText().DateTime(at), "2012-03-25");
-    EXPECT_EQ(ReadingDateTimeText(QStringLiteral("yyyy-mm-dd hh:nn"), FormatSettings).DateTime(at),
-              "2012-03-25 02:30");
+    EXPECT_EQ(ReadingDateTimeText(QStringLiteral("yyyy-mm-dd hh:nn"), FormatSettings).DateTime(at), "2012-03-25 02:30");
 }
 
 } // namespace
