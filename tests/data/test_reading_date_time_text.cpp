@@ -76,8 +76,9 @@ TEST(ReadingDateTimeOf, AValueGivesTheDateAndTimeItHolds)
         SCOPED_TRACE(c.name);
         const std::optional<WallClock> at = ReadingDateTimeText::Of(c.value);
         ASSERT_EQ(at.has_value(), c.expected.has_value());
-        if (at)
+        if (at) {
             EXPECT_EQ(at->Key(), c.expected->Key());
+        }
     }
 }
 
