@@ -32,16 +32,16 @@ const QDate kDayZero(1899, 12, 30);
 } // namespace
 
 ReadingDateTimeText::ReadingDateTimeText(const QString &format, const TFormatSettings &settings)
-    : own_(false), format_(format), settings_(settings)
+    : format_(format), settings_(settings)
 {
 }
 
 QString ReadingDateTimeText::Date(const QDate &date)
 {
-    if (own_)
+    if (!settings_)
         return OwnDateText(date);
     if (date != lastDate_ || lastText_.isNull()) {
-        lastText_ = FormatDateTime(format_, QDateTime(date, QTime(0, 0)), settings_);
+        lastText_ = FormatDateTime(format_, QDateTime(date, QTime(0, 0)), *settings_);
         lastDate_ = date;
     }
     return lastText_;
@@ -49,11 +49,11 @@ QString ReadingDateTimeText::Date(const QDate &date)
 
 QString ReadingDateTimeText::DateTime(const WallClock &at) const
 {
-    if (own_)
+    if (!settings_)
         return OwnDateText(at.Date());
     // The time stands on its day in UTC: a local date-time would ask for the zone of every
     // reading and give the same text.
-    return FormatDateTime(format_, QDateTime(at.Date(), at.Time(), QTimeZone::utc()), settings_);
+    return FormatDateTime(format_, QDateTime(at.Date(), at.Time(), QTimeZone::utc()), *settings_);
 }
 
 QString ReadingDateTimeText::Time(const QTime &time)

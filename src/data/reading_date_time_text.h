@@ -39,9 +39,10 @@ public:
     static std::optional<WallClock> Of(const QVariant &value);
 
 private:
-    bool own_ = true; // the program's own form
     QString format_;
-    TFormatSettings settings_;
+    // Given with a format; none for the program's own form, which a printed list asks for on
+    // every row, so that making one costs nothing.
+    std::optional<TFormatSettings> settings_;
     QDate lastDate_;
     QString lastText_;
 };

@@ -113,10 +113,11 @@ std::vector<DataListRow> SnapshotDataList(const Dataset &readings, QStringList &
     std::vector<DataListRow> rows;
     if (!readings.Active())
         return rows;
-    // The fields are found once for every row.
+    // The fields are found once for every row, and each time of day is turned into text once.
     std::vector<FieldReader> field;
     for (const QString &name : fieldNames)
         field.emplace_back(readings, name);
+    QHash<int, QString> timeTexts;
     rows.reserve(size_t(readings.RecordCount()));
     for (int r = 0; r < readings.RecordCount(); ++r) {
         DataListRow row;
@@ -130,8 +131,12 @@ std::vector<DataListRow> SnapshotDataList(const Dataset &readings, QStringList &
             else
                 row.time = time.toString().trimmed();
         }
-        if (at)
-            row.time = ReadingDateTimeText::Time(at->Time());
+        if (at) {
+            auto text = timeTexts.constFind(at->msecs);
+            if (text == timeTexts.constEnd())
+                text = timeTexts.insert(at->msecs, ReadingDateTimeText::Time(at->Time()));
+            row.time = *text;
+        }
         row.slot = field[2].Value(r).toString().trimmed();
         row.value = field[3].Value(r).toString();
         row.type = field[4].Value(r).toString().trimmed();
