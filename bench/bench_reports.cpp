@@ -6,7 +6,8 @@
 // - the data list's print preview at 100k until it is shown / the SELECT (goal <= 3);
 // - growth 100k/10k of the log book and of each chart view (goal <= 11, linear is 10);
 // - spreadsheet export / writing the same bytes to a file (goal <= 5), and the longest pause of
-//   the event loop during the export (goal < 100 ms);
+//   the event loop during the export (goal < 100 ms), which the count of rows does not lengthen
+//   (100k / 10k, goal <= 2; a pause that grows with the rows gives about 10);
 // - start-up with 10,000 readings in the shown range / with none (goal <= 2);
 // - "Append to Database" of a small download at 100k with range "All" / the SELECT (goal <= 3,
 //   the reload of the list that follows included);
@@ -248,7 +249,7 @@ int Run(const QString &self)
     BuildReadingsDatabase(large, kLarge, kFiveYears, patient);
 
     ViewTimes views[2];
-    ExportTimes exports;
+    ExportTimes exports, smallExports;
     std::vector<double> startEmpty, startRecent, append, appendSelect, preview;
     for (int run = 0; run < kRuns; ++run) {
         // Start-ups are short: a few pairs a run, in turns, steady the medians.
@@ -261,6 +262,8 @@ int Run(const QString &self)
             ReportProgram program(size == 0 ? small : large);
             program.ShowAllReadings();
             MeasureViews(program, views[size]);
+            if (size == 0)
+                MeasureExport(program, smallExports, false);
             if (size == 1) {
                 MeasureExport(program, exports);
                 preview.push_back(PreviewMs(program));
@@ -301,7 +304,11 @@ int Run(const QString &self)
     const double exportRatio = Median(exports.export_) / Median(exports.write);
     PrintGoal("export / writing the same bytes at 100k", exportRatio, "<= 5", exportRatio <= 5);
     const double pause = Median(exports.pause);
+    std::printf("longest event-loop pause during the export: %.1f ms at %d readings, %.1f ms at %d\n",
+                Median(smallExports.pause), kSmall, pause, kLarge);
     PrintGoal("longest event-loop pause during the export (ms)", pause, "< 100", pause < 100);
+    const double pauseGrowth = pause / Median(smallExports.pause);
+    PrintGoal("longest export pause growth 100k/10k", pauseGrowth, "<= 2", pauseGrowth <= 2);
     const double startup = Median(startRecent) / Median(startEmpty);
     PrintGoal("start-up with 10k in range / with none", startup, "<= 2", startup <= 2);
     const double appendRatio = Median(append) / Median(appendSelect);

@@ -99,10 +99,10 @@ void ReadAppIni()
                       QStringLiteral("\" is not six hexadecimal digits; the default colour is used"));
     }
 
-    o.MaxHi = static_cast<float>(ini.ReadInteger("METERS", "MaxHi", 600));
-    o.MinHi = static_cast<float>(ini.ReadInteger("METERS", "MinHi", 20));
-    o.MaxLow = static_cast<float>(ini.ReadInteger("METERS", "MaxLow", 600));
-    o.MinLow = static_cast<float>(ini.ReadInteger("METERS", "MinLow", 20));
+    o.MaxHi = static_cast<float>(ini.ReadInteger("METERS", "MaxHi", kMeterRangeHigh));
+    o.MinHi = static_cast<float>(ini.ReadInteger("METERS", "MinHi", kMeterRangeLow));
+    o.MaxLow = static_cast<float>(ini.ReadInteger("METERS", "MaxLow", kMeterRangeHigh));
+    o.MinLow = static_cast<float>(ini.ReadInteger("METERS", "MinLow", kMeterRangeLow));
     o.MaxHi1 = Tenths(ini, "MaxHi1", 333);
     o.MinHi1 = Tenths(ini, "MinHi1", 11);
     o.MaxLow1 = Tenths(ini, "MaxLow1", 333);

@@ -10,6 +10,11 @@
 
 namespace vmk {
 
+// The range in mg/dL that a meter model measures unless Device_Type says otherwise; a patient's
+// targets are bounded by it too.
+inline constexpr int32_t kMeterRangeHigh = 600;
+inline constexpr int32_t kMeterRangeLow = 20;
+
 struct TMeterSetting {
     QString UnitText;         // display unit, "mg/dL" or "mmol/L"
     float UnitScale = 1.0f;   // stored mg/dL to display unit: 1 or 1/18
@@ -20,8 +25,8 @@ struct TMeterSetting {
     int32_t DefaultHighValue = 0;
     int32_t DefaultLowValue = 0;
     int32_t DefaultHypoValue = 0;
-    int32_t RangeHi = 600; // readings above are stored as "HI"
-    int32_t RangeLow = 10; // readings below are stored as "LO"
+    int32_t RangeHi = kMeterRangeHigh; // readings above are stored as "HI"
+    int32_t RangeLow = 10;             // readings below are stored as "LO"
 };
 
 struct TGlobalOption {
@@ -30,8 +35,9 @@ struct TGlobalOption {
     QString LogoFile;
     QString BackgroundFile;
     int32_t LanguageID = 1033;
-    float MaxHi = 600, MinHi = 20, MaxLow = 600, MinLow = 20;             // mg/dL
-    float MaxHi1 = 33.3f, MinHi1 = 1.1f, MaxLow1 = 33.3f, MinLow1 = 1.1f; // mmol/L
+    // Bounds of the targets in mg/dL, then in mmol/L.
+    float MaxHi = kMeterRangeHigh, MinHi = kMeterRangeLow, MaxLow = kMeterRangeHigh, MinLow = kMeterRangeLow;
+    float MaxHi1 = 33.3f, MinHi1 = 1.1f, MaxLow1 = 33.3f, MinLow1 = 1.1f;
     TMeterSetting MeterSetting;
     uint32_t DisableColor = 15790320; // 00BBGGRR
     bool FirstStart = true;

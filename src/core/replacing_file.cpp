@@ -164,6 +164,17 @@ bool ReplacingFile::Append(const QByteArray &bytes)
         return false;
     if (!WriteAll(fd_, bytes.constData(), size_t(bytes.size())))
         return Failed("write", errno);
+    // The bytes start for the disk now, and those of the append before are waited for: a file
+    // written in parts reaches the disk as it grows, so that Commit's sync waits for the last
+    // part only, however long the file.
+    const qint64 end = appended_ + bytes.size();
+    if (appended_ > started_ && ::sync_file_range(fd_, started_, appended_ - started_,
+                                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE) != 0)
+        return Failed("write", errno);
+    if (::sync_file_range(fd_, appended_, end - appended_, SYNC_FILE_RANGE_WRITE) != 0)
+        return Failed("write", errno);
+    started_ = appended_;
+    appended_ = end;
     return true;
 }
 

@@ -29,8 +29,8 @@ public:
     // Writes all bytes, syncs them and renames the file to the target. False with ErrorText()
     // set when any step failed; the temporary file is then removed.
     bool Commit(const QByteArray &bytes);
-    // Writes bytes at the end of the temporary file, for a file written in parts; false with
-    // ErrorText() set when that failed (Commit() then fails too).
+    // Writes bytes at the end of the temporary file, for a file written in parts, and starts them
+    // for the disk; false with ErrorText() set when that failed (Commit() then fails too).
     bool Append(const QByteArray &bytes);
     // Syncs what Append wrote and renames the file to the target, as Commit(bytes) does.
     bool Commit();
@@ -47,6 +47,8 @@ private:
     QString target_;
     QString temp_;
     int fd_ = -1;
+    qint64 appended_ = 0; // bytes written
+    qint64 started_ = 0;  // bytes before the last append's, started for the disk
     bool committed_ = false;
     bool failed_ = false;
     QString error_;

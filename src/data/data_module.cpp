@@ -146,15 +146,15 @@ void TDM::ReadSystemSettings()
         CurrentOperator.AdminPassword = info.FieldByName(col::fAdminPassword).AsString();
     }
     info.Close();
-    GlobalOption.MeterSetting.RangeHi = RangeOfModel(col::fRangeHi, 600);
-    GlobalOption.MeterSetting.RangeLow = RangeOfModel(col::fRangeLow, 10);
+    const QString &model = GlobalOption.MeterSetting.DefaultMeterType;
+    GlobalOption.MeterSetting.RangeHi = RangeOfModel(col::fRangeHi, model, kMeterRangeHigh);
+    GlobalOption.MeterSetting.RangeLow = RangeOfModel(col::fRangeLow, model, TMeterSetting().RangeLow);
 }
 
-int32_t TDM::RangeOfModel(const char *field, int32_t fallback)
+int32_t TDM::RangeOfModel(const char *field, const QString &model, int32_t fallback)
 {
     QVariant value;
-    LookupValue(QLatin1String(field), QLatin1String(tbl::Device_Type), value, QStringLiteral("fName = ?"),
-                {GlobalOption.MeterSetting.DefaultMeterType});
+    LookupValue(QLatin1String(field), QLatin1String(tbl::Device_Type), value, QStringLiteral("fName = ?"), {model});
     const int32_t range = VariantToInt(value);
     return range > 0 ? range : fallback;
 }

@@ -56,6 +56,9 @@ public:
     // placeholders; see LookupStatus.
     LookupStatus LookupValue(const QString &field, const QString &table, QVariant &value, const QString &condition,
                              const QVariantList &values = {});
+    // The meter model's HI or LO limit (field fRangeHi or fRangeLow of Device_Type); fallback when
+    // the table has none for it.
+    int32_t RangeOfModel(const char *field, const QString &model, int32_t fallback);
     // A fresh ID from MaxID: the row ID of this call's own insert.
     int32_t NewID();
 
@@ -122,7 +125,6 @@ private:
     void SetUpQueries();
     void OpenQueries();
     void ReadSystemSettings();
-    int32_t RangeOfModel(const char *field, int32_t fallback);
     // The provider being added and its default patient are written in one transaction.
     void qryProviderDataBeforePost(Dataset &ds);
     void qryProviderDataAfterPost(Dataset &ds);

@@ -8,6 +8,7 @@
 #include "core/variant_conv.h"
 #include "data/delivered_database.h"
 #include "data/glucose.h"
+#include "data/reading_date_time_text.h"
 #include "data/schema.h"
 
 namespace vmk {
@@ -286,20 +287,6 @@ bool IsPresentField(const Dataset &ds, const Field *field)
     return field && field->Index() < ds.FieldCount() && &ds.Fields(field->Index()) == field;
 }
 
-// "hh:mm:ss" of the program's formats (FormatDateTime with that format), without parsing it for
-// every reading.
-QString TimeText(const QTime &time)
-{
-    const QChar separator = FormatSettings.TimeSeparator;
-    const int parts[] = {time.hour(), time.minute(), time.second()};
-    QString text(8, separator);
-    for (int i = 0; i < 3; ++i) {
-        text[3 * i] = QLatin1Char(char('0' + parts[i] / 10));
-        text[3 * i + 1] = QLatin1Char(char('0' + parts[i] % 10));
-    }
-    return text;
-}
-
 } // namespace
 
 void TDM::qryCheckDataEntryCalcFields(Dataset &ds)
@@ -326,7 +313,7 @@ void TDM::qryCheckDataEntryCalcFields(Dataset &ds)
         f.shown->SetValue(QStringLiteral("LO"));
     }
     const std::optional<WallClock> time = f.time->AsWallClock();
-    f.timeText->SetValue(TimeText(time ? time->Time() : QTime(0, 0)));
+    f.timeText->SetValue(ReadingDateTimeText::Time(time ? time->Time() : QTime(0, 0)));
 }
 
 void TDM::qryMetersRecCalcFields(Dataset &ds)

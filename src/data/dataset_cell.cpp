@@ -1,9 +1,8 @@
 #include "data/dataset_cell.h"
 
-#include "data/dataset_field.h"
+#include "data/wall_clock.h"
 
 #include <algorithm>
-#include <limits>
 #include <new>
 #include <utility>
 
@@ -77,16 +76,6 @@ DatasetCell DatasetCell::Boolean(bool value) noexcept
     cell.Put(value);
     cell.tag_ = Tag::Boolean;
     return cell;
-}
-
-std::optional<WallClock> WallClock::Of(const QDate &date, const QTime &time)
-{
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    const qint64 day = date.toJulianDay();
-    if (day < std::numeric_limits<qint32>::min() || day > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return WallClock{static_cast<qint32>(day), time.msecsSinceStartOfDay()};
 }
 
 DatasetCell DatasetCell::WallClockCell(WallClock value) noexcept

@@ -1,13 +1,13 @@
 #pragma once
 
-// One value of a dataset row in 16 bytes: a read of 100,000 readings holds some three million
-// of them, and a QVariant takes 32. Null, 64-bit integers, floats, booleans, date-times and
-// texts of up to fourteen Latin-1 characters or seven UTF-16 units (times, values, units) are
-// held in place, and so is a stored date-time as its date and wall-clock time (WallClock), which
-// becomes the local date-time only when a caller asks for its value; every other value
-// (longer texts, blobs, other types) in a box that equal cells share, so a text read once for
-// several rows is held once. Value() gives back exactly the
-// QVariant the cell was made from (same type, same null state).
+// One value on its way into or out of a dataset row (RowCells packs the row itself): null, 64-bit
+// integers, floats, booleans, date-times and texts of up to fourteen Latin-1 characters or seven
+// UTF-16 units are held in place, and so is a stored date-time as its date and wall-clock time
+// (WallClock); every other value (longer texts, blobs, other types) in a box that equal cells
+// share. Value() gives back the QVariant the cell was made from (same type, same null state); a
+// wall-clock cell gives the local date-time it stands for.
+
+#include "data/wall_clock.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -18,21 +18,6 @@
 #include <optional>
 
 namespace vmk {
-
-// A stored date and wall-clock time, without a zone: what a read keeps of a stored date-time.
-// It takes no allocation, orders as the local clock shows, and WallClockDateTime makes the local
-// date-time of it when one is asked for.
-struct WallClock {
-    qint32 day = 0;   // Julian day
-    qint32 msecs = 0; // since midnight
-
-    // Nothing for an invalid date or time, or a date too far off to hold.
-    static std::optional<WallClock> Of(const QDate &date, const QTime &time);
-    QDate Date() const { return QDate::fromJulianDay(day); }
-    QTime Time() const { return QTime::fromMSecsSinceStartOfDay(msecs); }
-    // Date and wall-clock time in one number, in their order.
-    qint64 Key() const { return qint64(day) * 86400000 + msecs; }
-};
 
 class DatasetCell {
 public:
@@ -90,7 +75,6 @@ private:
     Tag tag_ = Tag::Empty;
 };
 
-static_assert(sizeof(WallClock) == 8, "a wall-clock value fits in place");
 static_assert(alignof(QDateTime) <= 8 && sizeof(QDateTime) <= 8, "a date-time fits in place");
 static_assert(sizeof(DatasetCell) <= 16, "a dataset cell is meant to stay small");
 

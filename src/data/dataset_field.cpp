@@ -239,21 +239,6 @@ std::optional<bool> ParseBool(const QString &text)
 
 } // namespace
 
-QDateTime WallClockDateTime(const QDate &date, const QTime &time, const QTimeZone &zone)
-{
-    QDateTime dt(date, time, zone);
-    if (!date.isValid() || !time.isValid() || (dt.isValid() && dt.date() == date && dt.time() == time))
-        return dt;
-    // The wall-clock time does not exist locally (the hour skipped when summer time starts):
-    // keep it, at the offset the zone had the day before.
-    return QDateTime(date, time, Qt::OffsetFromUTC, QDateTime(date.addDays(-1), time, zone).offsetFromUtc());
-}
-
-QDateTime WallClockDateTime(const QDate &date, const QTime &time)
-{
-    return WallClockDateTime(date, time, QTimeZone::systemTimeZone());
-}
-
 int CompareWallClock(const QDateTime &a, const QDateTime &b)
 {
     const qint64 dayA = a.date().toJulianDay();

@@ -6,6 +6,7 @@
 // buffer while editing or inserting, the row being calculated inside OnCalcFields.
 
 #include "data/dataset_cell.h"
+#include "data/wall_clock.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -29,15 +30,6 @@ enum class FieldType { Unknown, Integer, Float, Boolean, String, DateTime, Date,
 FieldType FieldTypeFromDeclared(const QString &declaredType);
 // The size in a declared type such as "TEXT(30)" or "VARCHAR(15)"; 0 when none is given.
 int FieldSizeFromDeclared(const QString &declaredType);
-
-// The local date-time showing this date and wall-clock time: a date-time in the system's zone
-// (zone, looked up once for many values, or looked up here). It keeps its wall-clock time when
-// moved by days across a clock change, and its offset is known without asking the system again.
-// A time that the local zone skips (the hour lost when summer time starts) is still a valid
-// value: it keeps its wall-clock text at the zone's offset of the day before, so stored readings
-// never turn invalid or move. Every stored date-time the program reads goes through this.
-QDateTime WallClockDateTime(const QDate &date, const QTime &time, const QTimeZone &zone);
-QDateTime WallClockDateTime(const QDate &date, const QTime &time);
 
 // Order of two date-times as the local clock shows them: by date, then wall-clock time, whatever
 // offset each carries. Stored readings keep their stored order this way, also across a clock

@@ -1,6 +1,7 @@
 #include "data/delivered_database.h"
 
 #include "core/clock.h"
+#include "core/globals.h"
 #include "data/glucose.h"
 #include "data/password_hash.h"
 #include "data/schema.h"
@@ -100,8 +101,8 @@ void InsertRows(SqliteDb &db, const QString &adminHash)
             {"Vorlen Zarnik", "ZovIdare_VorlenZarnik.so", kDefaultHigh, kDefaultLow, kDefaultHypo, adminHash});
 
     for (const MeterModel &m : kMeterModels)
-        db.Exec("INSERT INTO Device_Type (fName, fDllName, fRangeHi, fRangeLow) VALUES (?, ?, 600, 20)",
-                {m.Name, QString::fromLatin1(m.FileBase) + QStringLiteral(".so")});
+        db.Exec("INSERT INTO Device_Type (fName, fDllName, fRangeHi, fRangeLow) VALUES (?, ?, ?, ?)",
+                {m.Name, QString::fromLatin1(m.FileBase) + QStringLiteral(".so"), kMeterRangeHigh, kMeterRangeLow});
 
     const std::pair<const char *, const char *> baseInfo[] = {
         {baseinfo::Gender, "Male"},

@@ -268,7 +268,7 @@ QByteArray BuildExcelExport(const ReportHeader &header, const std::vector<ExcelR
 
 QStringList ExcelReadingFields()
 {
-    // Both value columns: which one colours the cell is decided after the file is chosen.
+    // Both value columns: the unit decides which one colours the cell.
     return {QLatin1String(col::fDate),    QStringLiteral("strFTime"),         QStringLiteral("fSlotTypeStr"),
             QStringLiteral("fCal_Value"), QStringLiteral("fValueTypeoldStr"), QStringLiteral("fValueStatusStr"),
             QLatin1String(col::fMeterID), QLatin1String(col::fComment),       QLatin1String(col::fValue1),

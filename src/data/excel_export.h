@@ -53,8 +53,8 @@ struct ExcelRowForms {
     QString decimalSeparator;   // the system's decimal separator
 };
 std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, const ExcelRowForms &forms);
-// The fields of the data list that ExcelReadingRows reads: the copy taken at the click holds
-// only these, as copying every field of a long list would hold up the window.
+// The fields of the data list that ExcelReadingRows reads: the slices copied for the file hold
+// only these, as copying every field would cost many times more.
 QStringList ExcelReadingFields();
 
 // Every "." of text becomes the separator unless the separator is ".".

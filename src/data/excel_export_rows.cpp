@@ -2,6 +2,7 @@
 #include "core/translation.h"
 #include "core/variant_conv.h"
 #include "data/excel_export.h"
+#include "data/reading_date_time_text.h"
 #include "data/report_queries.h"
 #include "data/schema.h"
 
@@ -76,11 +77,9 @@ std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, c
     // Reading dates keep the program's own separator in the system's date order.
     TFormatSettings dateSettings = FormatSettings;
     dateSettings.DateSeparator = QLatin1Char('-');
-    const QString dateFormat = ReadingDateFormat(forms.shortDateFormat);
+    ReadingDateTimeText dates(ReadingDateFormat(forms.shortDateFormat), dateSettings);
     std::vector<ExcelReadingRow> rows;
     rows.reserve(size_t(readings.RowCount()));
-    QDate lastDay;
-    QString lastDayText;
     const auto field = [&](const char *name) { return readings.FieldIndex(QLatin1String(name)); };
     const int fDate = field(col::fDate), time = field("strFTime"), slot = field("fSlotTypeStr"),
               value = field("fCal_Value"), type = field("fValueTypeoldStr"), status = field("fValueStatusStr"),
@@ -89,22 +88,10 @@ std::vector<ExcelReadingRow> ExcelReadingRows(const DatasetSnapshot &readings, c
     for (int i = 0; i < readings.RowCount(); ++i) {
         const auto text = [&](int f) { return VariantToStr(readings.Value(i, f)); };
         ExcelReadingRow row;
-        // A stored date-time gives its date as it is held, without a local date-time made.
-        QDate day;
-        if (const std::optional<WallClock> at = readings.WallClockAt(i, fDate)) {
-            day = at->Date();
-        } else {
-            const QVariant date = readings.Value(i, fDate);
-            day = date.toDate();
-            if (!day.isValid())
-                day = QDate::fromString(date.toString().left(10), Qt::ISODate);
-        }
-        // The readings of a day follow each other: their date is written once.
-        if (day != lastDay || lastDayText.isNull()) {
-            lastDayText = FormatDateTime(dateFormat, QDateTime(day, QTime(0, 0)), dateSettings);
-            lastDay = day;
-        }
-        row.date = lastDayText;
+        std::optional<WallClock> day = readings.WallClockAt(i, fDate);
+        if (!day)
+            day = ReadingDateTimeText::Of(readings.Value(i, fDate));
+        row.date = dates.Date(day ? day->Date() : QDate());
         row.time = text(time);
         row.slot = GetLangStr(text(slot));
         row.value = UseLocaleDecimal(text(value).trimmed(), forms.decimalSeparator);

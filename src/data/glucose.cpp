@@ -1,13 +1,10 @@
 #include "data/glucose.h"
 
 #include "core/globals.h"
-#include "data/time_slots.h"
 
 #include <cmath>
 
 namespace vmk {
-
-static_assert(kSlotNames.size() == kSlotCount && kSlotStartColumns.size() == kSlotCount);
 
 bool IsStoredUnit(const QString &unitText, const QString &defaultUnit)
 {

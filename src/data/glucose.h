@@ -6,6 +6,7 @@
 // Values are always stored in mg/dL; the display unit only chooses columns and a factor.
 
 #include "data/schema.h"
+#include "data/time_slots.h"
 
 #include <QColor>
 #include <QString>
@@ -80,10 +81,10 @@ struct TargetColors {
 
 // Slot 1 to 7 by index 0 to 6: the names the program shows (translated when shown), which are
 // also the log book's field names.
-inline constexpr std::array<const char *, 7> kSlotNames = {
+inline constexpr std::array<const char *, kSlotCount> kSlotNames = {
     "Before Breakfast", "After Breakfast", "Before Lunch", "After Lunch", "Before Dinner", "After Dinner", "Night"};
 // The Patient_Info columns of the slots' start hours, by the same index.
-inline constexpr std::array<const char *, 7> kSlotStartColumns = {
+inline constexpr std::array<const char *, kSlotCount> kSlotStartColumns = {
     col::fBf_breakfast, col::fAf_breakfast, col::fBf_lunch, col::fAf_lunch,
     col::fBf_dinner,    col::fAf_dinner,    col::fNight};
 

@@ -79,6 +79,11 @@ bool TranslateValueTypes(SqliteDb &db)
 DatasetSnapshot::DatasetSnapshot(const Dataset &dataset) : DatasetSnapshot(dataset, dataset.FieldNames()) {}
 
 DatasetSnapshot::DatasetSnapshot(const Dataset &dataset, const QStringList &fieldNames)
+    : DatasetSnapshot(dataset, fieldNames, 0, dataset.RecordCount())
+{
+}
+
+DatasetSnapshot::DatasetSnapshot(const Dataset &dataset, const QStringList &fieldNames, int first, int count)
 {
     if (!dataset.Active())
         return;
@@ -105,10 +110,11 @@ DatasetSnapshot::DatasetSnapshot(const Dataset &dataset, const QStringList &fiel
                 c.lookupKey = key->Index();
         copied.push_back(std::move(c));
     }
-    const int rowCount = dataset.RecordCount();
-    rows_.reserve(size_t(rowCount));
+    const int begin = std::clamp(first, 0, dataset.RecordCount());
+    const int end = std::clamp(first + std::max(count, 0), begin, dataset.RecordCount());
+    rows_.reserve(size_t(end - begin));
     RowCells::Builder cells;
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = begin; r < end; ++r) {
         for (Copied &c : copied) {
             if (c.lookupKey < 0) {
                 dataset.CopyValueAt(r, c.field, cells);
@@ -130,17 +136,6 @@ DatasetSnapshot::DatasetSnapshot(const Dataset &dataset, const QStringList &fiel
         }
         rows_.push_back(cells.Finish(copied.size()));
     }
-}
-
-DatasetSnapshot DatasetSnapshot::Slice(int first, int count) const
-{
-    DatasetSnapshot slice;
-    slice.fields_ = fields_;
-    slice.zone_ = zone_;
-    const int begin = std::clamp(first, 0, RowCount());
-    const int end = std::clamp(first + std::max(count, 0), begin, RowCount());
-    slice.rows_.assign(rows_.begin() + begin, rows_.begin() + end);
-    return slice;
 }
 
 int DatasetSnapshot::FieldIndex(const QString &fieldName) const

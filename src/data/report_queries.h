@@ -2,7 +2,8 @@
 
 // Widget-free statements of the report page and the preferences: the lookup lists of the data
 // list, the unit settings, the value-type texts in the current language, and a copy of a
-// dataset's rows for work that must not follow later changes (printing, export).
+// dataset's rows for work that must not follow later changes (the spreadsheet export, a slice of
+// rows at a time).
 
 #include "data/dataset.h"
 
@@ -39,6 +40,9 @@ public:
     explicit DatasetSnapshot(const Dataset &dataset);
     // Only the fields named (those of them the dataset has), for a copy that must be quick.
     DatasetSnapshot(const Dataset &dataset, const QStringList &fieldNames);
+    // Only the rows first to first + count - 1 (as far as they exist) of those fields, for a long
+    // list copied a slice at a time.
+    DatasetSnapshot(const Dataset &dataset, const QStringList &fieldNames, int first, int count);
 
     int RowCount() const { return static_cast<int>(rows_.size()); }
     const QStringList &FieldNames() const { return fields_; }
@@ -51,8 +55,6 @@ public:
     // The date and wall-clock time of a stored date-time, without a local date-time made;
     // nothing for any other value.
     std::optional<WallClock> WallClockAt(int row, int field) const;
-    // The rows first to first + count - 1 (as far as they exist) with the same fields.
-    DatasetSnapshot Slice(int first, int count) const;
 
 private:
     QStringList fields_;

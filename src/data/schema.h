@@ -26,6 +26,10 @@ inline constexpr char Result_Value_Type[] = "Result_Value_Type";
 inline constexpr char Result_Value_Status[] = "Result_Value_Status";
 } // namespace tbl
 
+// Most characters a reading's comment holds (fComment is VARCHAR(60)); the data list's editors
+// hold a typed comment to it.
+inline constexpr int kCommentLength = 60;
+
 namespace col {
 // Shared by several tables.
 inline constexpr char fID[] = "fID";
@@ -92,7 +96,7 @@ inline constexpr char fValueHiLow[] = "fValueHiLow";
 inline constexpr char fValueType[] = "fValueType";
 inline constexpr char fValueStatus[] = "fValueStatus";
 inline constexpr char fControl[] = "fControl";
-inline constexpr char fComment[] = "fComment";
+inline constexpr char fComment[] = "fComment"; // holds kCommentLength characters
 inline constexpr char fValueOverRange[] = "fValueOverRange";
 inline constexpr char fTransferTime[] = "fTransferTime";
 inline constexpr char fLastTransfered[] = "fLastTransfered";

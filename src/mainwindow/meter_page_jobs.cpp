@@ -2,7 +2,6 @@
 #include "core/globals.h"
 #include "core/message_boxes.h"
 #include "core/translation.h"
-#include "core/variant_conv.h"
 #include "data/data_module.h"
 #include "data/meter_types.h"
 #include "mainwindow/frm_main.h"
@@ -28,12 +27,7 @@ namespace {
 
 int32_t DeviceRange(const char *field, const QString &model, int32_t fallback)
 {
-    if (!DM)
-        return fallback;
-    QVariant value;
-    DM->LookupValue(QLatin1String(field), QStringLiteral("Device_Type"), value, QStringLiteral("fName=?"), {model});
-    const int32_t range = VariantToInt(value);
-    return range > 0 ? range : fallback;
+    return DM ? DM->RangeOfModel(field, model, fallback) : fallback;
 }
 
 } // namespace
@@ -62,8 +56,8 @@ void TFrmMain::cboChooseMeterChange(QObject *)
     m.DefaultMeterType = text;
     if (index >= 0 && static_cast<size_t>(index) < DllInfos.size())
         m.DefaultDll = DllInfos[static_cast<size_t>(index)].DllPath;
-    m.RangeHi = DeviceRange("fRangeHi", text, 600);
-    m.RangeLow = DeviceRange("fRangeLow", text, 10);
+    m.RangeHi = DeviceRange("fRangeHi", text, kMeterRangeHigh);
+    m.RangeLow = DeviceRange("fRangeLow", text, TMeterSetting().RangeLow);
     WriteDebugLog(QStringLiteral("Change to : Load ") + m.DefaultDll);
 }
 

@@ -10,7 +10,7 @@
 #include "core/ui_services.h"
 #include "data/data_module.h"
 #include "data/glucose.h"
-#include "data/password_hash.h"
+#include "data/password_store.h"
 #include "data/patient_readings.h"
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
@@ -423,15 +423,8 @@ void TFrmMain::btnChangeProviderPasswdClick()
                         GetLangStr("Change Provider Password")))
         return;
     try {
-        const QString hash = HashPassword(newPassword);
-        newPassword.fill(QLatin1Char(' '));
-        provider.Edit();
-        provider.FieldByName(QStringLiteral("fPassword")).SetValue(hash);
-        provider.Post();
+        StoreProviderPassword(provider, newPassword);
     } catch (const std::exception &error) {
-        newPassword.fill(QLatin1Char(' '));
-        if (provider.State() == DataSetState::Edit)
-            provider.Cancel();
         ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") +
                      GetLangStr(QString::fromStdString(error.what())));
         return;

@@ -3,7 +3,7 @@
 // Controls of the report page (page 4): the date-range head and the seven report tabs.
 
 #include "data/log_book_stats.h"
-#include "data/report_tab.h"
+#include "mainwindow/report_tab.h"
 
 #include <QString>
 

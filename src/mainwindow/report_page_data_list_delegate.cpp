@@ -1,5 +1,6 @@
 #include "mainwindow/report_page_data_list_delegate.h"
 
+#include "data/schema.h"
 #include "mainwindow/frm_main.h"
 
 #include <QApplication>
@@ -12,12 +13,6 @@
 #include <algorithm>
 
 namespace vmk {
-
-namespace {
-
-constexpr int kCommentLength = 60;
-
-} // namespace
 
 DataListDelegate::DataListDelegate(TFrmMain &window, QTableView &grid)
     : QStyledItemDelegate(&grid), window_(window), grid_(grid)

@@ -18,8 +18,6 @@ namespace vmk {
 
 namespace {
 
-constexpr int kCommentLength = 60;
-
 bool HasReadings()
 {
     return DM && DM->qryCheckDataEntry.Active() && !DM->qryCheckDataEntry.IsEmpty();

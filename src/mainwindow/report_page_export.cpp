@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <algorithm>
+#include <utility>
 
 namespace vmk {
 
@@ -62,33 +63,78 @@ QString LocaleTarget(const QLineEdit *edit)
     return UseLocaleDecimal(edit->text().trimmed(), SystemDateSettings.DecimalSeparator);
 }
 
-// Rows written between two turns of the event loop.
+// Rows read and written between two turns of the event loop.
 constexpr int kRowsPerSlice = 250;
 
-// Writes the reading rows in slices and lets the window handle its events after each, so that a
-// long list never freezes it; the bar in the status bar shows how far the export has come. The
-// rows are the copy taken at the click, so nothing the user does meanwhile changes them.
-bool AppendReadingRows(ReplacingFile &file, const DatasetSnapshot &readings, const ExcelRowForms &forms,
-                       QStatusBar *statusBar)
+// Whether a dataset's rows, values or state changed since it was last asked.
+class ChangeWatch {
+public:
+    explicit ChangeWatch(Dataset &dataset)
+    {
+        const auto changed = [this] { changed_ = true; };
+        connections_[0] = QObject::connect(&dataset, &Dataset::DataChanged, changed);
+        connections_[1] = QObject::connect(&dataset, &Dataset::RowChanged, changed);
+        connections_[2] = QObject::connect(&dataset, &Dataset::StateChanged, changed);
+    }
+    ~ChangeWatch()
+    {
+        for (const QMetaObject::Connection &connection : connections_)
+            QObject::disconnect(connection);
+    }
+    ChangeWatch(const ChangeWatch &) = delete;
+    ChangeWatch &operator=(const ChangeWatch &) = delete;
+    bool Changed() { return std::exchange(changed_, false); }
+
+private:
+    QMetaObject::Connection connections_[3];
+    bool changed_ = false;
+};
+
+enum class ExportEnd { Saved, NotCreated, Failed, ListChanged };
+
+// Writes the file a slice of rows at a time, read from the list as it is written, and lets the
+// window handle its events after each, so that neither a long list nor a copy of it ever holds
+// the window; the bar in the status bar shows how far the export has come. When the list changes
+// meanwhile, the rows written no longer belong together: the export ends with ListChanged and is
+// started again, so that the file holds the list as it stood at one moment.
+ExportEnd WriteExport(const QString &path, const QByteArray &head, const Dataset &readings, const ExcelRowForms &forms,
+                      QStatusBar *statusBar, ChangeWatch &watch, QString &error)
 {
+    ReplacingFile file(path);
+    if (!file.Created()) {
+        error = file.ErrorText();
+        return ExportEnd::NotCreated;
+    }
+    watch.Changed();
+    const int rowCount = readings.Active() ? readings.RecordCount() : 0;
     QProgressBar progress;
     progress.setObjectName(QStringLiteral("ExportProgress"));
     progress.setAccessibleName(GetLangStr("Export to Excel File"));
-    progress.setRange(0, std::max(readings.RowCount(), 1));
+    progress.setRange(0, std::max(rowCount, 1));
     progress.setMaximumHeight(16);
     if (statusBar) {
         statusBar->addPermanentWidget(&progress);
         progress.show();
     }
-    bool written = true;
-    for (int first = 0; first < readings.RowCount() && written; first += kRowsPerSlice) {
-        written = file.Append(ExcelExportRows(ExcelReadingRows(readings.Slice(first, kRowsPerSlice), forms)));
-        progress.setValue(std::min(first + kRowsPerSlice, readings.RowCount()));
+    const auto end = [&](ExportEnd how) {
+        if (statusBar)
+            statusBar->removeWidget(&progress);
+        error = how == ExportEnd::Failed ? file.ErrorText() : QString();
+        return how;
+    };
+    if (!file.Append(head))
+        return end(ExportEnd::Failed);
+    const QStringList fields = ExcelReadingFields();
+    for (int first = 0; first < rowCount; first += kRowsPerSlice) {
+        const DatasetSnapshot slice(readings, fields, first, kRowsPerSlice);
+        if (!file.Append(ExcelExportRows(ExcelReadingRows(slice, forms))))
+            return end(ExportEnd::Failed);
+        progress.setValue(std::min(first + kRowsPerSlice, rowCount));
         QCoreApplication::processEvents();
+        if (watch.Changed())
+            return end(ExportEnd::ListChanged);
     }
-    if (statusBar)
-        statusBar->removeWidget(&progress);
-    return written;
+    return end(file.Commit(ExcelExportTail()) ? ExportEnd::Saved : ExportEnd::Failed);
 }
 
 } // namespace
@@ -104,8 +150,6 @@ void TFrmMain::btnExcelClick()
 
 void TFrmMain::ExportToExcel()
 {
-    // The dialogs keep the event loop running; the file gets the rows as they were at the click.
-    const DatasetSnapshot readings(DM->qryCheckDataEntry, ExcelReadingFields());
     const QDate from = cboData_DateFrom->Date();
     const QDate to = cboData_DateTo->Date();
     const int preset = cboData_DateRange->currentIndex();
@@ -118,12 +162,6 @@ void TFrmMain::ExportToExcel()
     const QString path = ChooseExportFile(*SaveDialog);
     if (path.isEmpty())
         return;
-    ReplacingFile file(path);
-    if (!file.Created()) {
-        WriteDebugLog(file.ErrorText());
-        Ui().MessageBox(GetLangStr("Can't create file ") + path, GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
-        return;
-    }
     SetCursor(true);
     const TDateSettingStructure &system = SystemDateSettings;
     ReportHeader header;
@@ -144,11 +182,14 @@ void TFrmMain::ExportToExcel()
     forms.valueField = QLatin1String(forms.targets.ValueField());
     forms.shortDateFormat = system.ShortDateFormat;
     forms.decimalSeparator = system.DecimalSeparator;
+    const QByteArray head = ExcelExportHead(header, swissFonts);
+    ChangeWatch watch(DM->qryCheckDataEntry);
     Exporting = true;
-    bool saved = false;
+    ExportEnd how = ExportEnd::ListChanged;
+    QString error;
     try {
-        saved = file.Append(ExcelExportHead(header, swissFonts)) && AppendReadingRows(file, readings, forms, StatBar) &&
-                file.Commit(ExcelExportTail());
+        while (how == ExportEnd::ListChanged)
+            how = WriteExport(path, head, DM->qryCheckDataEntry, forms, StatBar, watch, error);
     } catch (...) {
         Exporting = false;
         SetCursor(false);
@@ -156,13 +197,16 @@ void TFrmMain::ExportToExcel()
     }
     Exporting = false;
     SetCursor(false);
-    if (!saved) {
-        WriteDebugLog(QStringLiteral("Save to Excel Error ") + file.ErrorText());
-        Ui().MessageBox(GetLangStr("Export to Excel failed!") + QStringLiteral("\r\n") + file.ErrorText(),
-                        GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
-        return;
+    if (how == ExportEnd::NotCreated) {
+        WriteDebugLog(error);
+        Ui().MessageBox(GetLangStr("Can't create file ") + path, GetLangStr("Error"), MsgIcon::Error, MsgButtons::Ok);
+    } else if (how == ExportEnd::Failed) {
+        WriteDebugLog(QStringLiteral("Save to Excel Error ") + error);
+        Ui().MessageBox(GetLangStr("Export to Excel failed!") + QStringLiteral("\r\n") + error, GetLangStr("Error"),
+                        MsgIcon::Error, MsgButtons::Ok);
+    } else {
+        ShowInfoMsg(QStringLiteral("Export to Excel finished!"));
     }
-    ShowInfoMsg(QStringLiteral("Export to Excel finished!"));
 }
 
 } // namespace vmk

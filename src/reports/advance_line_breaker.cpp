@@ -6,9 +6,6 @@ namespace vmk {
 
 namespace {
 
-// Only characters of no width make a line longer than this; it is cut there.
-constexpr qsizetype kLongestLine = 65536;
-
 // Scripts whose letters stand side by side as they are, apart from kerning.
 bool SideBySide(QChar::Script script)
 {

@@ -22,6 +22,10 @@ namespace vmk {
 // Lines of a text: the start and length of each, without the blanks at its end.
 using TextLines = std::vector<std::pair<qsizetype, qsizetype>>;
 
+// The most characters a printed line holds: only characters of no width make a line longer, and
+// it is cut there.
+inline constexpr qsizetype kLongestLine = 65536;
+
 class AdvanceLineBreaker {
 public:
     // The share of a line's width left free for what shaping changes beyond the advances.

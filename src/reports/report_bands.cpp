@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/number_routines.h"
 #include "core/translation.h"
+#include "data/reading_date_time_text.h"
 #include "reports/report_header.h"
 #include "reports/report_painter.h"
 #include "reports/report_text_measure.h"
@@ -30,23 +31,9 @@ ReportItem Text(const QString &name, const QString &text, const QRectF &rect, Re
     return TextItem(name, text, rect, font, flags);
 }
 
-// "YYYY-MM-DD", put together digit by digit: a report of many thousand rows asks for it on
-// every row.
 QString DateText(const QDate &date)
 {
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
-    const int numbers[3] = {date.year(), date.month(), date.day()};
-    const int widths[3] = {4, 2, 2};
-    QString text(10, QLatin1Char('-'));
-    int end = 0;
-    for (int part = 0; part < 3; ++part) {
-        end += widths[part];
-        for (int i = 0, n = numbers[part]; i < widths[part]; ++i, n /= 10)
-            text[end - 1 - i] = QLatin1Char(char('0' + n % 10));
-        ++end;
-    }
-    return text;
+    return ReadingDateTimeText().Date(date);
 }
 
 QString Numbered(const char *name, int number)

@@ -1,16 +1,15 @@
 #include "reports/report_snapshot.h"
 
 #include "core/clock.h"
-#include "core/date_format.h"
 #include "core/debug_log.h"
 #include "core/translation.h"
 #include "data/dataset.h"
 #include "data/dataset_field.h"
 #include "data/log_book_query.h"
+#include "data/reading_date_time_text.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QTimeZone>
 
 namespace vmk {
 
@@ -19,27 +18,8 @@ namespace {
 // Date of a date, date-time or "YYYY-MM-DD..." value.
 QDate DateOf(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-}
-
-// The program's long time format. The time stands on a day in UTC: a local date-time would ask
-// for the time zone of every reading and give the same text.
-QString TimeText(const QTime &time)
-{
-    return FormatDateTime(FormatSettings.LongTimeFormat, QDateTime(QDate(1899, 12, 30), time, QTimeZone::utc()));
-}
-
-QString TimeTextOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QTime)
-        return TimeText(value.toTime());
-    if (value.typeId() == QMetaType::QDateTime)
-        return TimeText(value.toDateTime().time());
-    return value.toString().trimmed();
+    const std::optional<WallClock> at = ReadingDateTimeText::Of(value);
+    return at ? at->Date() : QDate();
 }
 
 // Names of the fields the query lacks, each logged as a print error.
@@ -143,19 +123,19 @@ std::vector<DataListRow> SnapshotDataList(const Dataset &readings, QStringList &
         DataListRow row;
         const std::optional<WallClock> day = field[0].Clock(r);
         row.date = day ? day->Date() : DateOf(field[0].Value(r));
-        const std::optional<WallClock> stored = field[1].Clock(r);
-        const QVariant time = stored ? QVariant() : field[1].Value(r);
-        const bool clock = stored || time.typeId() == QMetaType::QTime || time.typeId() == QMetaType::QDateTime;
-        if (clock) {
-            const QTime at = stored                              ? stored->Time()
-                             : time.typeId() == QMetaType::QTime ? time.toTime()
-                                                                 : time.toDateTime().time();
-            auto text = timeTexts.constFind(at.msecsSinceStartOfDay());
+        std::optional<WallClock> at = field[1].Clock(r);
+        if (!at) {
+            const QVariant time = field[1].Value(r);
+            if (time.typeId() == QMetaType::QTime || time.typeId() == QMetaType::QDateTime)
+                at = ReadingDateTimeText::Of(time);
+            else
+                row.time = time.toString().trimmed();
+        }
+        if (at) {
+            auto text = timeTexts.constFind(at->msecs);
             if (text == timeTexts.constEnd())
-                text = timeTexts.insert(at.msecsSinceStartOfDay(), TimeText(at));
+                text = timeTexts.insert(at->msecs, ReadingDateTimeText::Time(at->Time()));
             row.time = *text;
-        } else {
-            row.time = TimeTextOf(time);
         }
         row.slot = field[2].Value(r).toString().trimmed();
         row.value = field[3].Value(r).toString();

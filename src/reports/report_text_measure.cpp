@@ -37,8 +37,6 @@ using Lines = TextLines;
 // word before it breaks inside it, so a piece of bounded length keeps a long word's lines
 // linear in its length.
 constexpr qsizetype kPieceLength = 512;
-// Only characters of no width make a line longer than this; it is cut there.
-constexpr qsizetype kLongestLine = 65536;
 
 // The lines of text[begin, end) as the layout breaks them, appended to lines.
 void LayOutPiece(const QString &text, qsizetype begin, qsizetype end, const QFont &font, double width, Lines &lines)

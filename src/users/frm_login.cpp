@@ -8,6 +8,7 @@
 #include "data/data_module.h"
 #include "data/password_hash.h"
 #include "data/password_rule.h"
+#include "data/password_store.h"
 #include "data/schema.h"
 #include "users/frm_passwd.h"
 #include "users/frm_user_man.h"
@@ -245,7 +246,7 @@ void TfrmLogin::CheckifEmptyPasswd()
 
 bool TfrmLogin::SetFirstAdminPassword()
 {
-    const QString password = TrimBlanks(edtPassword->text());
+    QString password = TrimBlanks(edtPassword->text());
     const auto refuse = [this](const char *message, bool keepConfirmation) {
         ShowErrorMsg(QLatin1String(message));
         edtPassword->clear();
@@ -261,9 +262,7 @@ bool TfrmLogin::SetFirstAdminPassword()
     if (edtPassword->text() != edtConfirm->text())
         return refuse("Password does not match!", false);
     try {
-        const QString hash = HashPassword(password);
-        StoreAdminPasswordHash(DM->adoConn, hash);
-        CurrentOperator.AdminPassword = hash;
+        StoreAdminPassword(DM->adoConn, password);
     } catch (const std::exception &e) {
         ShowErrorMsg(GetLangStr("Error in saving data") + QStringLiteral("\r\n") + GetLangStr(e.what()));
         edtPassword->clear();

@@ -12,6 +12,7 @@
 #include "data/data_module.h"
 #include "data/password_hash.h"
 #include "data/password_rule.h"
+#include "data/password_store.h"
 #include "data/schema.h"
 #include "dialogs/frm_about.h"
 #include "users/frm_passwd.h"
@@ -460,15 +461,8 @@ void TFrmUserMan::btnChangeProviderPasswdClick()
                         GetLangStr("Change Provider Password")))
         return;
     try {
-        const QString hash = HashPassword(newPassword);
-        newPassword.fill(QLatin1Char(' '));
-        row.Edit();
-        row.FieldByName(QLatin1String(col::fPassword)).SetValue(hash);
-        row.Post();
+        StoreProviderPassword(row, newPassword);
     } catch (const std::exception &e) {
-        newPassword.fill(QLatin1Char(' '));
-        if (row.State() == DataSetState::Edit)
-            row.Cancel();
         ShowSavingError(e);
         return;
     }
@@ -484,12 +478,8 @@ void TFrmUserMan::btnChangeUMSPasswdClick()
     if (!ChangePassword(CurrentOperator.AdminPassword, newPassword, ui.btnChangeUMSPasswd->text()))
         return;
     try {
-        const QString hash = HashPassword(newPassword);
-        newPassword.fill(QLatin1Char(' '));
-        StoreAdminPasswordHash(DM->adoConn, hash);
-        CurrentOperator.AdminPassword = hash;
+        StoreAdminPassword(DM->adoConn, newPassword);
     } catch (const std::exception &e) {
-        newPassword.fill(QLatin1Char(' '));
         ShowSavingError(e);
         return;
     }

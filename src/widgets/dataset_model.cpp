@@ -1,5 +1,7 @@
 #include "widgets/dataset_model.h"
 
+#include "core/globals.h"
+#include "data/reading_date_time_text.h"
 #include "data/sqlite_db.h"
 
 #include <QHeaderView>
@@ -198,8 +200,12 @@ QString DatasetModel::DisplayText(int row, int column) const
         return at >= 0 ? col.pickList.at(at) : QString();
     }
     if (!col.displayFormat.isEmpty()) {
-        if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().toString(col.displayFormat);
+        if (value.typeId() == QMetaType::QDateTime) {
+            std::optional<WallClock> at = field ? dataset_->WallClockAt(row, field->Index()) : std::nullopt;
+            if (!at)
+                at = ReadingDateTimeText::Of(value);
+            return at ? ReadingDateTimeText(col.displayFormat, FormatSettings).DateTime(*at) : QString();
+        }
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (ok && value.typeId() != QMetaType::QString)

@@ -26,7 +26,8 @@ struct DatasetColumn {
     QString fieldName{}; // empty: an unbound column that shows nothing
     QString title{};
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    // Date-time values: a QDateTime format ("yyyy-MM-dd"); numbers: a printf form ("%.1f").
+    // Date-time values: the program's format letters ("yyyy-mm-dd", core/date_format.h), as a
+    // stored reading's date and time are written everywhere; numbers: a printf form ("%.1f").
     // Empty: the field's own text (AsString).
     QString displayFormat{};
     bool checkBox = false;    // the value shown as a check box (CheckStateRole)

@@ -1,5 +1,8 @@
+#include "core/globals.h"
+#include "data/dataset_field.h"
 #include "data/delivered_database.h"
 #include "data/password_hash.h"
+#include "data/schema.h"
 #include "data/sqlite_db.h"
 #include "meters/meter_models.h"
 #include "support/fake_ui_services.h"
@@ -229,6 +232,29 @@ TEST(MakeDatabaseTool, WritesAnOwnerOnlyFileWithTheAdministratorPasswordOnlyWhen
     EXPECT_EQ(RunTool("vmk-make-database", {QString::fromStdString(dir.file("short.dat")), "--admin-password", "x"},
                       dir.path().c_str()),
               1);
+}
+
+} // namespace
+} // namespace vmk
+
+namespace vmk {
+namespace {
+
+// The limits the program holds typed text and meter readings to are those the delivered
+// database declares and stores.
+TEST_F(DeliveredDatabaseTest, CommentColumnAndMeterModelsKeepTheProgramsLimits)
+{
+    QString commentType;
+    SqlStatement columns(db, "PRAGMA table_info(Result_Log)");
+    while (columns.Step())
+        if (columns.ColumnValue(1).toString() == QLatin1String(col::fComment))
+            commentType = columns.ColumnValue(2).toString();
+    EXPECT_EQ(FieldSizeFromDeclared(commentType), kCommentLength) << commentType.toStdString();
+    EXPECT_EQ(Value("SELECT count(*) FROM Device_Type WHERE fRangeHi <> ? OR fRangeLow <> ?",
+                    {kMeterRangeHigh, kMeterRangeLow})
+                  .toInt(),
+              0);
+    EXPECT_GT(Value("SELECT count(*) FROM Device_Type").toInt(), 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "report_page_fixture.h"
 
 #include "core/replacing_file.h"
+#include "data/schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +68,43 @@ TEST_F(ExportWritingTest, TheWindowHandlesItsEventsWhileRowsAreWrittenAndASecond
     QFile file(Folder() + QStringLiteral("/busy.xls"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("   <Row>\r\n"), 260 + 9);
+}
+
+// A change of the list while the rows are written: the rows already written belong to the list
+// before it, so the file is written again and holds the list as it stands after the change, whole.
+TEST_F(ExportWritingTest, AListThatChangesWhileRowsAreWrittenIsWrittenAgainAsItStandsAfterTheChange)
+{
+    AddHourly(300);
+    ASSERT_EQ(Readings().RecordCount(), 300);
+    bool changed = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, &w(), [&] {
+        if (changed || !w().findChild<QProgressBar *>(QStringLiteral("ExportProgress")))
+            return;
+        // The first row, already written, gets a new comment; the last one, not yet written, goes.
+        changed = true;
+        Dataset &readings = Readings();
+        readings.First();
+        readings.Edit();
+        readings.FieldByName(QLatin1String(col::fComment)).SetValue(QStringLiteral("changed meanwhile"));
+        readings.Post();
+        readings.Last();
+        readings.Delete();
+    });
+    watcher.start();
+    Export(Folder() + QStringLiteral("/changed.xls"));
+    watcher.stop();
+
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(BoxTexts(), QStringList{"Export to Excel finished!"});
+    EXPECT_TRUE(Hidden().isEmpty()) << Hidden().join(QLatin1Char(' ')).toStdString();
+    QFile file(Folder() + QStringLiteral("/changed.xls"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("   <Row>\r\n"), 299 + 9);
+    EXPECT_EQ(bytes.count("changed meanwhile"), 1);
+    EXPECT_EQ(bytes.count("<Workbook"), 1);
 }
 
 TEST_F(ExportWritingTest, KilledExportsTemporaryFilesAreRemovedByTheNextExportWhateverItsName)

@@ -1,16 +1,15 @@
 // The lines of a printed data-list comment as its row's band hands them to the painter. A comment
-// of the length the program writes is broken exactly as the painter's own text layout breaks it;
-// one longer than any the program writes (another tool may store millions of characters) is
-// broken by adding up its characters' advances, and each of its lines must still fit its column
-// when painted, while the lines together hold the whole text in order.
+// of the length the program writes breaks where its next word no longer fits, measured kerned as
+// the painter paints it; one longer than any the program writes (another tool may store millions
+// of characters) is broken by adding up its characters' advances, and each of its lines must
+// still fit its column when painted, while the lines together hold the whole text in order.
 
+#include "data/schema.h"
 #include "reports/report_bands.h"
 #include "reports/report_painter.h"
 #include "reports/report_text_measure.h"
 
 #include <QFontMetricsF>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <ostream>
 
@@ -46,36 +45,16 @@ ReportItem CommentItem(const QString &comment)
     return ReportItem();
 }
 
-// The lines the painter's text layout gives the text at that width, each without its end blanks.
-QStringList LaidOutLines(const QString &text, const QFont &font, double width)
+// prefix, then one word of m's and i's, as wide as a line can hold, less than the width of an i
+// short of it: a line breaker that keeps any room free breaks it elsewhere, and no further word
+// fits beside it.
+QString FilledLine(const QFontMetricsF &metrics, double width, const QString &prefix = QString())
 {
-    QStringList lines;
-    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            QString shown = paragraph.mid(line.textStart(), line.textLength());
-            while (!shown.isEmpty() && shown.back().isSpace())
-                shown.chop(1);
-            lines << shown;
-        }
-        layout.endLayout();
-    }
-    return lines;
-}
-
-// One word of m's and i's as wide as a line can hold, less than the width of an i short of it:
-// a line breaker that keeps any room free breaks it elsewhere.
-QString FullLine(const QFontMetricsF &metrics, double width)
-{
+    const QString start = prefix.isEmpty() ? prefix : prefix + QLatin1Char(' ');
     QString best;
     double bestWidth = 0;
-    for (int ms = 0; ms * metrics.horizontalAdvance(QLatin1Char('m')) <= width; ++ms) {
-        QString line(ms, QLatin1Char('m'));
+    for (int ms = 0; metrics.horizontalAdvance(start + QString(ms, QLatin1Char('m'))) <= width; ++ms) {
+        QString line = start + QString(ms, QLatin1Char('m'));
         while (metrics.horizontalAdvance(line + QLatin1Char('i')) <= width)
             line += QLatin1Char('i');
         if (const double lineWidth = metrics.horizontalAdvance(line); lineWidth > bestWidth) {
@@ -84,6 +63,23 @@ QString FullLine(const QFontMetricsF &metrics, double width)
         }
     }
     return best;
+}
+
+// Pairs that the font sets closer together when kerned, as many as fit a line only that way.
+QString KernedLine(const QFontMetricsF &metrics, double width)
+{
+    QString line;
+    while (metrics.horizontalAdvance(line + QStringLiteral("AV")) <= width)
+        line += QStringLiteral("AV");
+    return line;
+}
+
+double SummedAdvances(const QFontMetricsF &metrics, const QString &text)
+{
+    double sum = 0;
+    for (const QChar c : text)
+        sum += metrics.horizontalAdvance(c);
+    return sum;
 }
 
 struct CommentCase {
@@ -98,31 +94,64 @@ void PrintTo(const CommentCase &c, std::ostream *os)
 
 } // namespace
 
-TEST(ShortCommentLines, AreThePaintersOwnLayoutAndArePaintedKerned)
+TEST(ShortCommentLines, BreakWhereTheirWordsNoLongerFitAndArePaintedKerned)
 {
     const ReportItem probe = CommentItem(QStringLiteral("x"));
-    const QFont font = ReportQFont(probe.font);
+    const QFontMetricsF metrics(ReportQFont(probe.font));
     const double width = probe.rect.width() * kUnitsPerMm;
-    const QString full = FullLine(QFontMetricsF(font), width);
-    ASSERT_GT(QFontMetricsF(font).horizontalAdvance(full), 0.995 * width) << "no line fills its width";
+    const QString full = FilledLine(metrics, width);
+    ASSERT_GT(metrics.horizontalAdvance(full), 0.995 * width) << "no line fills its width";
+    // Words that leave room for the start of the next one, not for all of it.
+    const QString roomy =
+        FilledLine(metrics, width - metrics.horizontalAdvance(QStringLiteral(" iii")), QStringLiteral("felt dizzy"));
+    const QString kerned = KernedLine(metrics, width);
+    ASSERT_GT(SummedAdvances(metrics, kerned), width) << "the font does not kern the pairs";
+    // A comment as long as the program lets one be typed, its first line filled.
+    const QString longestFirst = FilledLine(metrics, width, QStringLiteral("after a long walk"));
+    const QString longestSecond =
+        Repeated(QStringLiteral("dizzy,ate,"), kCommentLength).left(kCommentLength - longestFirst.size() - 1);
+    const QString longest = longestFirst + QLatin1Char(' ') + longestSecond;
+    ASSERT_EQ(longest.size(), kCommentLength);
+    ASSERT_LE(metrics.horizontalAdvance(longestSecond), width);
+    // Lines filled each to the width by words of their own, just as long as a text laid out may
+    // be: each word that follows no longer fits the line before it.
+    QStringList filled;
+    qsizetype length = -1;
+    while (length < ReportTextMeasure::kLaidOutLength) {
+        filled << FilledLine(metrics, width, QStringLiteral("felt dizzy after the walk"));
+        length += filled.back().size() + 1;
+    }
+    filled.back().chop(length - ReportTextMeasure::kLaidOutLength);
+    const QString filledText = filled.join(QLatin1Char(' '));
+    while (filled.back().endsWith(QLatin1Char(' ')))
+        filled.back().chop(1);
 
-    const CommentCase cases[] = {
-        {"a word that fills its line", full + QStringLiteral("mmmm")},
-        {"words that fill their line", full + QStringLiteral(" and then some words")},
-        {"kerned pairs", QStringLiteral("AVAVAV To Ty Yo WA LT AAAAAAAA -J-J-J-J-J-J-J-J-J-J-J-J-J-J-J-J-J-J")},
-        {"the longest the program writes",
-         QStringLiteral("after a long walk in the park with the dog, felt dizzy, ate")},
-        {"line breaks", QStringLiteral("first line\n\nthird line after an empty one")},
-        {"as long as a text laid out may be",
-         Repeated(QStringLiteral("felt dizzy after the walk "), ReportTextMeasure::kLaidOutLength)
-             .left(ReportTextMeasure::kLaidOutLength)},
+    const struct {
+        const char *name;
+        QString comment;
+        QStringList lines; // the lines it must give
+    } cases[] = {
+        {"a word that fills its line", full + QStringLiteral("iiii"), {full, QStringLiteral("iiii")}},
+        {"a word that would start in the room left",
+         roomy + QStringLiteral(" iiiimmmm"),
+         {roomy, QStringLiteral("iiiimmmm")}},
+        {"words that fill their line",
+         full + QStringLiteral(" and then some words"),
+         {full, QStringLiteral("and then some words")}},
+        {"pairs that fit only kerned", kerned + QStringLiteral(" AVAV"), {kerned, QStringLiteral("AVAV")}},
+        {"the longest the program writes", longest, {longestFirst, longestSecond}},
+        {"line breaks",
+         QStringLiteral("first line\n\nthird line after an empty one"),
+         {QStringLiteral("first line"), QString(), QStringLiteral("third line after an empty one")}},
+        {"as long as a text laid out may be", filledText, filled},
     };
-    for (const CommentCase &c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const ReportItem item = CommentItem(c.comment);
         EXPECT_TRUE(item.font.kerned);
-        EXPECT_EQ(item.text.toStdString(), LaidOutLines(c.comment, font, width).join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(item.text.toStdString(), c.lines.join(QLatin1Char('\n')).toStdString());
     }
+    EXPECT_EQ(filledText.size(), ReportTextMeasure::kLaidOutLength);
 }
 
 class LongCommentLines : public ::testing::TestWithParam<CommentCase> {};
