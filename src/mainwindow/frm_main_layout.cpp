@@ -1,5 +1,6 @@
 #include "mainwindow/frm_main.h"
 #include "widgets/control_align.h"
+#include "widgets/dataset_model.h"
 #include "widgets/form_controls.h"
 #include "widgets/percent_layout.h"
 #include "widgets/status_bar.h"
@@ -9,12 +10,46 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace vmk {
+
+namespace {
+
+// Widens each column that shows a choice of a list (a slot, a status) to its longest choice,
+// taking the room from the widest column, so that no choice is cut at any size of the window.
+void FitChoiceColumns(QTableView &grid)
+{
+    const auto *model = qobject_cast<const DatasetModel *>(grid.model());
+    if (!model)
+        return;
+    int widest = -1;
+    for (int c = 0; c < model->ColumnCount(); ++c)
+        if (!grid.isColumnHidden(c) && (widest < 0 || grid.columnWidth(c) > grid.columnWidth(widest)))
+            widest = c;
+    const QFontMetrics metrics(grid.font());
+    // The style keeps a margin on each side of a cell's text; the grid line takes a pixel.
+    const int margins =
+        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + (grid.showGrid() ? 1 : 0);
+    for (int c = 0; c < model->ColumnCount(); ++c) {
+        if (c == widest || grid.isColumnHidden(c))
+            continue;
+        int needed = 0;
+        for (const QString &choice : model->Column(c).pickList)
+            needed = std::max(needed, metrics.horizontalAdvance(choice) + margins);
+        const int missing = needed - grid.columnWidth(c);
+        if (missing <= 0)
+            continue;
+        grid.setColumnWidth(c, needed);
+        grid.setColumnWidth(widest, grid.columnWidth(widest) - missing);
+    }
+}
+
+} // namespace
 
 void TFrmMain::resizeEvent(QResizeEvent *event)
 {
@@ -71,6 +106,7 @@ void TFrmMain::SizeGridColumns()
             if (GridDataListTags[c] > 0)
                 GridDataList->setColumnWidth(c, DataListColumnWidth(g, GridDataListTags[c]));
     }
+    FitChoiceColumns(*GridDataList);
 }
 
 void TFrmMain::LayoutHomePage()

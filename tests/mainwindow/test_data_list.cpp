@@ -7,10 +7,12 @@
 #include "widgets/tab_control.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QSet>
+#include <QStyle>
 #include <QTableView>
 
 namespace vmk {
@@ -113,6 +115,41 @@ TEST_F(DataListTest, ReportPageScreenshotForReview)
     // Above and below the targets, not counted, and the current row: colours of their own.
     EXPECT_GE(found.colours.size(), 3);
     EXPECT_TRUE(shot.save(test::ScreenshotPath(QStringLiteral("report-data-list.png"))));
+}
+
+// Every choice a list column shows (a slot, a result type, a status) is readable whole at every
+// size the window allows; the picture at the smallest is kept for review.
+TEST_F(DataListTest, EveryChoiceOfAColumnShowsWholeAtEverySize)
+{
+    AddReadings({131, 130});
+    dm->ExecSQL("UPDATE Result_Log SET fValueStatus = 2 WHERE fValue1 = 130");
+    w().MainPage->setCurrentIndex(kReportPage);
+    w().RefreshReports();
+    QTableView &grid = *w().GridDataList;
+    const auto *model = qobject_cast<const DatasetModel *>(grid.model());
+    ASSERT_NE(model, nullptr);
+    for (const QSize size : {QSize(800, 600), QSize(1008, 700), QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ResizeOuter(size);
+        w().FormResize();
+        QCoreApplication::processEvents();
+        for (int column = 0; column < model->ColumnCount(); ++column) {
+            if (grid.isColumnHidden(column))
+                continue;
+            const int room = grid.columnWidth(column) - 1 -
+                             2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+            for (const QString &choice : model->Column(column).pickList)
+                EXPECT_LE(grid.fontMetrics().horizontalAdvance(choice), room) << choice.toStdString();
+        }
+        // The status of the second reading, as a screen reader is told it.
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
+        ASSERT_NE(table, nullptr);
+        QAccessibleInterface *status = table->tableInterface()->cellAt(int(Values().indexOf(130)), 5);
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(QAccessible::Name), QStringLiteral("Not Counted"));
+        if (size.width() == 800)
+            EXPECT_TRUE(w().grab().save(test::ScreenshotPath(QStringLiteral("report-data-list-800x600.png"))));
+    }
 }
 
 } // namespace
