@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vmk {
 
@@ -31,7 +32,8 @@ void FitChoiceColumns(QTableView &grid)
     for (int c = 0; c < model->ColumnCount(); ++c)
         if (!grid.isColumnHidden(c) && (widest < 0 || grid.columnWidth(c) > grid.columnWidth(widest)))
             widest = c;
-    const QFontMetrics metrics(grid.font());
+    // The style cuts a text whose width, to the fraction of a pixel, passes its room.
+    const QFontMetricsF metrics(grid.font());
     // The style keeps a margin on each side of a cell's text; the grid line takes a pixel.
     const int margins =
         2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + (grid.showGrid() ? 1 : 0);
@@ -40,7 +42,7 @@ void FitChoiceColumns(QTableView &grid)
             continue;
         int needed = 0;
         for (const QString &choice : model->Column(c).pickList)
-            needed = std::max(needed, metrics.horizontalAdvance(choice) + margins);
+            needed = std::max(needed, int(std::ceil(metrics.horizontalAdvance(choice))) + margins);
         const int missing = needed - grid.columnWidth(c);
         if (missing <= 0)
             continue;
@@ -117,6 +119,17 @@ void TFrmMain::LayoutHomePage()
     const int h = MainPage->height();
     ImgLogo->move((w - ImgLogo->width()) / 2, h / 7);
     lblOrmetTitle->move((w - lblOrmetTitle->width()) / 2, ImgLogo->y() + ImgLogo->height() + 20);
+    // The picture buttons stand in a row centred under the title, which moves down on a taller
+    // page: never higher than their first place, and never over the title.
+    constexpr int kButtonTop = 300;
+    constexpr int kButtonGap = 40;
+    const int row = MBtnPatient->width() + MBtnMeter->width() + MBtnReport->width() + 2 * kButtonGap;
+    const int top = std::max(kButtonTop, lblOrmetTitle->y() + lblOrmetTitle->height() + kButtonGap);
+    int left = (w - row) / 2;
+    for (Panel *button : {MBtnPatient, MBtnMeter, MBtnReport}) {
+        button->move(left, top);
+        left += button->width() + kButtonGap;
+    }
     const int labelTop = MBtnPatient->y() + MBtnPatient->height() + 10;
     const std::pair<Label *, Panel *> pairs[] = {
         {lblMainIcon1, MBtnPatient}, {lblMainIcon2, MBtnMeter}, {lblMainIcon3, MBtnReport}};

@@ -95,7 +95,7 @@ QString DataListDelegate::ShownText(const QModelIndex &index, const QString &tex
     const QString line = FirstLine(text, ShownLength(option));
     // The text's room as the style paints it: the cell less a margin on each side.
     const int margin = grid_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid_) + 1;
-    return QFontMetrics(grid_.font()).elidedText(line, Qt::ElideRight, option.rect.width() - 2 * margin);
+    return QFontMetricsF(grid_.font()).elidedText(line, Qt::ElideRight, option.rect.width() - 2 * margin);
 }
 
 bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)
