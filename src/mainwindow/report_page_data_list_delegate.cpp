@@ -19,18 +19,17 @@ namespace {
 
 constexpr int kCommentLength = 60;
 
-// The text up to its first line break, at most length characters of it, on one line.
+// At most length characters of the text, up to its first line break; an ellipsis stands for the
+// lines after it.
 QString FirstLine(const QString &text, qsizetype length)
 {
     const QStringView view(text);
-    qsizetype end = std::min(view.size(), length);
+    const qsizetype end = std::min(view.size(), length);
     for (qsizetype i = 0; i < end; ++i) {
         const QChar c = view[i];
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator) {
-            end = i;
-            break;
-        }
+            c == QChar::ParagraphSeparator)
+            return text.left(i) + QChar(0x2026);
     }
     return end == text.size() ? text : text.left(end);
 }

@@ -5,6 +5,8 @@
 
 #include "report_page_fixture.h"
 
+#include "support/xvfb_display.h"
+
 #include <QAbstractItemDelegate>
 #include <QAccessible>
 #include <QImage>
@@ -145,7 +147,7 @@ TEST_F(DataListLongComment, AScreenReaderIsGivenTheCommentAsTheCellShowsIt)
     ASSERT_TRUE(name.endsWith(QChar(0x2026))) << name.toStdString();
     EXPECT_TRUE(comment.startsWith(name.chopped(1))) << name.toStdString();
     EXPECT_LE(grid.fontMetrics().horizontalAdvance(name), width);
-    EXPECT_EQ(CellName(grid, 1, 6), QStringLiteral("pizza"));
+    EXPECT_EQ(CellName(grid, 1, 6), QStringLiteral("pizza") + QChar(0x2026));
     EXPECT_EQ(CellName(grid, 2, 6), QStringLiteral("pizza"));
 }
 
@@ -161,6 +163,7 @@ TEST_F(DataListLongComment, ACommentTooLongForItsCellShowsOneLine)
     // Not the current row, whose tint is no matter here.
     Readings().SetRecNo(3);
     const QImage picture = grid.viewport()->grab().toImage();
+    EXPECT_TRUE(grid.grab().save(test::ScreenshotPath(QStringLiteral("data-list-long-comments.png"))));
     const int line = grid.fontMetrics().height();
     for (int row : {0, 1, 2}) {
         const QRect cell = grid.visualRect(grid.model()->index(row, 6));
