@@ -14,6 +14,7 @@
 #include "widgets/date_edit.h"
 #include "widgets/form_builders.h"
 #include "widgets/form_controls.h"
+#include "widgets/grid_keyboard_exit.h"
 #include "widgets/percent_layout.h"
 #include "widgets/tab_control.h"
 
@@ -27,12 +28,14 @@
 #include <QTableView>
 
 #include <climits>
+#include <functional>
 
 namespace vmk {
 
 namespace {
 
-// The meter rows change only by mouse: the grid takes Left and Right alone, Backspace as Left.
+// The meter rows change only by mouse: the grid takes Left and Right alone, Backspace as Left,
+// and Tab and Shift+Tab for the way between its cells and out of it.
 class MeterGridKeys : public QObject {
 public:
     using QObject::QObject;
@@ -43,7 +46,8 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)
+        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Tab ||
+            key->key() == Qt::Key_Backtab)
             return false;
         if (key->key() == Qt::Key_Backspace) {
             QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, key->modifiers());
@@ -51,6 +55,27 @@ protected:
         }
         return true;
     }
+};
+
+// Space toggles the check of the current record, as a click on its check cell does.
+class RecordGridSpace : public QObject {
+public:
+    RecordGridSpace(QObject *parent, std::function<void()> toggle) : QObject(parent), toggle_(std::move(toggle)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Space || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        toggle_();
+        return true;
+    }
+
+private:
+    std::function<void()> toggle_;
 };
 
 } // namespace
@@ -65,9 +90,13 @@ void TFrmMain::BuildAssignPage()
         NewGroupBox(ts1, "GBAddRec2Meter", "Meters:", QRect(192, 48, 615, 108), QStringLiteral("19086118"));
     GridMeter = NewGrid(GBAddRec2Meter, "GridMeter");
     GridMeter->installEventFilter(new MeterGridKeys(GridMeter));
+    // Installed last, the way out sees Tab before the key filter above.
+    LetKeyboardLeaveGrid(*GridMeter);
     GPMeterRecords =
         NewGroupBox(ts1, "GPMeterRecords", "Records:", QRect(192, 168, 615, 288), QStringLiteral("19286148"));
     GridRecords = NewGrid(GPMeterRecords, "GridRecords");
+    LetKeyboardLeaveGrid(*GridRecords);
+    GridRecords->installEventFilter(new RecordGridSpace(GridRecords, [this] { GridRecordsCellClick(0); }));
     btnAppendRecToDB = NewButton(ts1, "btnAppendRecToDB", "Append to Database", QRect(300, 470, 180, 36));
     btnCancelRecData = NewButton(ts1, "btnCancelRecData", "Cancel the Data", QRect(520, 470, 180, 36));
     // The buttons stay under the record grid at every window size.
@@ -75,6 +104,11 @@ void TFrmMain::BuildAssignPage()
         SetBottomAnchor(button, 16);
     connect(btnAppendRecToDB, &QPushButton::clicked, this, [this] { btnAppendRecToDBClick(btnAppendRecToDB); });
     connect(btnCancelRecData, &QPushButton::clicked, this, [this] { btnCancelRecDataClick(btnCancelRecData); });
+    // A download opens this page by itself: no page button of the tool bar stays pressed for it.
+    connect(MainPage, &QStackedWidget::currentChanged, this, [this](int page) {
+        if (page == kAssignPage)
+            UpdateToolbarState();
+    });
 }
 
 void TFrmMain::BindAssignGrids()

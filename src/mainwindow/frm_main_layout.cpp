@@ -1,5 +1,6 @@
 #include "mainwindow/frm_main.h"
 #include "widgets/control_align.h"
+#include "widgets/dataset_model.h"
 #include "widgets/form_controls.h"
 #include "widgets/percent_layout.h"
 #include "widgets/status_bar.h"
@@ -9,12 +10,48 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vmk {
+
+namespace {
+
+// Widens each column that shows a choice of a list (a slot, a status) to its longest choice,
+// taking the room from the widest column, so that no choice is cut at any size of the window.
+void FitChoiceColumns(QTableView &grid)
+{
+    const auto *model = qobject_cast<const DatasetModel *>(grid.model());
+    if (!model)
+        return;
+    int widest = -1;
+    for (int c = 0; c < model->ColumnCount(); ++c)
+        if (!grid.isColumnHidden(c) && (widest < 0 || grid.columnWidth(c) > grid.columnWidth(widest)))
+            widest = c;
+    // The style cuts a text whose width, to the fraction of a pixel, passes its room.
+    const QFontMetricsF metrics(grid.font());
+    // The style keeps a margin on each side of a cell's text; the grid line takes a pixel.
+    const int margins =
+        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + (grid.showGrid() ? 1 : 0);
+    for (int c = 0; c < model->ColumnCount(); ++c) {
+        if (c == widest || grid.isColumnHidden(c))
+            continue;
+        int needed = 0;
+        for (const QString &choice : model->Column(c).pickList)
+            needed = std::max(needed, int(std::ceil(metrics.horizontalAdvance(choice))) + margins);
+        const int missing = needed - grid.columnWidth(c);
+        if (missing <= 0)
+            continue;
+        grid.setColumnWidth(c, needed);
+        grid.setColumnWidth(widest, grid.columnWidth(widest) - missing);
+    }
+}
+
+} // namespace
 
 void TFrmMain::resizeEvent(QResizeEvent *event)
 {
@@ -71,6 +108,7 @@ void TFrmMain::SizeGridColumns()
             if (GridDataListTags[c] > 0)
                 GridDataList->setColumnWidth(c, DataListColumnWidth(g, GridDataListTags[c]));
     }
+    FitChoiceColumns(*GridDataList);
 }
 
 void TFrmMain::LayoutHomePage()
@@ -81,6 +119,17 @@ void TFrmMain::LayoutHomePage()
     const int h = MainPage->height();
     ImgLogo->move((w - ImgLogo->width()) / 2, h / 7);
     lblOrmetTitle->move((w - lblOrmetTitle->width()) / 2, ImgLogo->y() + ImgLogo->height() + 20);
+    // The picture buttons stand in a row centred under the title, which moves down on a taller
+    // page: never higher than their first place, and never over the title.
+    constexpr int kButtonTop = 300;
+    constexpr int kButtonGap = 40;
+    const int row = MBtnPatient->width() + MBtnMeter->width() + MBtnReport->width() + 2 * kButtonGap;
+    const int top = std::max(kButtonTop, lblOrmetTitle->y() + lblOrmetTitle->height() + kButtonGap);
+    int left = (w - row) / 2;
+    for (Panel *button : {MBtnPatient, MBtnMeter, MBtnReport}) {
+        button->move(left, top);
+        left += button->width() + kButtonGap;
+    }
     const int labelTop = MBtnPatient->y() + MBtnPatient->height() + 10;
     const std::pair<Label *, Panel *> pairs[] = {
         {lblMainIcon1, MBtnPatient}, {lblMainIcon2, MBtnMeter}, {lblMainIcon3, MBtnReport}};

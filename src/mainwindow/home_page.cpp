@@ -41,8 +41,8 @@ void TFrmMain::BuildHomePage()
     lblOrmetTitle->setFont(title);
     lblOrmetTitle->adjustSize();
 
-    // The picture buttons keep these places at every size: centred in the first window and still
-    // inside the smallest one.
+    // The first places of the picture buttons, centred in the first window; the layout keeps them
+    // centred under the title at every size.
     MBtnPatient = NewPictureButton(Page1, "MBtnPatient", MBtnPatient_Img, QRect(239, 300, 150, 120));
     MBtnMeter = NewPictureButton(Page1, "MBtnMeter", MBtnMeter_Img, QRect(429, 300, 150, 120));
     MBtnReport = NewPictureButton(Page1, "MBtnReport", MBtnReport_Img, QRect(619, 300, 150, 120));
@@ -57,6 +57,10 @@ void TFrmMain::BuildHomePage()
         label->setFont(iconFont);
         label->adjustSize();
     }
+    // A picture button is announced by the caption under it.
+    lblMainIcon1->setBuddy(MBtnPatient);
+    lblMainIcon2->setBuddy(MBtnMeter);
+    lblMainIcon3->setBuddy(MBtnReport);
 }
 
 } // namespace vmk

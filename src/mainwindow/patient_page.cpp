@@ -65,6 +65,18 @@ void TFrmMain::BuildPatientPage()
     edtCity = NewEdit(GPPatientInfo, "edtCity", field.translated(0, 6 * kRowStep));
     edtState = NewEdit(GPPatientInfo, "edtState", field.translated(0, 7 * kRowStep));
     edtPhone = NewEdit(GPPatientInfo, "edtPhone", field.translated(0, 8 * kRowStep));
+    // Each control is announced by the label beside it, not by its group box.
+    const std::pair<Label *, QWidget *> buddies[] = {{lblFirstName, edtFirstName},
+                                                     {lblLastName, edtLastName},
+                                                     {lblMiddleName, edtMiddleName},
+                                                     {lblDateOfBirth, edtDateOfBirth},
+                                                     {lblGender, cboGender},
+                                                     {lblAddress, edtAddress},
+                                                     {lblCity, edtCity},
+                                                     {lblState, edtState},
+                                                     {lblPhone, edtPhone}};
+    for (const auto &[label, control] : buddies)
+        label->setBuddy(control);
 
     GPTargentRange =
         NewGroupBox(Page3, "GPTargentRange", "Targent Range", QRect(353, 66, 252, 438), QStringLiteral("35112573"));
@@ -74,6 +86,9 @@ void TFrmMain::BuildPatientPage()
     edtRangeHigh = NewEdit(GPTargentRange, "edtRangeHigh", QRect(80, 38, 80, 24));
     edtRangeLow = NewEdit(GPTargentRange, "edtRangeLow", QRect(80, 80, 80, 24));
     edtRangeHypo = NewEdit(GPTargentRange, "edtRangeHypo", QRect(80, 122, 80, 24));
+    lblHigh->setBuddy(edtRangeHigh);
+    lblLow->setBuddy(edtRangeLow);
+    lblHypo->setBuddy(edtRangeHypo);
     lblRange = NewLabel(GPTargentRange, "lblRange", "Range", QPoint(15, 180));
     lblUnit = NewLabel(GPTargentRange, "lblUnit", "", QPoint(70, 180));
     edtLowValue = NewEdit(GPTargentRange, "edtLowValue", QRect(15, 210, 60, 24));
@@ -101,10 +116,10 @@ void TFrmMain::BuildPatientPage()
         NewDropDownList(PnlProviderBox, "cboSelPatient", QRect(419, 14, 203, 24), QStringLiteral("64103165"));
 
     BuildPatientButtons();
-    // The page's buttons never take the focus: a click leaves it in the edit, whose checks then run
-    // once, from the button's own handler.
+    // A click on the page's buttons leaves the focus in the edit, whose checks then run once, from
+    // the button's own handler; Tab still reaches them, and Space presses them.
     for (QAbstractButton *button : Page3->findChildren<QAbstractButton *>())
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
 }
 
 void TFrmMain::BuildPatientButtons()

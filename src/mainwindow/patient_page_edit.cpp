@@ -283,6 +283,21 @@ void TFrmMain::Page3Show()
     edtProviderName->resize(lblSelPatient->x() - edtProviderName->x() - 10, edtProviderName->height());
     edtProviderName->setText(CurrentOperator.ProviderName);
     edtProviderName->setToolTip(CurrentOperator.ProviderName);
+    // The time slot controls and the range legends are announced by the label of their row, which
+    // follows the language; the group box around them would name all of them alike.
+    const auto named = [](const QLabel *label, const char *what) {
+        return label->text() + QLatin1Char(' ') + GetLangStr(what);
+    };
+    const std::array<Label *, kSlotCount> labels = SlotLabels();
+    const std::array<UpDownButton *, kSlotCount> spins = SlotSpins();
+    for (size_t i = 0; i < labels.size(); ++i) {
+        edtTimeSlotStart[i]->setAccessibleName(named(labels[i], "start"));
+        edtTimeSlotEnd[i]->setAccessibleName(named(labels[i], "end"));
+        spins[i]->UpArrow()->setAccessibleName(named(labels[i], "one hour later"));
+        spins[i]->DownArrow()->setAccessibleName(named(labels[i], "one hour earlier"));
+    }
+    edtLowValue->setAccessibleName(lblRange->text() + QLatin1Char(' ') + lblLow->text());
+    edtHighValue->setAccessibleName(lblRange->text() + QLatin1Char(' ') + lblHigh->text());
 }
 
 void TFrmMain::btnRangeRestoreClick()
@@ -294,7 +309,7 @@ void TFrmMain::btnRangeRestoreClick()
     edtRangeHigh->setText(FormatTarget(meter.DefaultHighValue * meter.UnitScale, integerUnit));
     edtRangeLow->setText(FormatTarget(meter.DefaultLowValue * meter.UnitScale, integerUnit));
     edtRangeHypo->setText(FormatTarget(meter.DefaultHypoValue * meter.UnitScale, integerUnit));
-    btnRangeRestoreOuter->setFocus();
+    btnRangeRestore->setFocus();
 }
 
 void TFrmMain::UpdatePatientButtons()

@@ -173,7 +173,7 @@ bool TFrmMain::SavePatient(QObject *sender)
     auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QLineEdit *edit =
         (focused == edtRangeHigh || focused == edtRangeLow || focused == edtRangeHypo) ? focused : nullptr;
-    btnSavePatientOuter->setFocus();
+    btnSavePatient->setFocus();
     if (edit)
         edtRangeExit(edit);
     ShowPatientPage();
@@ -334,7 +334,7 @@ void TFrmMain::btnCancelPatientClick(QObject *)
     mniDeletePatient->setEnabled(true);
     mniAddaPatient->setEnabled(true);
     lblSelPatient->setText(GetLangStr("Patient"));
-    btnCancelPatientOuter->setFocus();
+    btnCancelPatient->setFocus();
     ShowPatientOnForm(cboSelPatient->currentText());
 }
 

@@ -41,6 +41,7 @@ void TFrmMain::BuildTimeSlotBox()
         start->setObjectName(QStringLiteral("edtTimeSlotStart%1").arg(r));
         SetHelpKeyword(start, QStringLiteral("46") + top + QStringLiteral("1800"));
         edtTimeSlotStart[r] = start;
+        row.label->setBuddy(start);
 
         row.spin = new UpDownButton(r, GPTimeSlot);
         row.spin->setObjectName(QLatin1String(row.spinName));
@@ -141,7 +142,7 @@ void TFrmMain::btnRestoreTimeSlotClick()
     for (int i = 0; i < kSlotCount; ++i)
         edtTimeSlotStart[i]->setText(SlotStartText(kDefaultSlotStarts[i]));
     AdjustTimeSlots(0, false);
-    btnRestoreTimeSlotOuter->setFocus();
+    btnRestoreTimeSlot->setFocus();
 }
 
 void TFrmMain::ReadSlotTimes(SlotHours &starts, SlotHours &ends) const

@@ -11,6 +11,7 @@
 
 #include "core/clock.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QComboBox>
 #include <QTableView>
@@ -27,6 +28,17 @@ const char *const kReportTabCaptions[kReportTabCount] = {"Data List", "Log Book"
 const char *TabCaption(ReportTab tab)
 {
     return kReportTabCaptions[TabIndex(tab)];
+}
+
+// Saves and closes the editor open in the grid's current cell, as leaving its row would.
+void SaveOpenEditor(QAbstractItemView &grid)
+{
+    QWidget *editor = grid.indexWidget(grid.currentIndex());
+    QAbstractItemDelegate *delegate = grid.itemDelegateForIndex(grid.currentIndex());
+    if (!editor || !delegate)
+        return;
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 } // namespace
@@ -126,6 +138,8 @@ void TFrmMain::btnRefreshClick()
         ShowQuickMessage(JobMessage(), false);
         return;
     }
+    // A comment being typed would be lost with the list it is typed into.
+    SaveOpenEditor(*GridDataList);
     RefreshReports();
 }
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPalette>
+#include <QPointer>
 #include <QTableView>
 
 namespace vmk {
@@ -69,6 +70,10 @@ void TFrmMain::BindDataListColumns()
     GridDataListModel->SetColumns(std::move(columns));
     GridDataListModel->SetCellStyle(
         [this](int row, int column, CellStyle &style) { GridDataListCellStyle(row, column, style); });
+    const QPointer<DataListDelegate> delegate = qobject_cast<DataListDelegate *>(GridDataList->itemDelegate());
+    GridDataListModel->SetAccessibleText([delegate](const QModelIndex &index, const QString &text) {
+        return delegate ? delegate->ShownText(index, text) : QString();
+    });
     connect(GridDataListModel, &DatasetModel::EditFailed, this, [](const QString &message) { ShowErrorMsg(message); });
     GridDataList->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 }

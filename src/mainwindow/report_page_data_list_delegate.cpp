@@ -2,17 +2,38 @@
 
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
+#include "widgets/focus_leave.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
 
 namespace vmk {
+
+namespace {
+
+// At most length characters of the text, up to its first line break; an ellipsis stands for the
+// lines after it.
+QString FirstLine(const QString &text, qsizetype length)
+{
+    const QStringView view(text);
+    const qsizetype end = std::min(view.size(), length);
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = view[i];
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return text.left(i) + QChar(0x2026);
+    }
+    return end == text.size() ? text : text.left(end);
+}
+
+} // namespace
 
 DataListDelegate::DataListDelegate(TFrmMain &window, QTableView &grid)
     : QStyledItemDelegate(&grid), window_(window), grid_(grid)
@@ -36,14 +57,13 @@ QWidget *DataListDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 
 void DataListDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    const qsizetype shown = ShownLength(*option);
-    shownLength_ = shown;
+    shownLength_ = ShownLength(*option);
     QStyledItemDelegate::initStyleOption(option, index);
     shownLength_ = -1;
-    // A cut text shows its beginning; centred, its middle lines would show.
-    const QVariant value = index.data(Qt::DisplayRole);
-    if (value.typeId() == QMetaType::QString && value.toString().size() > shown)
-        option->displayAlignment = (option->displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    // A cell shows one line, cut with an ellipsis where it is too long; a wrapped text would show
+    // the top of a second line under the first.
+    option->features &= ~QStyleOptionViewItem::WrapText;
+    option->textElideMode = Qt::ElideRight;
     const bool focusedCell = index == grid_.currentIndex() && grid_.hasFocus();
     const bool ownColours = index.data(Qt::ForegroundRole).isValid();
     if (!focusedCell || ownColours)
@@ -52,20 +72,28 @@ void DataListDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 
 QString DataListDelegate::displayText(const QVariant &value, const QLocale &locale) const
 {
-    if (shownLength_ >= 0 && value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text.size() > shownLength_)
-            return QStyledItemDelegate::displayText(text.left(shownLength_), locale);
-    }
+    if (shownLength_ >= 0 && value.typeId() == QMetaType::QString)
+        return QStyledItemDelegate::displayText(FirstLine(value.toString(), shownLength_), locale);
     return QStyledItemDelegate::displayText(value, locale);
 }
 
 qsizetype DataListDelegate::ShownLength(const QStyleOptionViewItem &option) const
 {
-    // A size hint asks without a cell: no cell is larger than the grid's viewport.
-    const QSize area = option.rect.isValid() ? option.rect.size() : grid_.viewport()->size();
-    const qsizetype lines = area.height() / std::max(1, option.fontMetrics.lineSpacing()) + 2;
-    return lines * (std::max(area.width(), 0) + 2);
+    // A size hint asks without a cell: no cell is wider than the grid's viewport. Each character
+    // is at least a pixel wide.
+    const int width = option.rect.isValid() ? option.rect.width() : grid_.viewport()->width();
+    return std::max(width, 0) + 2;
+}
+
+QString DataListDelegate::ShownText(const QModelIndex &index, const QString &text) const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&grid_);
+    option.rect = grid_.visualRect(index);
+    const QString line = FirstLine(text, ShownLength(option));
+    // The text's room as the style paints it: the cell less a margin on each side.
+    const int margin = grid_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid_) + 1;
+    return QFontMetricsF(grid_.font()).elidedText(line, Qt::ElideRight, option.rect.width() - 2 * margin);
 }
 
 bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)
@@ -80,6 +108,8 @@ bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (auto *line = qobject_cast<QLineEdit *>(watched); line && event->type() == QEvent::KeyPress) {
+        if (LeaveGridFromEditor(line, *static_cast<QKeyEvent *>(event)))
+            return true;
         // Only keys that type a character, Backspace and Enter count, as in a key-press event.
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint();
@@ -91,6 +121,20 @@ bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+bool DataListDelegate::LeaveGridFromEditor(QWidget *editor, const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if ((key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) || !(modifiers & Qt::ControlModifier) ||
+        (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const bool next = key.key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
+    // Saved as leaving the row saves it; the grid then has the focus back, and hands it on.
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    MoveFocusOutOf(&grid_, next);
+    return true;
 }
 
 bool DataListDelegate::GridEvent(QEvent *event)

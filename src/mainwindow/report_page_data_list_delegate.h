@@ -6,10 +6,11 @@
 // text within the field's size. Only the editors are the base class's to filter: a key that an
 // editor passes on reaches the viewport too, which is no editor of the grid. A text longer than a
 // cell can show (a comment written by another tool may hold millions of characters) is handed on
-// only as far as the cell could show it, from its top.
+// only as far as the cell could show it, on one line cut with an ellipsis.
 
 #include <QStyledItemDelegate>
 
+class QKeyEvent;
 class QTableView;
 
 namespace vmk {
@@ -22,6 +23,9 @@ public:
     DataListDelegate(TFrmMain &window, QTableView &grid);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // What the cell of index shows of text: its first line, cut to the cell's width with an
+    // ellipsis. A screen reader is given this rather than the whole field.
+    QString ShownText(const QModelIndex &index, const QString &text) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
@@ -33,6 +37,8 @@ private:
     qsizetype ShownLength(const QStyleOptionViewItem &option) const;
     // Key and context-menu events of the grid itself; true when taken.
     bool GridEvent(QEvent *event);
+    // Ctrl+Tab and Ctrl+Shift+Tab in an editor: the text is saved and the grid left; true when taken.
+    bool LeaveGridFromEditor(QWidget *editor, const QKeyEvent &key);
 
     TFrmMain &window_;
     QTableView &grid_;

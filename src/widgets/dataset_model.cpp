@@ -258,6 +258,9 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return false;
     case Qt::DisplayRole:
         return col.checkBox ? QVariant() : QVariant(DisplayText(row, index.column()));
+    case Qt::AccessibleTextRole:
+        return accessibleText_ && !col.checkBox ? QVariant(accessibleText_(index, DisplayText(row, index.column())))
+                                                : QVariant();
     case Qt::EditRole:
         return CellValue(row, index.column());
     case Qt::CheckStateRole:
@@ -350,6 +353,11 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     }
     case Qt::ToolTipRole:
         return Column(section).titleHint.isEmpty() ? QVariant() : QVariant(Column(section).titleHint);
+    case Qt::AccessibleTextRole:
+        // A title that shows only a picture is named by what a click on it does.
+        return Column(section).title.isEmpty() && !Column(section).titleHint.isEmpty()
+                   ? QVariant(Column(section).titleHint)
+                   : QVariant();
     default:
         return QVariant();
     }

@@ -99,6 +99,10 @@ public:
 
     // Text shown in a cell of a data row.
     QString DisplayText(int row, int column) const;
+    // What a screen reader is given for a data cell: shown(index, the cell's text) when set, so
+    // that it gets what the view shows of a long text rather than the whole of it.
+    using ShownTextFunction = std::function<QString(const QModelIndex &index, const QString &text)>;
+    void SetAccessibleText(ShownTextFunction shown) { accessibleText_ = std::move(shown); }
 
     // QAbstractTableModel
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -131,6 +135,7 @@ private:
     QList<QPixmap> titleImageList_;
     CellStyleFunction cellStyle_;
     FooterFunction footer_;
+    ShownTextFunction accessibleText_;
     int footerRows_ = 0;
     int rows_ = 0;
     int current_ = -1;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,8 +15,10 @@ DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent), button_(new QToolButton
 {
     setInputMask(QLatin1String(kEditMask));
     button_->setArrowType(Qt::DownArrow);
-    button_->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the button and Space presses it; a click leaves the focus where it was.
+    button_->setFocusPolicy(Qt::TabFocus);
     button_->setCursor(Qt::ArrowCursor);
+    button_->installEventFilter(this);
     connect(button_, &QToolButton::clicked, this, &DateEdit::ShowCalendar);
 }
 
@@ -88,10 +91,36 @@ void DateEdit::Picked(const QDate &date)
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    NoteFocusOut(this, event);
+}
+
+void DateEdit::keyPressEvent(QKeyEvent *event)
+{
+    // The keys that drop a list down open the calendar.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+        (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier)) {
+        ShowCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+bool DateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == button_ && event->type() == QEvent::FocusOut)
+        NoteFocusOut(button_, static_cast<QFocusEvent *>(event));
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void DateEdit::NoteFocusOut(QWidget *from, QFocusEvent *event)
+{
     // Only a move to another control of this window is a leave: the calendar, a message box or
-    // another window taking the focus is not. The check runs once the focus change is complete,
-    // so that it may put the focus back.
-    if (!FocusMovedWithinWindow(this, event))
+    // another window taking the focus is not, and neither is a step between the text and its own
+    // calendar button. The check runs once the focus change is complete, so that it may put the
+    // focus back.
+    const QWidget *next = QApplication::focusWidget();
+    if (next == this || next == button_ || !FocusMovedWithinWindow(from, event))
         return;
     QMetaObject::invokeMethod(this, &DateEdit::Exited, Qt::QueuedConnection);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // A date typed as "YYYY-MM-DD" into a masked edit, or picked from a calendar that drops down from
-// the button at its right. The typed text may be no date at all (such as 2012-13-45): the pages
-// that use it check it themselves.
+// the button at its right, which Tab reaches, or by F4 or Alt+Down in the text. The typed text may be no date at all
+// (such as 2012-13-45): the pages that use it check it themselves.
 
 #include <QDate>
 #include <QLineEdit>
@@ -43,10 +43,14 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Picked(const QDate &date);
+    // Signals Exited when the focus left the text or its button (from) for another control.
+    void NoteFocusOut(QWidget *from, QFocusEvent *event);
 
     QToolButton *button_;
     QWidget *popup_ = nullptr;

@@ -157,8 +157,9 @@ UpDownButton::UpDownButton(int tag, QWidget *parent)
 {
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
-    up_->setFocusPolicy(Qt::NoFocus);
-    down_->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches each arrow and Space presses it; a click leaves the focus where it was.
+    up_->setFocusPolicy(Qt::TabFocus);
+    down_->setFocusPolicy(Qt::TabFocus);
     connect(up_, &QToolButton::clicked, this, [this] { emit Clicked(false); });
     connect(down_, &QToolButton::clicked, this, [this] { emit Clicked(true); });
     resize(17, 21);

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,138 @@ TEST(ReportPageOverAtSpi, ControlsAreNamedAndWorkByTheirActionsAndTheKeyboard)
     EXPECT_TRUE(FlushPostedMessages(5000));
     const auto code = VmkSandbox::WaitForExit(program);
     ASSERT_TRUE(code.has_value()) << "the program did not end on WM_APP_TERMINATE";
+}
+
+// The program started on the test's own display and session bus with its accessibility bridge
+// on, and the client script's findings (the last line it printed, a JSON object).
+class ProgramOverAtSpi {
+public:
+    explicit ProgramOverAtSpi(const char *script) : script_(script) {}
+
+    QJsonObject Run()
+    {
+        for (const char *tool : {"Xvfb", "openbox", "xdotool", "dbus-daemon"})
+            EXPECT_TRUE(VirtualDisplay::Installed(tool)) << tool << " is not installed (scripts/vmk installs it)";
+        const QString python = QStringLiteral("/usr/bin/python3");
+        EXPECT_EQ(QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import pyatspi")}), 0)
+            << "the AT-SPI client python3-pyatspi is not installed (scripts/vmk installs it)";
+        const QString probe =
+            qEnvironmentVariable("VMK_SOURCE_DIR") + QStringLiteral("/tests/app/") + QLatin1String(script_);
+        EXPECT_TRUE(QFileInfo::exists(probe)) << probe.toStdString();
+        if (::testing::Test::HasFailure())
+            return {};
+        VirtualDisplay display(QSize(1280, 1024), VirtualDisplay::WindowManager::Openbox);
+        EXPECT_FALSE(display.Display().isEmpty()) << "Xvfb did not start";
+        EXPECT_TRUE(display.HasWindowManager()) << "openbox did not start";
+        SessionBus bus;
+        EXPECT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
+        if (::testing::Test::HasFailure())
+            return {};
+
+        ProgramRunLock turn;
+        VmkSandbox box;
+        box.LayOutDatabase();
+        AddReadings(box.DatabasePath());
+        if (::testing::Test::HasFatalFailure())
+            return {};
+        QProcessEnvironment env = bus.Environment(display.Display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        QProcess &program = box.Start(env);
+        const bool up = WaitUntilShown(box);
+        EXPECT_TRUE(up) << program.readAllStandardError().toStdString();
+        if (!up)
+            return {};
+
+        QProcess client;
+        QProcessEnvironment clientEnv = QProcessEnvironment::systemEnvironment();
+        clientEnv.insert(bus.Environment(display.Display()));
+        client.setProcessEnvironment(clientEnv);
+        client.start(python, {probe, QString::number(program.processId())});
+        // Each of its steps gives up after a while: a control that the keyboard never reaches
+        // costs the most.
+        EXPECT_TRUE(client.waitForFinished(420000)) << "the AT-SPI client did not finish";
+        const QByteArray output = client.readAllStandardOutput().trimmed();
+        output_ = output.toStdString() + "\n" + client.readAllStandardError().toStdString();
+        const QJsonObject found = QJsonDocument::fromJson(output.mid(output.lastIndexOf('\n') + 1)).object();
+
+        PostMessageToClass("ClsVorlenDMS", WM_APP_TERMINATE, 0, 0);
+        EXPECT_TRUE(FlushPostedMessages(5000));
+        if (!VmkSandbox::WaitForExit(program).has_value())
+            ADD_FAILURE() << "the program did not end on WM_APP_TERMINATE";
+        return found;
+    }
+    // What the client printed, for the failure messages.
+    const std::string &Output() const { return output_; }
+
+private:
+    const char *script_;
+    std::string output_;
+};
+
+// The keyboard reaches every control of the patient page, the report page's calendars and the way
+// out of the data list's comment editor; the controls are named after their labels.
+TEST(KeyboardOverAtSpi, PatientPageReportDatesAndDataListCommentWorkByKeyboardAndAreNamed)
+{
+    ProgramOverAtSpi run("atspi_keyboard_pages.py");
+    const QJsonObject found = run.Run();
+    ASSERT_FALSE(found.isEmpty()) << run.Output();
+    ASSERT_FALSE(found.contains("error")) << found["error"].toString().toStdString();
+    SCOPED_TRACE("the client met: " + run.Output());
+
+    // The home page's picture buttons (frames holding a picture) carry the names of their
+    // captions, as the tool bar's buttons do.
+    for (const char *name : {"Patient Setup", "Meter", "View Report"})
+        EXPECT_TRUE(Strings(found["home_named"].toObject()[name]).contains(QStringLiteral("frame"))) << name;
+
+    // Each edit of the patient page has a name of its own, none its group box's title.
+    EXPECT_TRUE(found["patient_page_shown"].toBool());
+    const QStringList texts = Strings(found["patient_texts"]);
+    for (const char *name :
+         {"First Name:", "Last Name:", "Middle Name:", "Date of Birth:", "Address:", "City:", "State:", "Phone:",
+          "High:", "Low:", "Hypo:", "Range Low:", "Range High:", "Before Breakfast: start", "Night: end"})
+        EXPECT_TRUE(texts.contains(QLatin1String(name))) << name << " in " << texts.join(", ").toStdString();
+    for (const char *group : {"Patient Info.", "Targent Range", "Time Slot"})
+        EXPECT_FALSE(texts.contains(QLatin1String(group))) << group;
+    EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size()) << texts.join(", ").toStdString();
+
+    // Tab reaches the page's buttons and every slot arrow.
+    EXPECT_TRUE(found["first_name_by_tab"].toBool());
+    QStringList order;
+    for (const QJsonValue &focus : found["patient_tab_order"].toArray())
+        order << Strings(focus).join(QLatin1Char(':'));
+    QStringList reached{"push button:Save", "push button:Cancel", "push button:Restore Default"};
+    for (const char *slot : {"Before Breakfast:", "After Breakfast:", "Before Lunch:", "After Lunch:", "Before Dinner:",
+                             "After Dinner:", "Night:"}) {
+        reached << QStringLiteral("push button:%1 one hour later").arg(QLatin1String(slot));
+        reached << QStringLiteral("push button:%1 one hour earlier").arg(QLatin1String(slot));
+    }
+    for (const QString &control : reached)
+        EXPECT_TRUE(order.contains(control)) << control.toStdString() << " in " << order.join(", ").toStdString();
+    EXPECT_EQ(order.count(QStringLiteral("push button:Restore Default")), 2);
+
+    // Space on the arrow moves the slot's start an hour on; Space on Cancel puts it back.
+    EXPECT_TRUE(found["slot_arrow_by_tab"].toBool());
+    const QString before = found["slot_start_before"].toString();
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_EQ(found["slot_start_after_space"].toString(),
+              QStringLiteral("%1:00").arg(before.left(2).toInt() + 1, 2, 10, QLatin1Char('0')));
+    EXPECT_TRUE(found["cancel_by_tab"].toBool());
+    EXPECT_EQ(found["slot_start_after_cancel"].toString(), before);
+
+    // The calendar buttons beside From and To are reached by Tab; F4 and Alt+Down open the calendar.
+    EXPECT_TRUE(found["from_focused"].toBool());
+    QStringList dates;
+    for (const QJsonValue &focus : found["date_tab_order"].toArray())
+        dates << Strings(focus).join(QLatin1Char(':'));
+    EXPECT_EQ(dates, (QStringList{"push button:Calendar", "text:To:", "push button:Calendar", dates.value(3)}));
+    EXPECT_TRUE(found["calendar"].toObject()["F4"].toBool());
+    EXPECT_TRUE(found["calendar"].toObject()["alt+Down"].toBool());
+
+    // One Ctrl+Tab saves the comment being typed and leaves the grid.
+    EXPECT_TRUE(found["data_list_focused"].toBool());
+    EXPECT_EQ(Strings(found["focus_after_ctrl_tab"]).size(), 2) << "the focus stayed in the grid";
+    EXPECT_TRUE(found["saved_comment"].toBool());
 }
 
 } // namespace

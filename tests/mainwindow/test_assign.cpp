@@ -4,6 +4,8 @@
 #include "widgets/dataset_model.h"
 #include "widgets/date_edit.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -274,6 +276,93 @@ TEST_F(AssignTest, TheMeterGridTakesOnlyLeftRightAndBackspace)
         EXPECT_EQ(grid->currentIndex().column(), c.column) << c.key;
     }
     EXPECT_TRUE(dm->qryMeters.FieldByName(QStringLiteral("fCheck")).AsBoolean());
+}
+
+namespace {
+
+// Presses a key as the window system delivers it: to the control with the focus.
+void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(AssignTest, TabShiftTabAndControlTabLeaveTheMeterGrid)
+{
+    Import("2012-06-13 07:05:00 126 1\r\n");
+    QApplication::setActiveWindow(&w());
+    QTableView *grid = w().GridMeter;
+    const struct {
+        const char *what;
+        int column;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool leaves;
+    } cases[] = {
+        {"Ctrl+Tab", 0, Qt::Key_Tab, Qt::ControlModifier, true},
+        {"Ctrl+Shift+Tab", 1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, true},
+        {"Tab from the last cell", 1, Qt::Key_Tab, Qt::NoModifier, true},
+        {"Shift+Tab from the first cell", 0, Qt::Key_Backtab, Qt::ShiftModifier, true},
+        {"Tab from the first cell", 0, Qt::Key_Tab, Qt::NoModifier, false},
+    };
+    for (const auto &c : cases) {
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, c.column));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(grid->hasFocus()) << c.what;
+        PressKey(c.key, c.modifiers);
+        EXPECT_EQ(!grid->hasFocus(), c.leaves) << c.what;
+    }
+    EXPECT_TRUE(dm->qryMeters.FieldByName(QStringLiteral("fCheck")).AsBoolean());
+}
+
+TEST_F(AssignTest, SpaceTogglesTheCurrentRecordsCheck)
+{
+    Import("2012-06-13 07:05:00 126 1\r\n2012-06-13 08:05:00 127 1\r\n");
+    QApplication::setActiveWindow(&w());
+    QTableView *grid = w().GridRecords;
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->setCurrentIndex(grid->model()->index(1, 2));
+    QCoreApplication::processEvents();
+    const auto checked = [this](int row) { return dm->qryMetersRec.ValueAt(row, QStringLiteral("fCheck")).toBool(); };
+    ASSERT_TRUE(checked(0) && checked(1));
+    PressKey(Qt::Key_Space);
+    EXPECT_TRUE(checked(0));
+    EXPECT_FALSE(checked(1));
+    EXPECT_EQ(w().GPMeterRecords->title(), QStringLiteral("Records:2(Checked:1)"));
+    PressKey(Qt::Key_Space);
+    EXPECT_TRUE(checked(1));
+    EXPECT_EQ(w().GPMeterRecords->title(), QStringLiteral("Records:2(Checked:2)"));
+}
+
+TEST_F(AssignTest, NoPageButtonIsPressedOnTheAssignmentPage)
+{
+    w().btnMeterClick();
+    ASSERT_TRUE(w().btnMeter->isChecked());
+    Import("2012-06-13 07:05:00 126 1\r\n"); // opens the page as a download does
+    for (PageButton *button : {w().btnHome, w().btnPreference, w().btnPatient, w().btnMeter, w().btnReport})
+        EXPECT_FALSE(button->isChecked()) << button->objectName().toStdString();
+}
+
+TEST_F(AssignTest, TheRecordsCheckTitleIsNamedByWhatItDoes)
+{
+    Import("2012-06-13 07:05:00 126 1\r\n");
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(w().GridRecords);
+    ASSERT_NE(table, nullptr);
+    QStringList titles;
+    for (int i = 0; i < table->childCount(); ++i)
+        if (QAccessibleInterface *child = table->child(i); child && child->role() == QAccessible::ColumnHeader)
+            titles << child->text(QAccessible::Name);
+    ASSERT_FALSE(titles.isEmpty());
+    EXPECT_EQ(titles.first(), QStringLiteral("Check or uncheck all records"));
 }
 
 TEST_F(AssignTest, ATransferOpensTheReportsFromThePatientsFirstTransferDate)

@@ -7,10 +7,12 @@
 #include "widgets/tab_control.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QSet>
+#include <QStyle>
 #include <QTableView>
 
 namespace vmk {
@@ -113,6 +115,56 @@ TEST_F(DataListTest, ReportPageScreenshotForReview)
     // Above and below the targets, not counted, and the current row: colours of their own.
     EXPECT_GE(found.colours.size(), 3);
     EXPECT_TRUE(shot.save(test::ScreenshotPath(QStringLiteral("report-data-list.png"))));
+}
+
+// Every choice a list column shows (a slot, a result type, a status) is readable whole at every
+// size the window allows, on the screen and to a screen reader; the picture at the smallest is
+// kept for review.
+TEST_F(DataListTest, EveryChoiceOfAColumnShowsWholeAtEverySize)
+{
+    AddReadings({131, 130});
+    dm->ExecSQL("UPDATE Result_Log SET fValueStatus = 2 WHERE fValue1 = 130");
+    w().MainPage->setCurrentIndex(kReportPage);
+    w().UpdateToolbarState();
+    w().RefreshReports();
+    QTableView &grid = *w().GridDataList;
+    const auto *model = qobject_cast<const DatasetModel *>(grid.model());
+    ASSERT_NE(model, nullptr);
+    const QString notCounted = QStringLiteral("Not Counted");
+    ASSERT_TRUE(model->Column(5).pickList.contains(notCounted));
+    const int row = int(Values().indexOf(130));
+    for (const QSize size : {QSize(800, 600), QSize(1008, 700), QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ResizeOuter(size);
+        QCoreApplication::processEvents();
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
+        ASSERT_NE(table, nullptr);
+        for (int column = 0; column < model->ColumnCount(); ++column) {
+            if (grid.isColumnHidden(column) || model->Column(column).pickList.isEmpty())
+                continue;
+            QAccessibleInterface *cell = table->tableInterface()->cellAt(row, column);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->text(QAccessible::Name), model->DisplayText(row, column)) << column;
+        }
+        // On the screen: the blue text of the reading not counted spans the whole words, where
+        // "Not ..." would span half of them.
+        const QImage picture = grid.viewport()->grab().toImage();
+        const QRect cell = grid.visualRect(grid.model()->index(row, 5));
+        int first = -1, last = -1;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                const QRgb pixel = picture.pixel(x, y);
+                if (qRed(pixel) < 100 && qBlue(pixel) > 150) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        ASSERT_GE(first, 0);
+        EXPECT_GE(last - first + 1, grid.fontMetrics().horizontalAdvance(notCounted) * 9 / 10);
+        if (size.width() == 800)
+            EXPECT_TRUE(w().grab().save(test::ScreenshotPath(QStringLiteral("report-data-list-800x600.png"))));
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -137,6 +138,56 @@ TEST_F(DataListEditTest, ReturnInTheCommentEditorStoresTheCommentWithoutAWarning
     QVariant stored;
     dm->LookupValue("fComment", "Result_Log", stored, "fValue1 = ?", {102});
     EXPECT_EQ(stored.toString(), "after lunch");
+}
+
+// A comment typed into the grid's own editor and not yet saved: Ctrl+Tab saves it and leaves the
+// grid in one press; Refresh on the tool bar saves it before it reads the list again.
+TEST_F(DataListEditTest, ACommentBeingTypedIsSavedByControlTabAndByRefresh)
+{
+    const struct {
+        const char *what;
+        int value;
+        std::function<void(QLineEdit *)> act;
+        bool leavesTheGrid;
+    } cases[] = {
+        {"Ctrl+Tab", 102,
+         [](QLineEdit *editor) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+             QApplication::sendEvent(editor, &press);
+         },
+         true},
+        {"Ctrl+Shift+Tab", 103,
+         [](QLineEdit *editor) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+             QApplication::sendEvent(editor, &press);
+         },
+         true},
+        {"Refresh", 104, [this](QLineEdit *) { w().btnRefresh->click(); }, false},
+    };
+    QApplication::setActiveWindow(&w());
+    for (const auto &c : cases) {
+        QTableView *grid = w().GridDataList;
+        grid->setFocus();
+        const int row = int(Values().indexOf(c.value));
+        const QModelIndex comment = grid->model()->index(row, 6);
+        grid->setCurrentIndex(comment);
+        grid->edit(comment);
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(comment));
+        ASSERT_NE(editor, nullptr) << c.what;
+        editor->setFocus();
+        editor->setText(QStringLiteral("typed before ") + QLatin1String(c.what));
+        c.act(editor);
+        QCoreApplication::processEvents();
+        QVariant stored;
+        dm->LookupValue("fComment", "Result_Log", stored, "fValue1 = ?", {c.value});
+        EXPECT_EQ(stored.toString(), QStringLiteral("typed before ") + QLatin1String(c.what));
+        EXPECT_EQ(grid->indexWidget(comment), nullptr) << c.what << ": the editor is still open";
+        if (c.leavesTheGrid) {
+            QWidget *focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && focus != grid && !grid->isAncestorOf(focus)) << c.what;
+        }
+    }
+    EXPECT_EQ(Writes(), 3);
 }
 
 TEST_F(DataListEditTest, DeleteKeepsTheFollowingRowCurrent)

@@ -1,10 +1,15 @@
 // A comment of a million characters, as another tool may have stored it, in the data list: the
-// grid hands the style only the beginning of it that a cell could show, when it paints the cell
-// and when it is asked for the cell's size.
+// grid hands the style only the beginning of it that a cell could show, when it paints the cell,
+// when it is asked for the cell's size and when a screen reader asks for the cell's name; the
+// cell shows one line of it, cut with an ellipsis.
 
 #include "report_page_fixture.h"
 
+#include "support/xvfb_display.h"
+
 #include <QAbstractItemDelegate>
+#include <QAccessible>
+#include <QImage>
 #include <QProxyStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -102,6 +107,73 @@ TEST_F(DataListLongComment, ACellIsHandedOnlyWhatItCanShow)
     const QSize viewport = grid.viewport()->size();
     for (const QString &text : measured)
         EXPECT_LE(text.size(), viewport.width() * viewport.height());
+}
+
+// The name a screen reader is given for a cell of the grid.
+QString CellName(QTableView &grid, int row, int column)
+{
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface *cell = cells ? cells->cellAt(row, column) : nullptr;
+    return cell ? cell->text(QAccessible::Name) : QStringLiteral("<no cell>");
+}
+
+// The rows of the picture within rect that hold a pixel as dark as text.
+QList<int> InkedRows(const QImage &picture, const QRect &rect)
+{
+    QList<int> rows;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qGray(picture.pixel(x, y)) < 96) {
+                rows << y;
+                break;
+            }
+    return rows;
+}
+
+TEST_F(DataListLongComment, AScreenReaderIsGivenTheCommentAsTheCellShowsIt)
+{
+    const QString comment = LongComment();
+    AddReading(QDateTime(QDate(2012, 6, 10), QTime(8, 0)), 120, 1, comment);
+    AddReading(QDateTime(QDate(2012, 6, 11), QTime(8, 0)), 130, 1, QStringLiteral("pizza\nand a walk"));
+    AddReading(QDateTime(QDate(2012, 6, 12), QTime(8, 0)), 140, 1, QStringLiteral("pizza"));
+    w().RefreshReports();
+    ASSERT_EQ(Readings().RecordCount(), 3);
+    QTableView &grid = *w().GridDataList;
+    const QString name = CellName(grid, 0, 6);
+    const int width = grid.visualRect(grid.model()->index(0, 6)).width();
+    ASSERT_GT(width, 0);
+    EXPECT_LE(name.size(), width + 2);
+    ASSERT_TRUE(name.endsWith(QChar(0x2026))) << name.toStdString();
+    EXPECT_TRUE(comment.startsWith(name.chopped(1))) << name.toStdString();
+    EXPECT_LE(grid.fontMetrics().horizontalAdvance(name), width);
+    EXPECT_EQ(CellName(grid, 1, 6), QStringLiteral("pizza") + QChar(0x2026));
+    EXPECT_EQ(CellName(grid, 2, 6), QStringLiteral("pizza"));
+}
+
+TEST_F(DataListLongComment, ACommentTooLongForItsCellShowsOneLine)
+{
+    AddReading(QDateTime(QDate(2012, 6, 10), QTime(8, 0)), 120, 1, LongComment());
+    AddReading(QDateTime(QDate(2012, 6, 11), QTime(8, 0)), 130, 1, QStringLiteral("BEGIN pizza\nand a walk"));
+    AddReading(QDateTime(QDate(2012, 6, 12), QTime(8, 0)), 140, 1, QStringLiteral("a short one"));
+    w().RefreshReports();
+    ASSERT_EQ(Readings().RecordCount(), 3);
+    QTableView &grid = *w().GridDataList;
+    grid.setStyle(&style);
+    // Not the current row, whose tint is no matter here.
+    Readings().SetRecNo(3);
+    const QImage picture = grid.viewport()->grab().toImage();
+    EXPECT_TRUE(grid.grab().save(test::ScreenshotPath(QStringLiteral("data-list-long-comments.png"))));
+    const int line = grid.fontMetrics().height();
+    for (int row : {0, 1, 2}) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 6));
+        const QList<int> rows = InkedRows(picture, cell.adjusted(1, 1, -1, -1));
+        ASSERT_FALSE(rows.isEmpty()) << row;
+        EXPECT_LE(rows.last() - rows.first() + 1, line) << "row " << row << ": more than one line of text";
+    }
+    ASSERT_FALSE(style.painted.isEmpty());
+    for (const QString &text : style.painted)
+        EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << text.left(40).toStdString();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "widgets/form_controls.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -98,6 +99,44 @@ protected:
 };
 
 } // namespace
+
+// With the program's own logo, from the smallest window to a large screen: the logo, the title,
+// the picture buttons and their captions each keep their own room on the page, and each picture
+// button is named by its caption.
+TEST_F(ProgramScreenshots, HomePageLogoTitleAndPictureButtonsNeverOverlap)
+{
+    ASSERT_TRUE(QFile::exists(AppPath + QStringLiteral("Image"))) << "the pictures are not built";
+    w().MainPage->setCurrentIndex(kHomePage);
+    const std::pair<QWidget *, const char *> parts[] = {
+        {w().ImgLogo, "logo"},           {w().lblOrmetTitle, "title"},    {w().MBtnPatient, "Patient Setup"},
+        {w().MBtnMeter, "Meter"},        {w().MBtnReport, "View Report"}, {w().lblMainIcon1, "caption 1"},
+        {w().lblMainIcon2, "caption 2"}, {w().lblMainIcon3, "caption 3"}};
+    ASSERT_TRUE(w().ImgLogo->HasPicture());
+    for (const QSize size : {QSize(800, 600), QSize(1008, 700), QSize(1280, 1024), QSize(1366, 768), QSize(1920, 1080),
+                             QSize(2560, 1440)}) {
+        SCOPED_TRACE(size.width());
+        ResizeOuter(size);
+        QCoreApplication::processEvents();
+        const QRect page = w().MainPage->currentWidget()->rect();
+        for (size_t i = 0; i < std::size(parts); ++i) {
+            EXPECT_TRUE(page.contains(parts[i].first->geometry())) << parts[i].second;
+            for (size_t j = i + 1; j < std::size(parts); ++j)
+                EXPECT_FALSE(parts[i].first->geometry().intersects(parts[j].first->geometry()))
+                    << parts[i].second << " overlaps " << parts[j].second;
+        }
+        // The row of picture buttons stands in the middle, as the title does.
+        const int middle = (w().MBtnPatient->x() + w().MBtnReport->geometry().right()) / 2;
+        EXPECT_NEAR(middle, page.width() / 2, 2);
+    }
+    Save(QStringLiteral("home-large"), QSize(2560, 1440));
+    for (Panel *button : {w().MBtnPatient, w().MBtnMeter, w().MBtnReport}) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(face, nullptr);
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w().MBtnReport)->text(QAccessible::Name),
+              QStringLiteral("View Report"));
+}
 
 TEST_F(ProgramScreenshots, HomePatientMeterAndAssignmentPagesAtTwoSizes)
 {
