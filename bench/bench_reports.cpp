@@ -75,7 +75,6 @@ struct ViewTimes {
 void MeasureViews(ReportProgram &program, ViewTimes &times)
 {
     times.select.push_back(TimeMs([&] { program.SelectReadings(); }));
-    program.TouchDatabase();
     times.dataList.push_back(TimeMs([&] { program.Window().ShowDataList(); }));
     for (int tab = 1; tab < 7; ++tab)
         times.tabs[tab].push_back(TimeMs([&] { program.ShowTab(tab); }));

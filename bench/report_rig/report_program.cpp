@@ -159,11 +159,6 @@ void ReportProgram::ShowAllReadings()
     window_->cboData_DateRangeChange();
 }
 
-void ReportProgram::TouchDatabase()
-{
-    dm_->ExecSQL(QStringLiteral("Update System_Info set fUnit = fUnit"));
-}
-
 void ReportProgram::ShowTab(int index)
 {
     window_->ReportDirty.fill(true);

@@ -49,9 +49,6 @@ public:
 
     // Chooses the range preset "all readings" (which rebuilds the page).
     void ShowAllReadings();
-    // Writes nothing that anyone reads, so that the next load finds the database changed and
-    // reads its rows again.
-    void TouchDatabase();
     // Shows report tab index with its view rebuilt, and paints the window.
     void ShowTab(int index);
     // The shown readings read on the program's connection by the statement the data list runs for

@@ -45,14 +45,6 @@ void TDM::SetUpQueries()
     for (const char *name : {"PatientID", "UseTransDate", "UseRecordDate", "UseAllDate"})
         qryCheckDataEntry.ParamByName(QLatin1String(name)).SetValue(0);
     qryCheckDataEntry.SetUpdateTable(tbl::Result_Log, col::fID);
-    // The start-up, a patient change and the report page reload the same readings in turn:
-    // while nothing was written meanwhile, the rows already read serve again.
-    // The calculated value and time texts depend on the units and the separators only.
-    qryCheckDataEntry.SetReuseUnchangedRows(true, [] {
-        const TMeterSetting &m = GlobalOption.MeterSetting;
-        return QVariant(
-            QStringList{m.UnitText, m.DefaultUnit, FormatSettings.DecimalSeparator, FormatSettings.TimeSeparator});
-    });
     qryCheckDataEntry.AddLookupField(QStringLiteral("fSlotTypeStr"), FieldType::String, col::fSlotType, &qrySlotType,
                                      col::fSlotType, col::fSlotText);
     qryCheckDataEntry.AddLookupField(QStringLiteral("fValueTypeStr"), FieldType::String, col::fValueType, &qryValueType,
@@ -74,9 +66,6 @@ void TDM::SetUpQueries()
     qryMetersRec.SetUpdateTable(tbl::Temp_Records);
     qryMetersRec.AddCalculatedField(QStringLiteral("fVisCheck"), FieldType::Boolean);
     QryLogBook.SetReadOnly(true);
-    // Rebuilt by every refresh of the report page, often twice for one click with nothing
-    // written in between.
-    QryLogBook.SetReuseUnchangedRows(true);
     qrySlotType.SetSQL(QStringLiteral("SELECT * from result_Slot_Type"));
     qryValueStatus.SetSQL(QStringLiteral("Select * from Result_Value_Status"));
     qryValueType.SetSQL(QStringLiteral("Select * from result_Value_Type"));
@@ -156,11 +145,7 @@ void TDM::qryCheckDataAfterScroll(Dataset &ds)
         op.LastRecordDate = ds.FieldByName(col::fLast_record_date).AsDateTime();
         op.FirstTransferDate = ds.FieldByName(col::fFirst_transfer_date).AsDateTime();
     }
-    if (mainWindow_ && mainWindow_->Initialised()) {
-        const QString format = QStringLiteral("yyyy-MM-dd");
-        OpenReadings(op.PatientID, mainWindow_->DateFrom().toString(format), mainWindow_->DateRangeIndex(),
-                     mainWindow_->DateTo().toString(format));
-    }
+    // The readings follow when the report page is rebuilt, once for the user's action.
 }
 
 void TDM::qryCheckDataAfterInsert(Dataset &ds)

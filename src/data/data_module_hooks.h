@@ -4,7 +4,6 @@
 // data module (TDM::SetMainWindowHooks, TDM::SetUserManagerHooks) when it is created and
 // unregisters (nullptr) before it goes; without one the data module skips those steps.
 
-#include <QDate>
 #include <QDateTime>
 
 namespace vmk {
@@ -13,13 +12,8 @@ namespace vmk {
 class MainWindowHooks {
 public:
     virtual ~MainWindowHooks() = default;
-    // The start-up data load has finished (Initialised).
-    virtual bool Initialised() const = 0;
-    // The date edits cboData_DateFrom and cboData_DateTo and the item index of cboData_DateRange.
-    virtual QDate DateFrom() const = 0;
+    // Sets the date edit cboData_DateFrom.
     virtual void SetDateFrom(const QDateTime &value) = 0;
-    virtual QDate DateTo() const = 0;
-    virtual int DateRangeIndex() const = 0;
     // Recounts the checked downloaded records (UpdateCheckedCount).
     virtual void UpdateCheckedCount() = 0;
 };

@@ -14,8 +14,6 @@ Dataset::~Dataset() = default;
 void Dataset::SetConnection(SqliteDb *db)
 {
     Close();
-    // Rows kept from another connection's database never serve this one.
-    SetReuseUnchangedRows(kept_.enabled, kept_.calcInputs);
     db_ = db;
 }
 
@@ -251,7 +249,7 @@ void Dataset::Open()
         if (f->Kind() == FieldKind::Lookup && source && source != this)
             source->Open();
     }
-    rows_ = OpenRows();
+    rows_ = ReadRows();
     cur_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -267,10 +265,7 @@ void Dataset::Open()
         }
     }
     SetState(DataSetState::Browse);
-    if (!keptCalculation_)
-        CalculateAll();
-    if (kept_.calcInputs)
-        kept_.calculatedWith = kept_.calcInputs();
+    CalculateAll();
     NotifyData();
     Fire(AfterOpen);
     if (!IsEmpty())
@@ -282,13 +277,6 @@ void Dataset::Close()
     if (!Active())
         return;
     Fire(BeforeClose);
-    if (kept_.enabled && !kept_.sql.isNull()) {
-        // Kept in the query's order (rows are numbered as read), without rows added or removed
-        // here: a write through this dataset changed the stamp anyway.
-        std::sort(rows_.begin(), rows_.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
-        kept_.rows = std::move(rows_);
-        kept_.valid = true;
-    }
     rows_.clear();
     buffer_ = Row();
     cur_ = -1;

@@ -130,14 +130,7 @@ public:
     // Re-reads the rows and stays on the same record (by key, else by position); no scroll
     // events.
     void Refresh();
-    // When set, an Open of the same statement with the same parameter values takes the rows of
-    // the last read again, in the query's order, as long as nothing was written to the database
-    // since (by any connection) and the local time zone is the same; every event fires as for a
-    // read. Requery and Refresh always read. Off by default. calcInputs, when given, tells what
-    // the calculated fields depend on besides the row: rows taken again while it gives the same
-    // value keep their calculated values, without OnCalcFields.
-    void SetReuseUnchangedRows(bool reuse, std::function<QVariant()> calcInputs = {});
-    // Rows read from the database since the dataset was made.
+    // Rows read from the database since the dataset was made (by Open, Requery and Refresh).
     qint64 RowsRead() const { return rowsRead_; }
     DataSetState State() const { return state_; }
     bool Modified() const { return modified_; }
@@ -259,8 +252,6 @@ private:
     // dataset_read.cpp
     void BindFields(SqlStatement &stmt);
     std::vector<Row> ReadRows();
-    std::vector<Row> OpenRows();
-    QVariantList ParamValues() const;
     // dataset_edit.cpp
     void CheckCanModify() const;
     bool IsWritable(const Field &field) const;
@@ -311,21 +302,6 @@ private:
     // The system's zone when the rows were read: their stored date-times become local
     // date-times in it when asked for.
     QTimeZone zone_;
-
-    // The rows of the last read kept over Close for an unchanged reopen.
-    struct KeptRows {
-        bool enabled = false;
-        bool valid = false;
-        QString sql;
-        QVariantList params;
-        std::vector<Row> rows;
-        int64_t ownChanges = -1;
-        int64_t otherChanges = -1;
-        QByteArray zone; // the local zone the date-times were read in
-        std::function<QVariant()> calcInputs;
-        QVariant calculatedWith; // what calcInputs gave when the kept rows were calculated
-    } kept_;
-    bool keptCalculation_ = false; // the rows of this Open were taken again, calculated as they are
 };
 
 } // namespace vmk

@@ -1,7 +1,6 @@
 // Reading a dataset's rows: the fields from the result columns, then each row's values packed as
 // the columns give them (by DatasetRowReader, which converts a long read on a helper thread), in
-// the order the statement gives them; and the rows of the last read taken again for an unchanged
-// reopen.
+// the order the statement gives them.
 
 #include "data/dataset.h"
 #include "data/dataset_row_reader.h"
@@ -75,13 +74,13 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     SqlStatement stmt(Db(), sql_);
     BindFields(stmt);
     BindParams(stmt);
-    const auto columns = static_cast<size_t>(stmt.ColumnCount());
+    const int columns = stmt.ColumnCount();
     std::vector<FieldType> types;
-    for (size_t i = 0; i < columns; ++i)
-        types.push_back(fields_[i]->DataType());
+    for (int i = 0; i < columns; ++i)
+        types.push_back(fields_[size_t(i)]->DataType());
     const auto slotTotal = static_cast<size_t>(slotCount_);
     // Room in each row for the calculated values set after the read.
-    const size_t spare = 8 * (slotTotal - std::min(slotTotal, columns));
+    const size_t spare = 8 * (slotTotal - std::min(slotTotal, types.size()));
     zone_ = QTimeZone::systemTimeZone();
     DatasetRowReader reader(std::move(types), slotTotal, spare, zone_);
     while (stmt.Step())
@@ -93,55 +92,6 @@ std::vector<Dataset::Row> Dataset::ReadRows()
         rows[i].values = std::move(values[i]);
     }
     rowsRead_ += static_cast<qint64>(rows.size());
-    return rows;
-}
-
-QVariantList Dataset::ParamValues() const
-{
-    QVariantList values;
-    for (const DatasetParam &p : params_)
-        values << p.Value();
-    return values;
-}
-
-void Dataset::SetReuseUnchangedRows(bool reuse, std::function<QVariant()> calcInputs)
-{
-    kept_ = KeptRows();
-    kept_.enabled = reuse;
-    kept_.calcInputs = std::move(calcInputs);
-}
-
-// The rows for Open: those kept from the last read when the statement, its parameters and the
-// database are unchanged since, else a new read.
-std::vector<Dataset::Row> Dataset::OpenRows()
-{
-    keptCalculation_ = false;
-    if (!kept_.enabled)
-        return ReadRows();
-    KeptRows kept = std::move(kept_);
-    kept_ = KeptRows();
-    kept_.enabled = true;
-    kept_.calcInputs = kept.calcInputs;
-    const SqliteDb::ChangeStamp stamp = Db().Stamp();
-    const QByteArray zone = QTimeZone::systemTimeZoneId();
-    const bool sameWidth = kept.rows.empty() || kept.rows.front().values.size() == static_cast<size_t>(slotCount_);
-    if (kept.valid && sameWidth && kept.sql == sql_ && kept.params == ParamValues() && kept.ownChanges == stamp.own &&
-        kept.otherChanges == stamp.others && kept.zone == zone) {
-        zone_ = QTimeZone::systemTimeZone();
-        keptCalculation_ = kept.calcInputs && kept.calculatedWith.isValid() && kept.calculatedWith == kept.calcInputs();
-        std::vector<Row> rows = std::move(kept.rows);
-        kept.rows.clear();
-        kept.valid = false;
-        kept_ = std::move(kept);
-        return rows;
-    }
-    kept = KeptRows();
-    std::vector<Row> rows = ReadRows();
-    kept_.sql = sql_;
-    kept_.params = ParamValues();
-    kept_.ownChanges = stamp.own;
-    kept_.otherChanges = stamp.others;
-    kept_.zone = zone;
     return rows;
 }
 

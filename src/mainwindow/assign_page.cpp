@@ -286,12 +286,17 @@ void TFrmMain::btnAppendRecToDBClick(QObject *)
     if (!stored)
         return;
     RecordsPending = false;
-    if (CanLeavePage(kAssignPage)) {
-        MainPage->setCurrentIndex(kReportPage);
+    const bool toReports = CanLeavePage(kAssignPage);
+    if (toReports) {
         PgDataList->setCurrentIndex(vmk::TabIndex(vmk::ReportTab::DataList));
         SetDateRangeFromPreset();
+    }
+    // Once for the click, with the readings stored, the patient who received them and the new
+    // range; before the page is shown, whose first showing would rebuild it too.
+    RefreshReports();
+    if (toReports) {
+        MainPage->setCurrentIndex(kReportPage);
         UpdateToolbarState();
-        RefreshReports();
     }
 }
 

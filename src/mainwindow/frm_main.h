@@ -186,6 +186,10 @@ public:
     void DeletePatientReadings();
     void CaretToStartIfEmpty(QLineEdit *edit);
     void cboSelPatientChange(QComboBox *sender);
+    // Makes the patient chosen in sender (either patient list) the current one, shown in both lists
+    // and on the patient page; false when the user kept the unsaved changes of the patient shown.
+    // The reports are the caller's to rebuild.
+    bool SelectPatient(QComboBox *sender);
     void Page3Show();
     void btnRangeRestoreClick();
     void btnAddPatientClick();

@@ -1,6 +1,7 @@
 #pragma once
 
-// The main window as the data module sees it: the start-up state and the report page's range.
+// The main window as the data module sees it: the start of the report page's range and the count of
+// the checked downloaded records.
 
 #include "data/data_module_hooks.h"
 
@@ -11,11 +12,7 @@ class TFrmMain;
 class MainWindowHooksAdapter : public MainWindowHooks {
 public:
     explicit MainWindowHooksAdapter(TFrmMain &window) : w_(window) {}
-    bool Initialised() const override;
-    QDate DateFrom() const override;
     void SetDateFrom(const QDateTime &value) override;
-    QDate DateTo() const override;
-    int DateRangeIndex() const override;
     void UpdateCheckedCount() override;
 
 private:

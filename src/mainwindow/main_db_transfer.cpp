@@ -80,7 +80,8 @@ void ReloadPatientDates(const ReadingsTransferResult &result)
         CurrentOperator.FirstTransferDate = earliest;
 }
 
-// The patient who received the readings becomes the current one, and the reports follow.
+// The patient who received the readings becomes the current one; the caller rebuilds the
+// reports once for the whole click.
 void ShowPatient(TFrmMain &window, const QString &name)
 {
     QComboBox *combo = window.cboSelPatient2;
@@ -88,7 +89,7 @@ void ShowPatient(TFrmMain &window, const QString &name)
     if (index < 0)
         return;
     combo->setCurrentIndex(index);
-    window.cboSelPatientChange(combo);
+    window.SelectPatient(combo);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 // The main window's side of the transfer of the checked downloaded records: it hands the chosen
 // model, the current patient's targets and the shown slot hours to the transfer, shows what it
-// reports and makes the patient who received the readings the current one.
+// reports and makes the patient who received the readings the current one; the reports are the
+// caller's to rebuild.
 
 namespace vmk {
 

@@ -258,13 +258,19 @@ void TFrmMain::CaretToStartIfEmpty(QLineEdit *edit)
 
 void TFrmMain::cboSelPatientChange(QComboBox *sender)
 {
+    if (SelectPatient(sender))
+        RefreshReports();
+}
+
+bool TFrmMain::SelectPatient(QComboBox *sender)
+{
     const int index = sender->currentIndex();
     if (sender == cboSelPatient) {
         if (!ConfirmUnsavedChanges(true)) {
             const QSignalBlocker blocker(cboSelPatient);
             cboSelPatient->setCurrentIndex(cboSelPatient->findText(
                 edtFirstName->text().trimmed() + QLatin1Char(',') + edtLastName->text().trimmed(), Qt::MatchExactly));
-            return;
+            return false;
         }
         PatientChanged = false;
         const QSignalBlocker blocker(cboSelPatient2);
@@ -275,7 +281,7 @@ void TFrmMain::cboSelPatientChange(QComboBox *sender)
         cboSelPatient->setCurrentIndex(index);
     }
     ShowPatientOnForm(sender->currentText());
-    RefreshReports();
+    return true;
 }
 
 void TFrmMain::Page3Show()

@@ -402,6 +402,7 @@ void TFrmMain::btnDeletePatientClick()
         DeleteComboItem(combo);
     }
     ShowPatientOnForm(cboSelPatient->currentText());
+    RefreshReports();
     ShowInfoMsg(QStringLiteral("Patient data has been deleted!"));
     RangeChanged = false;
     PatientChanged = false;

@@ -162,8 +162,10 @@ void TFrmMain::RefreshReports()
         lblPanelHead->SetCaption(GetLangStr(TabCaption(*active)));
     }
     // The data list and the log book feed the print check and the printed statistics, so they
-    // are rebuilt whatever tab is shown.
+    // are rebuilt whatever tab is shown; the data list's tab, shown later, needs no second read of
+    // the readings.
     ShowDataList();
+    ReportDirty[size_t(TabIndex(ReportTab::DataList))] = false;
     ShowLogBook();
     if (active && IsChartTab(*active))
         RebuildReportView(*active);

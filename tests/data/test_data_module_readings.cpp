@@ -117,7 +117,8 @@ TEST_F(ReadingsTest, FormatGlucoseInTheDisplayUnit)
     EXPECT_EQ(text, "5.6");
 }
 
-TEST_F(ReadingsTest, PatientScrollFollowsTheCurrentPatientAndReloadsOnceInitialised)
+// The readings are opened by the report page, once for a user's action, never by the scroll.
+TEST_F(ReadingsTest, PatientScrollFollowsTheCurrentPatientAndLeavesTheReadings)
 {
     AddReading(3, QDateTime(QDate(2024, 1, 1), QTime(8, 0)), 101);
     Dataset &patients = dm->qryCheckData;
@@ -130,13 +131,10 @@ TEST_F(ReadingsTest, PatientScrollFollowsTheCurrentPatientAndReloadsOnceInitiali
     EXPECT_EQ(CurrentOperator.TargetLo, 80);
     EXPECT_EQ(CurrentOperator.TargetHypo, 70);
     EXPECT_TRUE(CurrentOperator.LastRecordDate.isValid());
-    EXPECT_TRUE(dm->qryCheckDataEntry.IsEmpty()); // not initialised yet
-
-    main.initialised = true;
-    main.rangeIndex = 0;
+    const qint64 read = dm->qryCheckDataEntry.RowsRead();
     patients.First();
     ASSERT_TRUE(patients.Locate(col::fFullName, "Home,Home"));
-    EXPECT_EQ(ValuesShown(), QList<int>{101});
+    EXPECT_EQ(dm->qryCheckDataEntry.RowsRead(), read);
 
     // A provider without patients: the no-patient defaults.
     patients.Close();

@@ -1,5 +1,5 @@
 // Reading rows: stored wall-clock texts become the same local date-times on every path that
-// reads them, and a reopen of an unchanged query serves the rows already read, never stale ones.
+// reads them, every value of a long read is the one stored, and every read counts its rows.
 
 #include "test_dataset_fixture.h"
 
@@ -141,185 +141,34 @@ TEST(WallClockConversion, TextsThatAreNoDateTimeStayAsTheyAre)
     }
 }
 
-class DatasetReuseTest : public DatasetFixture {
-protected:
-    void SetUp() override
-    {
-        DatasetFixture::SetUp();
-        ds.SetConnection(&db);
-        ds.SetReuseUnchangedRows(true);
-        ds.SetUpdateTable("People", "fID");
-        ds.SetSQL("SELECT * FROM People WHERE fSlot >= :Slot ORDER BY fID");
-        ds.ParamByName("Slot").SetValue(1);
-    }
-    // Reopens the dataset as a reload does: a new statement text, then Open.
-    void Reload(const QString &sql = "SELECT * FROM People WHERE fSlot >= :Slot ORDER BY fID")
-    {
-        ds.SetSQL(sql);
-        ds.Open();
-    }
-    QStringList Names()
-    {
-        QStringList names;
-        for (int r = 0; r < ds.RecordCount(); ++r)
-            names << ds.ValueAt(r, "fName").toString();
-        return names;
-    }
-
-    Dataset ds;
-};
-
-TEST_F(DatasetReuseTest, AnUnchangedReloadServesTheRowsReadWithEveryEvent)
+// Every read counts its rows, an unchanged reopen too: the count tells how often a list was read.
+TEST_F(DatasetFixture, EveryReadCountsItsRows)
 {
-    ds.Open();
-    const qint64 read = ds.RowsRead();
-    ASSERT_EQ(read, 3);
-    ds.SetSort("fName DESC");
-    ds.Last();
-    std::vector<std::string> log;
-    Record(ds, log);
-    Reload();
-    EXPECT_EQ(log, (std::vector<std::string>{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll"}));
-    // However often it is reloaded.
-    Reload();
-    EXPECT_EQ(ds.RowsRead(), read);
-    // The query's own order and the first row, as after a read.
-    EXPECT_EQ(Names(), (QStringList{"Bob", "anna", "Carl"}));
-    EXPECT_EQ(ds.RecNo(), 1);
-    EXPECT_EQ(ds.FieldByName("fBorn").AsDateTime(), QDateTime(QDate(2012, 6, 13), QTime(7, 5)));
-}
-
-// Every change that a reload must show: a write through the dataset, through the connection,
-// by another connection, another parameter value, another statement.
-TEST_F(DatasetReuseTest, AReloadReadsAgainAfterAnyChange)
-{
+    Dataset ds(&db);
+    ds.SetUpdateTable("People", "fID");
+    ds.SetSQL("SELECT * FROM People ORDER BY fID");
     struct Case {
-        const char *name;
-        std::function<void()> change;
-        QStringList names;
+        const char *read;
+        std::function<void()> act;
     };
-    const QString path = db.Path();
-    const std::vector<Case> cases = {
-        {"edit through the dataset",
-         [&] {
-             ds.Open();
-             ds.Edit();
-             ds.FieldByName("fName").SetValue("Bobby");
-             ds.Post();
-         },
-         {"Bobby", "anna", "Carl"}},
-        {"write on the connection",
-         [&] { db.Exec("UPDATE People SET fName = 'Ann' WHERE fName = 'anna'"); },
-         {"Bobby", "Ann", "Carl"}},
-        {"commit of another connection",
-         [&] {
-             SqliteDb other;
-             ASSERT_TRUE(other.Open(path, "key"));
-             other.Exec("INSERT INTO People (fName, fSlot) VALUES ('Dora', 4)");
-         },
-         {"Bobby", "Ann", "Carl", "Dora"}},
-        {"another parameter value", [&] { ds.ParamByName("Slot").SetValue(3); }, {"Carl", "Dora"}},
-    };
-    ds.Open();
+    const Case cases[] = {{"Open", [&] { ds.Open(); }},
+                          {"Open after Close",
+                           [&] {
+                               ds.Close();
+                               ds.Open();
+                           }},
+                          {"the same text set again, then Open",
+                           [&] {
+                               ds.SetSQL("SELECT * FROM People ORDER BY fID");
+                               ds.Open();
+                           }},
+                          {"Requery", [&] { ds.Requery(); }},
+                          {"Refresh", [&] { ds.Refresh(); }}};
     for (const Case &c : cases) {
-        const qint64 read = ds.RowsRead();
-        c.change();
-        Reload();
-        EXPECT_EQ(Names(), c.names) << c.name;
-        EXPECT_GT(ds.RowsRead(), read) << c.name;
+        const qint64 before = ds.RowsRead();
+        c.act();
+        EXPECT_EQ(ds.RowsRead() - before, 3) << c.read;
     }
-    Reload("SELECT * FROM People WHERE fSlot >= :Slot AND fName <> 'Carl' ORDER BY fID");
-    EXPECT_EQ(Names(), QStringList{"Dora"});
-}
-
-// Calculated fields of rows taken again stay as they were while what they depend on is the same,
-// and are calculated again when it changed.
-TEST_F(DatasetReuseTest, CalculatedFieldsFollowWhatTheyDependOn)
-{
-    QString suffix = QStringLiteral("!");
-    int calculations = 0;
-    ds.SetReuseUnchangedRows(true, [&] { return QVariant(suffix); });
-    ds.AddCalculatedField("fShout", FieldType::String);
-    ds.OnCalcFields = [&](Dataset &d) {
-        ++calculations;
-        d.FieldByName("fShout").SetValue(d.FieldByName("fName").AsString() + suffix);
-    };
-    ds.Open();
-    ASSERT_EQ(calculations, 3);
-    Reload();
-    EXPECT_EQ(calculations, 3);
-    EXPECT_EQ(ds.FieldByName("fShout").AsString(), "Bob!");
-    suffix = QStringLiteral("?");
-    Reload();
-    EXPECT_EQ(calculations, 6);
-    EXPECT_EQ(ds.FieldByName("fShout").AsString(), "Bob?");
-    Reload();
-    EXPECT_EQ(calculations, 6);
-}
-
-// A calculated field added while the rows are kept has a value in every row of the reload, beside
-// a lookup field, and the stored values stay in their fields.
-TEST_F(DatasetReuseTest, AFieldAddedWhileClosedHasItsValueInTheReload)
-{
-    Dataset slotTypes(&db);
-    slotTypes.SetSQL("SELECT * FROM SlotType");
-    ds.AddLookupField("fSlotText", FieldType::String, "fSlot", &slotTypes, "fSlotType", "fSlotText");
-    ds.Open();
-    ds.Close();
-    ds.AddCalculatedField("fShout", FieldType::String);
-    ds.OnCalcFields = [](Dataset &d) { d.FieldByName("fShout").SetValue(d.FieldByName("fName").AsString() + "!"); };
-    Reload();
-    EXPECT_EQ(ds.ValueAt(0, "fShout").toString(), "Bob!");
-    EXPECT_EQ(ds.ValueAt(2, "fShout").toString(), "Carl!");
-    EXPECT_EQ(ds.ValueAt(0, "fSlotText").toString(), "After Breakfast");
-    EXPECT_EQ(ds.ValueAt(1, "fSlotText").toString(), "Before Breakfast");
-    EXPECT_EQ(ds.ValueAt(1, "fScore").toDouble(), 7.25);
-    EXPECT_EQ(ds.ValueAt(2, "fComment").toString(), "none");
-}
-
-TEST_F(DatasetReuseTest, RowsOfAnotherConnectionAreNeverTakenAgain)
-{
-    ds.Open();
-    TempDir otherDir;
-    SqliteDb other;
-    ASSERT_TRUE(
-        other.Open(QString::fromStdString(otherDir.file("other.dat")), "key", SqliteDb::OpenMode::CreateIfMissing));
-    other.ExecScript("CREATE TABLE People (fID INTEGER PRIMARY KEY, fName TEXT(30), fSlot SMALLINT);"
-                     "INSERT INTO People VALUES (1, 'Eve', 5);"
-                     "CREATE TABLE Pad (x INTEGER);");
-    // As many rows written as on the first connection, so that only the connection tells them apart.
-    const qint64 written = Scalar("SELECT total_changes()").toLongLong();
-    for (qint64 i = 1; i < written; ++i)
-        other.Exec("INSERT INTO Pad VALUES (1)");
-    ds.SetConnection(&other);
-    Reload();
-    EXPECT_EQ(Names(), QStringList{"Eve"});
-}
-
-// Date-times read in another local zone would show other times: a reopen after the zone changed
-// reads again.
-TEST_F(DatasetReuseTest, RowsReadInAnotherTimeZoneAreReadAgain)
-{
-    ScopedTimeZone utc("UTC");
-    ds.Open();
-    ds.Close();
-    ScopedTimeZone berlin("Europe/Berlin");
-    Reload();
-    EXPECT_EQ(ds.RowsRead(), 6);
-    EXPECT_EQ(ds.FieldByName("fBorn").AsDateTime().timeZone(), QTimeZone("Europe/Berlin"));
-}
-
-TEST_F(DatasetReuseTest, RequeryAndADatasetWithoutReuseAlwaysRead)
-{
-    ds.Open();
-    ds.Requery();
-    EXPECT_EQ(ds.RowsRead(), 6);
-    Dataset plain(&db);
-    plain.SetSQL("SELECT * FROM People");
-    plain.Open();
-    plain.SetSQL("SELECT * FROM People");
-    plain.Open();
-    EXPECT_EQ(plain.RowsRead(), 6);
 }
 
 // Many rows of every stored class: nulls, integers and floats in text, integer and float

@@ -70,6 +70,19 @@ protected:
 
 } // namespace
 
+// The click reads the shown readings once: with the new ones, for the patient who received them,
+// in the range the append sets.
+TEST_F(AssignTest, AppendReadsTheShownReadingsOnce)
+{
+    Import("2012-06-13 07:05:00 126 1\r\n2012-06-12 22:30:00 140 1\r\n");
+    const Dataset &readings = dm->qryCheckDataEntry;
+    const qint64 before = readings.RowsRead();
+    w().btnAppendRecToDBClick(nullptr);
+    EXPECT_EQ(Page(), kReportPage);
+    ASSERT_EQ(readings.RecordCount(), 2);
+    EXPECT_EQ(readings.RowsRead() - before, 2);
+}
+
 TEST_F(AssignTest, AppendStoresTheCheckedReadingsWithTheirDerivedFields)
 {
     dm->ExecSQL(QStringLiteral("Update Patient_Info set fFirst_transfer_date='2012-07-01 00:00:00' where fID=?"),
