@@ -16,7 +16,7 @@ import time
 
 import pyatspi
 
-from atspi_report_page import (application, do, find, find_all, focused, keys, showing, visible_windows,
+from atspi_report_page import (activated_application, do, find, find_all, focused, keys, showing, visible_windows,
                                wait_for)
 
 
@@ -136,13 +136,9 @@ def data_list(app, found):
 def main():
     pid = int(sys.argv[1])
     found = {}
-    app = wait_for(lambda: application(pid), 60)
+    app = activated_application(pid)
     if app is None:
-        print(json.dumps({"error": "the program is not on the accessibility bus"}))
         return
-    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid)],
-                            capture_output=True, text=True).stdout.split()[0]
-    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
 
     found["home_named"] = {}
     for name in ("Patient Setup", "Meter", "View Report"):

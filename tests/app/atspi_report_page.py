@@ -122,6 +122,19 @@ def visible_windows(pid):
                           text=True).stdout.split()
 
 
+def activated_application(pid):
+    """The program's application on the bus with its window made active; None, said as the
+    result, when it never came onto the bus."""
+    app = wait_for(lambda: application(pid), 60)
+    if app is None:
+        print(json.dumps({"error": "the program is not on the accessibility bus"}))
+        return None
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid)],
+                            capture_output=True, text=True).stdout.split()[0]
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+    return app
+
+
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "150", *names], check=True)
 
@@ -144,13 +157,9 @@ def button_facts(node):
 def main():
     pid = int(sys.argv[1])
     found = {}
-    app = wait_for(lambda: application(pid), 60)
+    app = activated_application(pid)
     if app is None:
-        print(json.dumps({"error": "the program is not on the accessibility bus"}))
         return
-    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid)],
-                            capture_output=True, text=True).stdout.split()[0]
-    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
 
     found["page_buttons"] = {}
     for name in PAGE_BUTTONS:

@@ -20,6 +20,23 @@
 namespace vmk {
 namespace {
 
+// Standard error while work runs.
+std::string StandardErrorOf(const std::string &file, const std::function<void()> &work)
+{
+    std::fflush(stderr);
+    const int savedErr = ::dup(2);
+    FILE *capture = std::fopen(file.c_str(), "w");
+    if (!capture)
+        return {};
+    ::dup2(::fileno(capture), 2);
+    work();
+    std::fflush(stderr);
+    ::dup2(savedErr, 2);
+    ::close(savedErr);
+    std::fclose(capture);
+    return test::ReadTextFile(file);
+}
+
 class DebugLogTest : public ::testing::Test {
 protected:
     void SetUp() override { DebugPath = QString::fromStdString(dir.path()) + "/"; }
@@ -29,6 +46,16 @@ protected:
         DebugPath.clear();
     }
     std::string LogText() const { return test::ReadTextFile(dir.file("Vmk.dbg")); }
+    // Standard error of a run whose debug log in folder must be refused; a line is written anyway.
+    std::string RefusedLogErrors(const std::string &folder)
+    {
+        DebugPath = QString::fromStdString(folder) + "/";
+        return StandardErrorOf(dir.file("stderr.txt"), [] {
+            EXPECT_FALSE(OpenDebugLog());
+            WriteDebugLog("lost");
+            CloseDebugLog();
+        });
+    }
 
     test::TempDir dir;
     test::ScopedFakeUi ui; // now is 2012-06-13 09:05:07
@@ -101,23 +128,6 @@ TEST_F(DebugLogTest, AFullDiskIsReportedOnStandardErrorOnce)
     EXPECT_NE(err.find("cannot write the debug log"), std::string::npos) << err;
 }
 
-// Standard error while work runs.
-std::string StandardErrorOf(const std::string &file, const std::function<void()> &work)
-{
-    std::fflush(stderr);
-    const int savedErr = ::dup(2);
-    FILE *capture = std::fopen(file.c_str(), "w");
-    if (!capture)
-        return {};
-    ::dup2(::fileno(capture), 2);
-    work();
-    std::fflush(stderr);
-    ::dup2(savedErr, 2);
-    ::close(savedErr);
-    std::fclose(capture);
-    return test::ReadTextFile(file);
-}
-
 // A log folder that another user owns or may change, or a link at its place, may hold their link
 // at the log's name: nothing is written there, and standard error says why, naming the folder.
 TEST_F(DebugLogTest, AFolderNotTheUsersOwnGetsNoLine)
@@ -147,12 +157,7 @@ TEST_F(DebugLogTest, AFolderNotTheUsersOwnGetsNoLine)
             continue;
         }
         ASSERT_EQ(::symlink(target.c_str(), (folder + "/Vmk.dbg").c_str()), 0);
-        DebugPath = QString::fromStdString(folder) + "/";
-        const std::string err = StandardErrorOf(dir.file("stderr.txt"), [] {
-            EXPECT_FALSE(OpenDebugLog());
-            WriteDebugLog("lost");
-            CloseDebugLog();
-        });
+        const std::string err = RefusedLogErrors(folder);
         EXPECT_EQ(test::ReadTextFile(target), "the victim's own\n");
         EXPECT_NE(err.find(folder + " " + c.reason), std::string::npos) << err;
     }
@@ -194,12 +199,7 @@ TEST_F(DebugLogTest, ALinkOrAFileNotTheUsersAloneAtTheLogsNameGetsNoLine)
             continue;
         }
         ASSERT_TRUE(MakePrivateFolder(folder));
-        DebugPath = QString::fromStdString(folder) + "/";
-        const std::string err = StandardErrorOf(dir.file("stderr.txt"), [] {
-            EXPECT_FALSE(OpenDebugLog());
-            WriteDebugLog("lost");
-            CloseDebugLog();
-        });
+        const std::string err = RefusedLogErrors(folder);
         EXPECT_EQ(test::ReadTextFile(target), "the victim's own\n");
         if (std::string(c.what) != "FIFO") { // a FIFO would wait for a writer
             EXPECT_EQ(test::ReadTextFile(log).find("lost"), std::string::npos);
