@@ -477,6 +477,10 @@ TEST_F(ProgramRunTest, IconThemeAndPrintSupportAreUsedOnTheGuiThreadOnly)
         env.insert(QStringLiteral("DISPLAY"), display.Display());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+        // A sanitizer build's leak check cannot run under a tracer and would end the run with 1.
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
         if (c.database) {
             box.LayOutDatabase();
             Terminate(StartRunning(env, strace));
