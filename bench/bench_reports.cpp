@@ -4,7 +4,8 @@
 // - data list load / the SELECT (goal <= 2): the statement the data list runs, with its ORDER BY,
 //   stepped through on the program's connection, every column of every row read;
 // - the data list's print preview at 100k until it is shown / the SELECT (goal <= 3);
-// - growth 100k/10k of the log book and of each chart view (goal <= 11, linear is 10);
+// - growth 100k/10k of the log book and of each chart view (goal <= 11, linear is 10), and of the
+//   data list load against the SELECT's own growth (goal <= 1.1);
 // - spreadsheet export / writing the same bytes to a file (goal <= 5), and the longest pause of
 //   the event loop during the export (goal < 100 ms), which the count of rows does not lengthen
 //   (100k / 10k, goal <= 2; a pause that grows with the rows gives about 10);
@@ -296,8 +297,13 @@ int Run(const QString &self)
         const std::string what = std::string(kTabNames[tab]) + " growth 100k/10k";
         PrintGoal(what.c_str(), growth, "<= 11", growth <= 11);
     }
+    // The list reads what the SELECT steps through, so its growth is measured against the
+    // SELECT's own growth over the same two databases: 1.0 when the list adds only linear work.
     const double dataGrowth = Median(views[1].dataList) / Median(views[0].dataList);
-    PrintGoal("data list growth 100k/10k", dataGrowth, "<= 11", dataGrowth <= 11);
+    const double selectGrowth = select / Median(views[0].select);
+    std::printf("data list growth 100k/10k %.2f, SELECT growth %.2f\n", dataGrowth, selectGrowth);
+    PrintGoal("data list growth / SELECT growth", dataGrowth / selectGrowth, "<= 1.1",
+              dataGrowth / selectGrowth <= 1.1);
     const double previewRatio = Median(preview) / select;
     PrintGoal("data list print preview / SELECT at 100k", previewRatio, "<= 3", previewRatio <= 3);
     const double exportRatio = Median(exports.export_) / Median(exports.write);

@@ -1,18 +1,67 @@
 // Reading a dataset's rows: the fields from the result columns, then each row's values packed as
-// the columns give them (by DatasetRowReader, which converts a long read on a helper thread), in
-// the order the statement gives them.
+// the columns give them, in the order the statement gives them.
 
 #include "data/dataset.h"
-#include "data/dataset_row_reader.h"
+#include "data/dataset_text_values.h"
 #include "data/sqlite_db.h"
 
 #include <QTimeZone>
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace vmk {
+
+namespace {
+
+// A text column's value that a row holds as its bytes: the UTF-8 of plain ASCII is its Latin-1.
+bool IsShortAscii(FieldType type, std::string_view text)
+{
+    return type == FieldType::String && text.size() <= RowCells::Builder::kLatin1Limit &&
+           std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Appends the value of the statement's column to the row being built, as FieldValueFromStorage
+// converts it, without a value in between for the usual pairs of column type and stored class;
+// the texts of a column that repeat are converted once.
+void AppendColumn(const SqlStatement &stmt, int column, FieldType type, ColumnTextValues &texts, const QTimeZone &zone,
+                  RowCells::Builder &cells)
+{
+    using Storage = SqlStatement::Storage;
+    const SqlStatement::Cell cell = stmt.ColumnCell(column);
+    switch (cell.storage) {
+    case Storage::Null:
+        cells.AppendEmpty();
+        return;
+    case Storage::Integer:
+        if (type == FieldType::Integer)
+            cells.AppendInteger(cell.integer);
+        else if (type == FieldType::Boolean)
+            cells.AppendBoolean(cell.integer != 0);
+        else
+            cells.Append(FieldValueFromStorage(type, QVariant(static_cast<qlonglong>(cell.integer)), zone));
+        return;
+    case Storage::Float:
+        if (type == FieldType::Float)
+            cells.AppendFloat(cell.real);
+        else
+            cells.Append(FieldValueFromStorage(type, QVariant(cell.real), zone));
+        return;
+    case Storage::Blob:
+        cells.Append(FieldValueFromStorage(type, stmt.ColumnValue(column), zone));
+        return;
+    case Storage::Text:
+        break;
+    }
+    if (IsShortAscii(type, cell.text))
+        cells.AppendLatin1(cell.text);
+    else
+        cells.Append(texts.Value(type, cell.text, zone));
+}
+
+} // namespace
 
 // Builds the field list from the result columns: data fields in column order (a field object
 // keeps its identity across reopening), then the calculated and lookup fields.
@@ -78,18 +127,17 @@ std::vector<Dataset::Row> Dataset::ReadRows()
     std::vector<FieldType> types;
     for (int i = 0; i < columns; ++i)
         types.push_back(fields_[size_t(i)]->DataType());
+    std::vector<ColumnTextValues> texts(types.size());
     const auto slotTotal = static_cast<size_t>(slotCount_);
     // Room in each row for the calculated values set after the read.
     const size_t spare = 8 * (slotTotal - std::min(slotTotal, types.size()));
     zone_ = QTimeZone::systemTimeZone();
-    DatasetRowReader reader(std::move(types), slotTotal, spare, zone_);
-    while (stmt.Step())
-        reader.Take(stmt);
-    std::vector<RowCells> values = reader.Finish();
-    std::vector<Row> rows(values.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i].id = nextRowId_++;
-        rows[i].values = std::move(values[i]);
+    RowCells::Builder cells;
+    std::vector<Row> rows;
+    while (stmt.Step()) {
+        for (int i = 0; i < columns; ++i)
+            AppendColumn(stmt, i, types[size_t(i)], texts[size_t(i)], zone_, cells);
+        rows.push_back(Row{nextRowId_++, cells.Finish(slotTotal, spare)});
     }
     rowsRead_ += static_cast<qint64>(rows.size());
     return rows;

@@ -37,6 +37,7 @@ namespace vmk {
 class Dataset;
 struct TOperator;
 class DatasetSnapshot;
+struct ExcelRowForms;
 class DateEdit;
 class MeterDriver;
 class Label;
@@ -290,6 +291,8 @@ public:
     void PrintAverageWeek(std::function<void()> closed = {});
     void btnExcelClick();
     void ExportToExcel();
+    // The export file's head from what the window shows, and the forms of its rows.
+    QByteArray ExportHead(ExcelRowForms &forms) const;
     // The export's save dialog, created with its first use.
     TSaveDialogW *SaveDialog = nullptr;
     void btnRefreshClick();

@@ -148,21 +148,11 @@ void TFrmMain::btnExcelClick()
     ExportToExcel();
 }
 
-void TFrmMain::ExportToExcel()
+QByteArray TFrmMain::ExportHead(ExcelRowForms &forms) const
 {
     const QDate from = cboData_DateFrom->Date();
     const QDate to = cboData_DateTo->Date();
     const int preset = cboData_DateRange->currentIndex();
-    if (!SaveDialog)
-        SaveDialog = new TSaveDialogW(this);
-    SaveDialog->Filter = GetLangStr("Excel File");
-    SaveDialog->Title = GetLangStr("Export to Excel File");
-    SaveDialog->FileName =
-        QStringLiteral("VORLEN_") + ClockNow().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) + kXls;
-    const QString path = ChooseExportFile(*SaveDialog);
-    if (path.isEmpty())
-        return;
-    SetCursor(true);
     const TDateSettingStructure &system = SystemDateSettings;
     ReportHeader header;
     header.patient = ExcelPatientName(edtFirstName->text(), edtMiddleName->text(), edtLastName->text());
@@ -177,19 +167,37 @@ void TFrmMain::ExportToExcel()
     header.low = LocaleTarget(edtRangeLow);
     header.hypo = LocaleTarget(edtRangeHypo);
     const bool swissFonts = GlobalOption.LanguageID == 1035 || GlobalOption.LanguageID == 1053;
-    ExcelRowForms forms;
     forms.targets = ReportQueryContext::FromGlobals(from, to, preset);
     forms.valueField = QLatin1String(forms.targets.ValueField());
     forms.shortDateFormat = system.ShortDateFormat;
     forms.decimalSeparator = system.DecimalSeparator;
-    const QByteArray head = ExcelExportHead(header, swissFonts);
+    return ExcelExportHead(header, swissFonts);
+}
+
+void TFrmMain::ExportToExcel()
+{
+    if (!SaveDialog)
+        SaveDialog = new TSaveDialogW(this);
+    SaveDialog->Filter = GetLangStr("Excel File");
+    SaveDialog->Title = GetLangStr("Export to Excel File");
+    SaveDialog->FileName =
+        QStringLiteral("VORLEN_") + ClockNow().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) + kXls;
+    const QString path = ChooseExportFile(*SaveDialog);
+    if (path.isEmpty())
+        return;
+    SetCursor(true);
     ChangeWatch watch(DM->qryCheckDataEntry);
     Exporting = true;
     ExportEnd how = ExportEnd::ListChanged;
     QString error;
     try {
-        while (how == ExportEnd::ListChanged)
+        // The head is made again with each start, so that it always describes the rows written
+        // under it (another patient or range may have been chosen meanwhile).
+        while (how == ExportEnd::ListChanged) {
+            ExcelRowForms forms;
+            const QByteArray head = ExportHead(forms);
             how = WriteExport(path, head, DM->qryCheckDataEntry, forms, StatBar, watch, error);
+        }
     } catch (...) {
         Exporting = false;
         SetCursor(false);

@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <functional>
-#include <pthread.h>
 
 namespace vmk::test {
 namespace {
@@ -211,26 +210,10 @@ protected:
     }
 };
 
-// A read of many rows converts them beside the statement.
+// Each value of a long read is converted as the stored item gives it.
 TEST_F(LongReadTest, GivesEveryValueAsStored)
 {
     ExpectEveryValueAsStored();
-}
-
-// Where the system lets the read start no thread (here: no room for a thread's stack), the rows
-// are converted on the reading thread, the same.
-TEST_F(LongReadTest, WithoutAThreadGivesEveryValueAsStored)
-{
-    pthread_attr_t saved;
-    pthread_attr_t huge;
-    ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
-    ASSERT_EQ(pthread_getattr_default_np(&huge), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&huge, size_t(1) << 46), 0);
-    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
-    ExpectEveryValueAsStored();
-    pthread_setattr_default_np(&saved);
-    pthread_attr_destroy(&huge);
-    pthread_attr_destroy(&saved);
 }
 
 // A statement that fails part way through a long read leaves the dataset closed, and it opens

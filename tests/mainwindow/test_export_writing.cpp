@@ -107,6 +107,34 @@ TEST_F(ExportWritingTest, AListThatChangesWhileRowsAreWrittenIsWrittenAgainAsItS
     EXPECT_EQ(bytes.count("<Workbook"), 1);
 }
 
+// A unit chosen while the rows are written: the file written again carries the head of the list it
+// holds, not the unit of the click above values of the other unit.
+TEST_F(ExportWritingTest, AFileWrittenAgainGetsTheHeadOfItsRows)
+{
+    AddHourly(300);
+    bool changed = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, &w(), [&] {
+        if (changed || !w().findChild<QProgressBar *>(QStringLiteral("ExportProgress")))
+            return;
+        changed = true;
+        SaveUnit("mmol/L");
+    });
+    watcher.start();
+    Export(Folder() + QStringLiteral("/unit.xls"));
+    watcher.stop();
+
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(BoxTexts(), QStringList{"Export to Excel finished!"});
+    QFile file(Folder() + QStringLiteral("/unit.xls"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("mmol/L"));
+    EXPECT_FALSE(bytes.contains("mg/dL"));
+    EXPECT_EQ(bytes.count("   <Row>\r\n"), 300 + 9);
+}
+
 TEST_F(ExportWritingTest, KilledExportsTemporaryFilesAreRemovedByTheNextExportWhateverItsName)
 {
     AddHourly(3);
