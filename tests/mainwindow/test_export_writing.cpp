@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <functional>
 #include <unistd.h>
 
 namespace vmk {
@@ -42,6 +43,22 @@ protected:
         ui->boxes.clear();
         ui->fileAnswers.push_back({{path}, 1});
         w().btnExcelClick();
+    }
+    // Exports to path and runs change once, while the rows are being written; answers whether it ran.
+    bool ExportChangingMeanwhile(const QString &path, const std::function<void()> &change)
+    {
+        bool changed = false;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, &w(), [&] {
+            if (changed || !w().findChild<QProgressBar *>(QStringLiteral("ExportProgress")))
+                return;
+            changed = true;
+            change();
+        });
+        watcher.start();
+        Export(path);
+        return changed;
     }
 };
 
@@ -76,14 +93,8 @@ TEST_F(ExportWritingTest, AListThatChangesWhileRowsAreWrittenIsWrittenAgainAsItS
 {
     AddHourly(300);
     ASSERT_EQ(Readings().RecordCount(), 300);
-    bool changed = false;
-    QTimer watcher;
-    watcher.setInterval(0);
-    QObject::connect(&watcher, &QTimer::timeout, &w(), [&] {
-        if (changed || !w().findChild<QProgressBar *>(QStringLiteral("ExportProgress")))
-            return;
-        // The first row, already written, gets a new comment; the last one, not yet written, goes.
-        changed = true;
+    // The first row, already written, gets a new comment; the last one, not yet written, goes.
+    ASSERT_TRUE(ExportChangingMeanwhile(Folder() + QStringLiteral("/changed.xls"), [&] {
         Dataset &readings = Readings();
         readings.First();
         readings.Edit();
@@ -91,12 +102,7 @@ TEST_F(ExportWritingTest, AListThatChangesWhileRowsAreWrittenIsWrittenAgainAsItS
         readings.Post();
         readings.Last();
         readings.Delete();
-    });
-    watcher.start();
-    Export(Folder() + QStringLiteral("/changed.xls"));
-    watcher.stop();
-
-    ASSERT_TRUE(changed);
+    }));
     EXPECT_EQ(BoxTexts(), QStringList{"Export to Excel finished!"});
     EXPECT_TRUE(Hidden().isEmpty()) << Hidden().join(QLatin1Char(' ')).toStdString();
     QFile file(Folder() + QStringLiteral("/changed.xls"));
@@ -112,20 +118,7 @@ TEST_F(ExportWritingTest, AListThatChangesWhileRowsAreWrittenIsWrittenAgainAsItS
 TEST_F(ExportWritingTest, AFileWrittenAgainGetsTheHeadOfItsRows)
 {
     AddHourly(300);
-    bool changed = false;
-    QTimer watcher;
-    watcher.setInterval(0);
-    QObject::connect(&watcher, &QTimer::timeout, &w(), [&] {
-        if (changed || !w().findChild<QProgressBar *>(QStringLiteral("ExportProgress")))
-            return;
-        changed = true;
-        SaveUnit("mmol/L");
-    });
-    watcher.start();
-    Export(Folder() + QStringLiteral("/unit.xls"));
-    watcher.stop();
-
-    ASSERT_TRUE(changed);
+    ASSERT_TRUE(ExportChangingMeanwhile(Folder() + QStringLiteral("/unit.xls"), [&] { SaveUnit("mmol/L"); }));
     EXPECT_EQ(BoxTexts(), QStringList{"Export to Excel finished!"});
     QFile file(Folder() + QStringLiteral("/unit.xls"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
