@@ -1,31 +1,13 @@
 #include "data/reading_date_time_text.h"
 
 #include "core/date_format.h"
+#include "data/readings_text.h"
 
 #include <QTimeZone>
 
 namespace vmk {
 
 namespace {
-
-// "YYYY-MM-DD", put together digit by digit: a list of many thousand rows asks for it on every
-// row.
-QString OwnDateText(const QDate &date)
-{
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
-    const int numbers[3] = {date.year(), date.month(), date.day()};
-    const int widths[3] = {4, 2, 2};
-    QString text(10, QLatin1Char('-'));
-    int end = 0;
-    for (int part = 0; part < 3; ++part) {
-        end += widths[part];
-        for (int i = 0, n = numbers[part]; i < widths[part]; ++i, n /= 10)
-            text[end - 1 - i] = QLatin1Char(char('0' + n % 10));
-        ++end;
-    }
-    return text;
-}
 
 const QDate kDayZero(1899, 12, 30);
 
@@ -39,7 +21,7 @@ ReadingDateTimeText::ReadingDateTimeText(const QString &format, const TFormatSet
 QString ReadingDateTimeText::Date(const QDate &date)
 {
     if (!settings_)
-        return OwnDateText(date);
+        return StoredDateText(date);
     if (date != lastDate_ || lastText_.isNull()) {
         lastText_ = FormatDateTime(format_, QDateTime(date, QTime(0, 0)), *settings_);
         lastDate_ = date;
@@ -50,7 +32,7 @@ QString ReadingDateTimeText::Date(const QDate &date)
 QString ReadingDateTimeText::DateTime(const WallClock &at) const
 {
     if (!settings_)
-        return OwnDateText(at.Date());
+        return StoredDateText(at.Date());
     // The time stands on its day in UTC: a local date-time would ask for the zone of every
     // reading and give the same text.
     return FormatDateTime(format_, QDateTime(at.Date(), at.Time(), QTimeZone::utc()), *settings_);
@@ -58,15 +40,9 @@ QString ReadingDateTimeText::DateTime(const WallClock &at) const
 
 QString ReadingDateTimeText::Time(const QTime &time)
 {
-    if (!time.isValid())
-        return QString();
-    const QChar separator = FormatSettings.TimeSeparator;
-    const int parts[] = {time.hour(), time.minute(), time.second()};
-    QString text(8, separator);
-    for (int i = 0; i < 3; ++i) {
-        text[3 * i] = QLatin1Char(char('0' + parts[i] / 10));
-        text[3 * i + 1] = QLatin1Char(char('0' + parts[i] % 10));
-    }
+    QString text = StoredTimeText(time);
+    if (FormatSettings.TimeSeparator != QLatin1Char(':'))
+        text.replace(QLatin1Char(':'), FormatSettings.TimeSeparator);
     return text;
 }
 
