@@ -1,4 +1,5 @@
 #include "mainwindow/frm_main.h"
+#include "mainwindow/report_page_data_list_delegate.h"
 #include "widgets/control_align.h"
 #include "widgets/dataset_model.h"
 #include "widgets/form_controls.h"
@@ -10,7 +11,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -35,8 +35,7 @@ void FitChoiceColumns(QTableView &grid)
     // The style cuts a text whose width, to the fraction of a pixel, passes its room.
     const QFontMetricsF metrics(grid.font());
     // The style keeps a margin on each side of a cell's text; the grid line takes a pixel.
-    const int margins =
-        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + (grid.showGrid() ? 1 : 0);
+    const int margins = 2 * DataListDelegate::CellTextMargin(grid) + (grid.showGrid() ? 1 : 0);
     for (int c = 0; c < model->ColumnCount(); ++c) {
         if (c == widest || grid.isColumnHidden(c))
             continue;

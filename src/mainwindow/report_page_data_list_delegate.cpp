@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "mainwindow/frm_main.h"
 #include "widgets/focus_leave.h"
+#include "widgets/grid_keyboard_exit.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -92,8 +93,13 @@ QString DataListDelegate::ShownText(const QModelIndex &index, const QString &tex
     option.rect = grid_.visualRect(index);
     const QString line = FirstLine(text, ShownLength(option));
     // The text's room as the style paints it: the cell less a margin on each side.
-    const int margin = grid_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid_) + 1;
-    return QFontMetricsF(grid_.font()).elidedText(line, Qt::ElideRight, option.rect.width() - 2 * margin);
+    return QFontMetricsF(grid_.font())
+        .elidedText(line, Qt::ElideRight, option.rect.width() - 2 * CellTextMargin(grid_));
+}
+
+int DataListDelegate::CellTextMargin(const QTableView &grid)
+{
+    return grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
 }
 
 bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)
@@ -125,15 +131,13 @@ bool DataListDelegate::eventFilter(QObject *watched, QEvent *event)
 
 bool DataListDelegate::LeaveGridFromEditor(QWidget *editor, const QKeyEvent &key)
 {
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if ((key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) || !(modifiers & Qt::ControlModifier) ||
-        (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+    const std::optional<TabKey> tab = TabKeyOf(key);
+    if (!tab || !tab->control)
         return false;
-    const bool next = key.key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
     // Saved as leaving the row saves it; the grid then has the focus back, and hands it on.
     emit commitData(editor);
     emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-    MoveFocusOutOf(&grid_, next);
+    MoveFocusOutOf(&grid_, tab->next);
     return true;
 }
 

@@ -26,6 +26,8 @@ public:
     // What the cell of index shows of text: its first line, cut to the cell's width with an
     // ellipsis. A screen reader is given this rather than the whole field.
     QString ShownText(const QModelIndex &index, const QString &text) const;
+    // The room the style keeps on each side of a cell's text.
+    static int CellTextMargin(const QTableView &grid);
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

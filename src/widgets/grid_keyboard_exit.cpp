@@ -45,17 +45,10 @@ protected:
     {
         if (watched != &grid_ || event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        const std::optional<TabKey> tab = TabKeyOf(*static_cast<QKeyEvent *>(event));
+        if (!tab || (!tab->control && (!grid_.tabKeyNavigation() || !AtEndCell(grid_, tab->next))))
             return false;
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        const bool next = key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
-        const bool control = modifiers & Qt::ControlModifier;
-        if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        if (!control && (!grid_.tabKeyNavigation() || !AtEndCell(grid_, next)))
-            return false;
-        return MoveFocusOutOf(&grid_, next);
+        return MoveFocusOutOf(&grid_, tab->next);
     }
 
 private:
@@ -63,6 +56,16 @@ private:
 };
 
 } // namespace
+
+std::optional<TabKey> TabKeyOf(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if ((key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) ||
+        (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+        return std::nullopt;
+    return TabKey{key.key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier),
+                  static_cast<bool>(modifiers & Qt::ControlModifier)};
+}
 
 void LetKeyboardLeaveGrid(QAbstractItemView &grid)
 {
