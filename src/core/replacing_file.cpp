@@ -166,13 +166,12 @@ bool ReplacingFile::Append(const QByteArray &bytes)
         return Failed("write", errno);
     // The bytes start for the disk now, and those of the append before are waited for: a file
     // written in parts reaches the disk as it grows, so that Commit's sync waits for the last
-    // part only, however long the file.
+    // part only, however long the file. Only a head start: Commit's sync still vouches for the
+    // file, so a file system that cannot do this writes as before.
     const qint64 end = appended_ + bytes.size();
-    if (appended_ > started_ && ::sync_file_range(fd_, started_, appended_ - started_,
-                                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE) != 0)
-        return Failed("write", errno);
-    if (::sync_file_range(fd_, appended_, end - appended_, SYNC_FILE_RANGE_WRITE) != 0)
-        return Failed("write", errno);
+    if (appended_ > started_)
+        ::sync_file_range(fd_, started_, appended_ - started_, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(fd_, appended_, end - appended_, SYNC_FILE_RANGE_WRITE);
     started_ = appended_;
     appended_ = end;
     return true;

@@ -169,6 +169,15 @@ int OpenCreatingInFolder(const std::string &path, int flags)
 
 namespace {
 
+// -1 with errno EPERM, and the reason in *refusal.
+int Refused(const std::string &reason, std::string *refusal)
+{
+    if (refusal)
+        *refusal = reason;
+    errno = EPERM;
+    return -1;
+}
+
 // -1 with errno EPERM and *refusal set when the entry at name in dir, as lstat sees it, is not a
 // file of the user's alone; with errno as it was otherwise.
 int RefusedEntry(int dir, const std::string &name, const std::string &path, std::string *refusal)
@@ -179,12 +188,7 @@ int RefusedEntry(int dir, const std::string &name, const std::string &path, std:
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         reason = ForeignFileReason(path, st);
     errno = error;
-    if (reason.empty())
-        return -1;
-    if (refusal)
-        *refusal = reason;
-    errno = EPERM;
-    return -1;
+    return reason.empty() ? -1 : Refused(reason, refusal);
 }
 
 // The file at name in dir, the user's alone: a link is not followed, and what was opened is
@@ -200,10 +204,7 @@ int OpenOwnFileAt(int dir, const std::string &name, const std::string &path, int
     const std::string reason = ForeignFileReason(path, st);
     if (!reason.empty()) {
         ::close(fd);
-        if (refusal)
-            *refusal = reason;
-        errno = EPERM;
-        return -1;
+        return Refused(reason, refusal);
     }
     if (!(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         return CloseKeepingErrno(fd, -1);
