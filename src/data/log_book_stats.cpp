@@ -68,20 +68,6 @@ void CalcLogBookStats(SqliteDb &db, const ReportQueryContext &context, const TSl
     stats = result;
 }
 
-void LogBookStatsCache::Calculate(SqliteDb &db, const ReportQueryContext &context, const TSlotSwitches &switches,
-                                  TLogBookStats &stats)
-{
-    Key key{&db, StatsSql(context), StatsParams(context), context.Decimals(), switches, db.Stamp()};
-    if (key_ && *key_ == key) {
-        stats = stats_;
-        return;
-    }
-    key_.reset();
-    CalcLogBookStats(db, context, switches, stats);
-    stats_ = stats;
-    key_ = std::move(key);
-}
-
 QString LogBookFooterText(const TLogBookStats &stats, int footerRow, int dataColumn, bool mmol, QChar decimalSeparator)
 {
     const int k = dataColumn - 1;

@@ -28,28 +28,6 @@ inline constexpr TSlotSwitches SlotSwitches{1, 1, 1, 1, 1, 1, 1};
 void CalcLogBookStats(SqliteDb &db, const ReportQueryContext &context, const TSlotSwitches &switches,
                       TLogBookStats &stats);
 
-// CalcLogBookStats that gives the last result again, without a query, while the database is
-// unchanged since (by any connection) and the statement, its values, the rounding and the
-// switches are the same: the views show the log book several times for one change of range.
-class LogBookStatsCache {
-public:
-    void Calculate(SqliteDb &db, const ReportQueryContext &context, const TSlotSwitches &switches,
-                   TLogBookStats &stats);
-
-private:
-    struct Key {
-        const SqliteDb *db = nullptr;
-        QString sql;
-        QVariantMap params;
-        int decimals = 0;
-        TSlotSwitches switches{};
-        SqliteDb::ChangeStamp stamp;
-        bool operator==(const Key &) const = default;
-    };
-    std::optional<Key> key_;
-    TLogBookStats stats_{};
-};
-
 // The footer text of footer row 0 to 2 under data column 1 to 8 (slots, total): the count, the
 // average ("- -" when none) or the in-target percentage ("- -" without results).
 QString LogBookFooterText(const TLogBookStats &stats, int footerRow, int dataColumn, bool mmol,

@@ -224,14 +224,6 @@ int SqliteDb::Changes() const
     return db_ ? sqlite3_changes(db_) : 0;
 }
 
-SqliteDb::ChangeStamp SqliteDb::Stamp()
-{
-    if (!db_)
-        return {};
-    const std::optional<QVariant> version = QueryValue(QStringLiteral("PRAGMA data_version"));
-    return {sqlite3_total_changes(db_), version ? version->toLongLong() : -1};
-}
-
 void SqliteDb::BeginTransaction()
 {
     Exec(QStringLiteral("BEGIN"));

@@ -75,14 +75,6 @@ public:
 
     int64_t LastInsertRowId() const;
     int Changes() const;
-    // Changes since the connection opened: rows this connection wrote (any table) and the
-    // commits other connections made. Equal stamps mean that rows read in between are current.
-    struct ChangeStamp {
-        int64_t own = -1;
-        int64_t others = -1;
-        bool operator==(const ChangeStamp &) const = default;
-    };
-    ChangeStamp Stamp();
 
     void BeginTransaction();
     void Commit();

@@ -77,7 +77,7 @@ bool LogBookGrid::Show(SqliteDb &db, const ReportQueryContext &context, QChar de
     decimalSeparator_ = decimalSeparator;
     OpenLogBook(query_, context, decimalSeparator);
     SetColumns();
-    statsCache_.Calculate(db, context, SlotSwitches, stats_);
+    CalcLogBookStats(db, context, SlotSwitches, stats_);
     StatsChanged();
     return true;
 }

@@ -58,7 +58,6 @@ private:
     QTableView &grid_;
     Dataset &query_;
     TLogBookStats &stats_;
-    LogBookStatsCache statsCache_;
     DatasetModel *model_;
     ReportQueryContext context_;
     QChar decimalSeparator_ = QLatin1Char('.');

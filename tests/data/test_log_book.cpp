@@ -141,27 +141,27 @@ TEST_F(LogBookTest, AllReadingsIncludeTheEarlierMonth)
     EXPECT_NEAR(stats[1][0], 142, 1e-4); // (461 + 250) / 5 = 142.2
 }
 
-// The cache gives the last statistics again only while nothing that they come from changed: a
-// reading written meanwhile, another unit, other switches and a stats table changed elsewhere
-// all show.
-TEST_F(LogBookTest, TheStatisticsCacheFollowsEveryChange)
+// Each calculation follows every change of what the statistics come from: a reading written
+// meanwhile, another unit, other switches; and a stats table changed elsewhere is made anew.
+TEST_F(LogBookTest, TheStatisticsFollowEveryChange)
 {
-    LogBookStatsCache cache;
     TLogBookStats stats{};
-    cache.Calculate(Db(), March(), SlotSwitches, stats);
+    const auto calculate = [this](const ReportQueryContext &context, const TSlotSwitches &switches,
+                                  TLogBookStats &into) { CalcLogBookStats(Db(), context, switches, into); };
+    calculate(March(), SlotSwitches, stats);
     EXPECT_EQ(stats[0][7], 10);
     stats[0][7] = 99; // the shared table written by another calculation
-    cache.Calculate(Db(), March(), SlotSwitches, stats);
+    calculate(March(), SlotSwitches, stats);
     EXPECT_EQ(stats[0][7], 10);
 
     Add(5, QDate(2024, 3, 20), QTime(7, 0), 1, 150);
-    cache.Calculate(Db(), March(), SlotSwitches, stats);
+    calculate(March(), SlotSwitches, stats);
     EXPECT_EQ(stats[0][0], 5);
     EXPECT_EQ(stats[0][7], 11);
 
-    cache.Calculate(Db(), March(), TSlotSwitches{0, 1, 0, 1, 0, 1, 1}, stats);
+    calculate(March(), TSlotSwitches{0, 1, 0, 1, 0, 1, 1}, stats);
     EXPECT_EQ(stats[0][7], 4);
-    cache.Calculate(Db(), March(true), SlotSwitches, stats);
+    calculate(March(true), SlotSwitches, stats);
     EXPECT_NEAR(stats[1][0], 6.8, 1e-4); // (131 + 100 + 109 + 121 + 150) / 5 mg/dL in mmol/L
 }
 

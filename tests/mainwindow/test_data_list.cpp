@@ -162,8 +162,9 @@ TEST_F(DataListTest, EveryChoiceOfAColumnShowsWholeAtEverySize)
             }
         ASSERT_GE(first, 0);
         EXPECT_GE(last - first + 1, grid.fontMetrics().horizontalAdvance(notCounted) * 9 / 10);
-        if (size.width() == 800)
+        if (size.width() == 800) {
             EXPECT_TRUE(w().grab().save(test::ScreenshotPath(QStringLiteral("report-data-list-800x600.png"))));
+        }
     }
 }
 
